@@ -1,0 +1,27 @@
+#pragma once
+
+#include "programfolder.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <array>
+
+// The three user settings.
+struct Settings {
+    bool analyseLabourMaterialMachine = false;
+    bool dropTemporaryDatabase = false;
+    float priceTolerance = 0.0f;
+};
+
+// State shared by the windows and the run for the whole life of the process. One object,
+// owned by main() and passed by reference; there are no globals.
+struct AppState {
+    ProgramFolder programFolder;
+    int runFlag = 0;     // 1 while a check run is in progress; cleared to stop it
+    int reportDirty = 0; // 1 while the report browser shows unsaved results
+    QStringList selectedFiles;
+    QString pickedFileName;
+    std::array<qint64, 7> checkCounts{};
+    Settings settings;
+};

@@ -1,0 +1,54 @@
+#include "settingsfile.h"
+
+#include "inifile.h"
+#include "numbertext.h"
+
+namespace SettingsFile {
+
+namespace {
+
+const QString True = QStringLiteral("真");
+const QString False = QStringLiteral("假");
+
+} // namespace
+
+QString load(const QString& iniPath, Settings& settings)
+{
+    const IniFile ini(iniPath);
+    settings.analyseLabourMaterialMachine = ini.value(Section, AnalyseKey) == True;
+    settings.dropTemporaryDatabase = ini.value(Section, DropKey) == True;
+    settings.priceTolerance = toleranceOf(ini.value(Section, ToleranceKey));
+    return floorText(NumberText::floatText(settings.priceTolerance));
+}
+
+bool save(const QString& iniPath, bool analyse, bool drop, QString& boxText, Settings& settings)
+{
+    boxText = floorText(boxText);
+    IniFile ini(iniPath);
+    // Each write is tried even after one failed, so a partly writable file gets what it can.
+    bool written = ini.setValue(Section, AnalyseKey, analyse ? True : False);
+    written = ini.setValue(Section, DropKey, drop ? True : False) && written;
+    written = ini.setValue(Section, ToleranceKey, boxText) && written;
+    settings.analyseLabourMaterialMachine = analyse;
+    settings.dropTemporaryDatabase = drop;
+    settings.priceTolerance = toleranceOf(boxText);
+    return written;
+}
+
+QString floorText(const QString& boxText)
+{
+    return NumberText::parsePrefix(boxText) > 0.0000001 ? boxText : QStringLiteral("0.00");
+}
+
+QString stepText(const QString& boxText, int step)
+{
+    const double value = NumberText::parsePrefix(boxText) + step * 0.01;
+    return floorText(NumberText::g13(value));
+}
+
+float toleranceOf(const QString& boxText)
+{
+    return static_cast<float>(NumberText::parsePrefix(boxText));
+}
+
+} // namespace SettingsFile

@@ -1,0 +1,14 @@
+#!/usr/bin/env bash
+# Installs every dependency, builds, checks the sample bids on the command line and, when a
+# display is present, starts the program.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash tools/install-deps.sh
+bash tools/build.sh
+if [ -d samples ] && ls samples/*.bs[jl] >/dev/null 2>&1; then
+  build/bin/veredo-cli check samples/
+fi
+if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
+  exec build/bin/veredo
+fi
+echo "No display: start build/bin/veredo on a desktop to use the program."
