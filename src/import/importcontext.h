@@ -1,0 +1,30 @@
+#pragma once
+
+#include "statement.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+
+// One Segment kept from a BidFile: its number (from 1, separators not counted) and a copy of
+// its bytes, deciphered when it was stored enciphered.
+struct Segment {
+    int number = 0;
+    QByteArray bytes;
+};
+
+// A unit project of a BidFile: (名称编号, 类别, 工程名称).
+struct UnitProject {
+    QString code;
+    QString category;
+    QString name;
+};
+
+// What the import of one BidFile builds before it touches the database. Lives for one call of
+// ImportBidFile.
+struct ImportContext {
+    QList<Segment> selectedSegments;
+    QList<Statement> importStatements;
+    QList<UnitProject> unitProjectList;
+    QString unitCode;
+};

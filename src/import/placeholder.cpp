@@ -1,0 +1,2 @@
+// Replaced by the module's sources.
+namespace { [[maybe_unused]] int placeholder; }
