@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+class Prompter;
+
+// The estimating software's decryption library, data/libdevoduv.so beside the program. It is
+// loaded on first use and stays loaded; its export is looked up once.
+class Decryptor {
+public:
+    explicit Decryptor(QString libraryPath);
+    ~Decryptor();
+    Decryptor(const Decryptor&) = delete;
+    Decryptor& operator=(const Decryptor&) = delete;
+
+    // Loads the library if not done yet; false when it or its export is missing.
+    bool available();
+
+    // Why the library cannot be used, in the user's words (empty while it can).
+    QString problem() const;
+
+    // Deciphers the Segment's bytes in place (the bytes actually held are passed). False when
+    // the library is not available; the bytes are then unchanged.
+    bool decipher(QByteArray& bytes);
+
+    // Shows the missing-library message once per run: the first call after beginRun() that
+    // finds the library unavailable tells the user, later ones stay silent.
+    void beginRun() { m_reported = false; }
+    void reportUnavailableOnce(Prompter& prompter);
+
+private:
+    QString m_libraryPath;
+    void* m_library = nullptr;
+    void* m_function = nullptr;
+    bool m_loadTried = false;
+    bool m_reported = false;
+    QString m_problem;
+};
