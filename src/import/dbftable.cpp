@@ -1,0 +1,199 @@
+#include "dbftable.h"
+
+#include "gbk.h"
+#include "progress.h"
+
+#include <cstring>
+
+namespace {
+
+constexpr char16_t FullWidthSpace = 0x3000;
+constexpr char16_t ReplacedQuote = 0x2019; // "’", GBK 0xA1 0xAF
+
+struct FieldLayout {
+    char type;
+    int length;
+};
+
+bool isAscii(const char* p, qsizetype n) {
+    for (qsizetype i = 0; i < n; ++i)
+        if (static_cast<unsigned char>(p[i]) >= 0x80)
+            return false;
+    return true;
+}
+
+// The field's bytes up to the first zero byte.
+qsizetype textLength(const char* p, qsizetype n) {
+    const void* zero = std::memchr(p, 0, size_t(n));
+    return zero ? static_cast<const char*>(zero) - p : n;
+}
+
+void replaceQuotes(QString& text) {
+    for (QChar& c : text)
+        if (c == u'\'' || c == u'"')
+            c = QChar(ReplacedQuote);
+}
+
+bool hasQuote(const char* p, qsizetype n) {
+    for (qsizetype i = 0; i < n; ++i)
+        if (p[i] == '\'' || p[i] == '"')
+            return true;
+    return false;
+}
+
+bool isBlank(QChar c) {
+    return c == u' ' || c == QChar(FullWidthSpace);
+}
+
+QString fromAscii(const char* p, qsizetype n) {
+    QString text = QString::fromLatin1(p, n);
+    if (hasQuote(p, n))
+        replaceQuotes(text);
+    return text;
+}
+
+// Text cell: leading and trailing half- and full-width blanks removed.
+QString textCell(const char* p, qsizetype n) {
+    n = textLength(p, n);
+    if (isAscii(p, n)) {
+        qsizetype b = 0;
+        while (b < n && p[b] == ' ')
+            ++b;
+        while (n > b && p[n - 1] == ' ')
+            --n;
+        return b == n ? QString() : fromAscii(p + b, n - b);
+    }
+    QString text = Gbk::decode(QByteArrayView(p, n));
+    qsizetype b = 0;
+    qsizetype e = text.size();
+    while (b < e && isBlank(text[b]))
+        ++b;
+    while (e > b && isBlank(text[e - 1]))
+        --e;
+    if (b > 0 || e < text.size())
+        text = text.mid(b, e - b);
+    replaceQuotes(text);
+    return text;
+}
+
+// Numeric cell: every half- and full-width blank removed; nothing left reads "0".
+QString numberCell(const char* p, qsizetype n) {
+    static const QString Zero = QStringLiteral("0");
+    n = textLength(p, n);
+    if (isAscii(p, n)) {
+        char kept[256];
+        qsizetype k = 0;
+        for (qsizetype i = 0; i < n; ++i)
+            if (p[i] != ' ')
+                kept[k++] = p[i];
+        return k == 0 ? Zero : fromAscii(kept, k);
+    }
+    QString text = Gbk::decode(QByteArrayView(p, n));
+    text.removeIf(isBlank);
+    if (text.isEmpty())
+        return Zero;
+    replaceQuotes(text);
+    return text;
+}
+
+// The bytes from offset on, at most count of them; fewer at the end, none beyond it.
+QByteArrayView bytesAt(QByteArrayView bytes, qint64 offset, qint64 count) {
+    if (offset >= bytes.size())
+        return {};
+    return bytes.sliced(offset, qMin(count, bytes.size() - offset));
+}
+
+} // namespace
+
+qint32 LittleEndianValue(QByteArrayView bytes) {
+    quint32 value = 0;
+    for (qsizetype i = 0; i < bytes.size() && i < 4; ++i)
+        value |= quint32(static_cast<unsigned char>(bytes[i])) << (8 * i);
+    return static_cast<qint32>(value);
+}
+
+int FieldPosition(const QStringList& fieldNames, const QString& name) {
+    const qsizetype found = fieldNames.indexOf(name);
+    return int(found >= 0 ? found + 1 : fieldNames.size());
+}
+
+QString CellText(const DbfTable& table, qint64 record, const QString& fieldName) {
+    const qsizetype fieldCount = table.fieldNames.size();
+    if (fieldCount == 0 || record < 1)
+        return QString();
+    const qint64 index = (record - 1) * fieldCount + FieldPosition(table.fieldNames, fieldName) - 1;
+    return index < table.cells.size() ? table.cells[index] : QString();
+}
+
+qint64 ReadDbfTable(QByteArrayView segment, DbfTable& table, Progress& progress) {
+    table.fieldNames.clear();
+    table.cells.clear();
+    table.recordCount = 0;
+    progress.setStatus(QStringLiteral("读DBF数据"));
+
+    const char* data = segment.data();
+    const qint64 size = segment.size();
+    const qint64 declaredCount = LittleEndianValue(bytesAt(segment, 4, 4));
+    const qint64 headerLength = LittleEndianValue(bytesAt(segment, 8, 2));
+    const qint64 fieldCount = headerLength >= 33 ? (headerLength - 33) / 32 : 0;
+
+    QList<FieldLayout> fields;
+    fields.reserve(fieldCount);
+    qint64 recordLength = 1;
+    for (qint64 i = 0; i < fieldCount; ++i) {
+        const qint64 at = 32 + 32 * i;
+        const QByteArrayView descriptor = bytesAt(segment, at, 32);
+        const QByteArrayView nameBytes = bytesAt(descriptor, 0, 11);
+        table.fieldNames << Gbk::decode(
+            nameBytes.first(textLength(nameBytes.data(), nameBytes.size())));
+        const char type = descriptor.size() > 11 ? descriptor[11] : '\0';
+        const int length = descriptor.size() > 16 ? static_cast<unsigned char>(descriptor[16]) : 0;
+        fields.append({type, length});
+        recordLength += length;
+        if (!progress.running())
+            return 0;
+    }
+
+    // Only records of which the Segment holds more than the flag byte are read, so a damaged
+    // count cannot make the reader allocate for records that are not there (and the end mark
+    // 0x1A after the last record is not taken for one).
+    qint64 records = 0;
+    const qint64 heldAfterFlag = size - headerLength - 1;
+    if (declaredCount > 0 && heldAfterFlag > 0)
+        records = qMin(declaredCount, (heldAfterFlag + recordLength - 1) / recordLength);
+    table.cells.reserve(records * fieldCount);
+    progress.setMaximum(records);
+
+    qint64 position = headerLength;
+    for (qint64 j = 1; j <= records; ++j) {
+        ++position; // the flag byte; deleted records are read like the others
+        for (const FieldLayout& field : fields) {
+            const qint64 held = position < size ? qMin<qint64>(field.length, size - position) : 0;
+            const char* p = data + qMin(position, size);
+            switch (field.type) {
+            case 'M':
+                table.cells << QString::number(LittleEndianValue(QByteArrayView(p, held)));
+                break;
+            case 'N':
+                table.cells << numberCell(p, held);
+                break;
+            default:
+                table.cells << textCell(p, held);
+            }
+            position += field.length;
+            if (!progress.running()) {
+                table.recordCount = j - 1;
+                return 0;
+            }
+        }
+        table.recordCount = j;
+        progress.setPosition(j);
+        progress.pump();
+        if (!progress.running())
+            return 0;
+    }
+    progress.setPosition(0);
+    progress.setStatus(QString());
+    progress.pump();
+    return records;
+}
