@@ -1,13 +1,20 @@
 // veredo: the desktop program. Builds the shared state and shows the main window.
 
-#include <QApplication>
-#include <QMainWindow>
+#include "appstate.h"
+#include "dialogpathchooser.h"
+#include "mainwindow.h"
+#include "messageboxprompter.h"
+#include "programfolder.h"
 
-int main(int argc, char* argv[])
-{
+#include <QApplication>
+
+int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
-    QMainWindow window;
-    window.setWindowTitle(QStringLiteral("Veredo标书检查 2.01"));
+    AppState state;
+    state.programFolder = ProgramFolder::ofExecutable();
+    MessageBoxPrompter prompter;
+    DialogPathChooser pathChooser;
+    MainWindow window(state, prompter, pathChooser);
     window.show();
     return app.exec();
 }

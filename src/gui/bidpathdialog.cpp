@@ -1,0 +1,30 @@
+#include "bidpathdialog.h"
+
+#include <QFileInfo>
+
+BidPathDialog::BidPathDialog(QWidget* parent, const QString& title) : QFileDialog(parent, title) {
+    setObjectName(QStringLiteral("文件夹浏览"));
+    // The platform dialogs cannot return a file in folder mode; the dialog of the toolkit can.
+    setOption(QFileDialog::DontUseNativeDialog, true);
+    setOption(QFileDialog::ShowDirsOnly, false);
+    setFileMode(QFileDialog::Directory);
+    setAcceptMode(QFileDialog::AcceptOpen);
+}
+
+void BidPathDialog::accept() {
+    const QStringList picked = selectedFiles();
+    const QString first = picked.isEmpty() ? QString() : picked.first();
+    const QFileInfo info(first);
+    // A file is an answer as well; anything else (a folder, a path that does not exist) goes
+    // back to the caller, which explains what is wrong with it.
+    if (!first.isEmpty() && info.exists() && !info.isDir()) {
+        m_path = first;
+        QDialog::accept();
+        return;
+    }
+    m_path = first;
+    if (info.isDir())
+        QFileDialog::accept();
+    else
+        QDialog::accept();
+}

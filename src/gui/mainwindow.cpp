@@ -1,0 +1,334 @@
+#include "mainwindow.h"
+
+#include "gbk.h"
+#include "pathchooser.h"
+#include "prompter.h"
+#include "settingsfile.h"
+#include "steparrows.h"
+#include "windowprogress.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QFile>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QStyle>
+#include <QToolBar>
+
+namespace {
+
+const QString CheckCaption = QStringLiteral("一致性检查");
+const QString StopCaption = QStringLiteral("终止检查");
+const QString BusyRunning = QStringLiteral("正在进行一致性检查，请稍后再试。");
+const QString BusySettings = QStringLiteral("正在进行设置，请稍后再试。");
+
+struct Profession {
+    const char16_t* name;
+    const char16_t* text;
+};
+
+// The profession boxes in tag order: the n-th carries the tag 100 + n.
+constexpr Profession Professions[] = {
+    {u"选择框A", u"A 建筑工程"}, {u"选择框B", u"B 装饰装修工程"}, {u"选择框C", u"C 安装工程"},
+    {u"选择框D", u"D 市政工程"}, {u"选择框T", u"T 市政维修养护"}, {u"选择框E", u"E 仿古园林工程"},
+    {u"选择框R", u"R 人防工程"}, {u"选择框S", u"S 房屋修缮工程"}, {u"选择框U", u"U 房屋碎修工程"},
+};
+
+template <typename W> W* placed(W* widget, const QString& name, int x, int y, int w, int h) {
+    widget->setObjectName(name);
+    widget->setGeometry(x, y, w, h);
+    return widget;
+}
+
+// The text box shows lines separated by "\n"; the run writes them separated by "\r\n".
+QString displayText(QString text) {
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    return text;
+}
+
+} // namespace
+
+MainWindow::MainWindow(AppState& state, Prompter& prompter, PathChooser& pathChooser,
+                       QWidget* parent)
+    : QWidget(parent), m_state(state), m_prompter(prompter), m_pathChooser(pathChooser) {
+    m_recordSet.attach(&m_connection);
+    setObjectName(QStringLiteral("主窗口"));
+    setWindowTitle(caption());
+    setFixedSize(499, 336);
+    move(50, 50);
+    // Captions are laid out for a 12-pixel font with Chinese characters 12 pixels wide.
+    QFont captions(QStringLiteral("Noto Sans CJK SC"));
+    captions.setPixelSize(12);
+    setFont(captions);
+
+    buildControls();
+    buildSettingsPanel();
+    buildToolbar();
+    m_progress = std::make_unique<WindowProgress>(m_state, *m_statusLabel, *m_progressBar);
+
+    LoadSettings();
+    m_creditLabel->setText(creditLine());
+    showReadme();
+}
+
+MainWindow::~MainWindow() {
+    closeDatabase();
+}
+
+void MainWindow::closeDatabase() {
+    if (m_recordSet.isOpen())
+        m_recordSet.close();
+    if (m_connection.isOpen())
+        m_connection.close();
+}
+
+void MainWindow::buildControls() {
+    m_professionGroup = placed(new QGroupBox(QStringLiteral("选择专业工程"), this),
+                               QStringLiteral("分组框1"), 24, 56, 120, 176);
+    int tag = 101;
+    for (const Profession& profession : Professions) {
+        auto* box = placed(new QCheckBox(QString::fromUtf16(profession.text), m_professionGroup),
+                           QString::fromUtf16(profession.name), 8, 16 + 16 * (tag - 101), 104, 24);
+        box->setProperty("tag", QString::number(tag));
+        box->setChecked(true);
+        box->setEnabled(false);
+        ++tag;
+    }
+
+    m_textBox = placed(new QPlainTextEdit(QStringLiteral("提示："), this),
+                       QStringLiteral("编辑框1"), 160, 64, 312, 152);
+    m_textBox->setReadOnly(true);
+    QFont mono(QStringLiteral("Noto Sans Mono CJK SC"));
+    mono.setStyleHint(QFont::TypeWriter);
+    mono.setPixelSize(12);
+    m_textBox->setFont(mono);
+
+    m_checkButton = placed(new QPushButton(CheckCaption, this), QStringLiteral("按钮_一致性检查"),
+                           268, 224, 96, 24);
+    connect(m_checkButton, &QPushButton::clicked, this, &MainWindow::checkCommand);
+    m_reportButton = placed(new QPushButton(QStringLiteral("报表浏览器"), this),
+                            QStringLiteral("按钮_报表浏览器"), 376, 224, 96, 24);
+    connect(m_reportButton, &QPushButton::clicked, this, &MainWindow::openReportBrowser);
+
+    m_progressBar = placed(new QProgressBar(this), QStringLiteral("进度条1"), 24, 256, 448, 10);
+    m_progressBar->setTextVisible(false);
+    m_progressBar->setValue(0);
+    m_statusLabel = placed(new QLabel(this), QStringLiteral("标签_状态条"), 24, 280, 192, 16);
+    m_creditLabel = placed(new QLabel(this), QStringLiteral("超级链接框1"), 216, 280, 264, 16);
+    m_creditLabel->setForegroundRole(QPalette::Link);
+}
+
+void MainWindow::buildSettingsPanel() {
+    m_settingsPanel = placed(new QGroupBox(QStringLiteral("设置"), this),
+                             QStringLiteral("分组框_设置"), 208, 40, 312, 176);
+    // The panel covers the text box when shown; it must not let the text show through.
+    m_settingsPanel->setAutoFillBackground(true);
+    m_settingsPanel->hide();
+
+    // The caption needs 183 pixels in the window's font; the label reaches up to the box.
+    placed(new QLabel(QStringLiteral("1、综合单价检查允许偏差值(元)："), m_settingsPanel),
+           QStringLiteral("标签1"), 16, 24, 200, 16);
+    m_toleranceBox =
+        placed(new QLineEdit(m_settingsPanel), QStringLiteral("编辑框2"), 216, 24, 32, 16);
+    m_toleranceBox->setTextMargins(0, 0, 0, 0);
+    m_toleranceArrows =
+        placed(new StepArrows(m_settingsPanel), QStringLiteral("编辑框2_箭头"), 248, 24, 12, 16);
+    connect(m_toleranceArrows, &StepArrows::stepped, this, &MainWindow::stepTolerance);
+
+    m_analyseBox = placed(new QCheckBox(QStringLiteral("2、导入分析人工辅料机械"), m_settingsPanel),
+                          QStringLiteral("选择框_人材机"), 16, 48, 248, 24);
+    placed(new QLabel(QStringLiteral("    注：导入分析工料机需要时间较长。"), m_settingsPanel),
+           QStringLiteral("标签2"), 16, 64, 272, 24);
+    m_dropBox = placed(new QCheckBox(QStringLiteral("3、剔除临时数据库文件"), m_settingsPanel),
+                       QStringLiteral("选择框_临时文件"), 16, 96, 248, 24);
+    placed(new QLabel(QStringLiteral("    注：Veredo标书数据,access文件。"), m_settingsPanel),
+           QStringLiteral("标签3"), 16, 120, 256, 24);
+    m_saveButton = placed(new QPushButton(QStringLiteral("确定"), m_settingsPanel),
+                          QStringLiteral("按钮_设置"), 216, 144, 56, 24);
+    connect(m_saveButton, &QPushButton::clicked, this, &MainWindow::SaveSettings);
+}
+
+void MainWindow::buildToolbar() {
+    m_toolbar = placed(new QToolBar(this), QStringLiteral("工具条"), 0, 0, 250, 28);
+    m_toolbar->setMovable(false);
+    m_toolbar->setIconSize(QSize(16, 16));
+    m_toolbar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    // Four picture buttons with captions fit the toolbar's 250 pixels only without padding.
+    m_toolbar->setContentsMargins(0, 0, 0, 0);
+    m_toolbar->setStyleSheet(
+        QStringLiteral("QToolBar { spacing: 0px; } QToolBar::separator { width: 6px; } "
+                       "QToolButton { padding: 1px; }"));
+    const std::pair<QStyle::StandardPixmap, QString> items[] = {
+        {QStyle::SP_FileDialogContentsView, QStringLiteral("查错")},
+        {QStyle::SP_FileDialogDetailedView, QStringLiteral("报表")},
+        {QStyle::SP_FileDialogListView, QStringLiteral("设置")},
+        {QStyle::SP_DialogHelpButton, QStringLiteral("帮助")},
+    };
+    m_toolbar->addSeparator();
+    for (const auto& [icon, text] : items) {
+        QAction* action = m_toolbar->addAction(style()->standardIcon(icon), text);
+        m_toolbar->widgetForAction(action)->setFixedWidth(54);
+        m_toolbar->addSeparator();
+    }
+    connect(m_toolbar, &QToolBar::actionTriggered, this,
+            [this](QAction* action) { toolbarItemClicked(m_toolbar->actions().indexOf(action)); });
+}
+
+void MainWindow::showReadme() {
+    QFile readme(m_state.programFolder.dataFile(QStringLiteral("说明.dat")));
+    m_textBox->setPlainText(
+        readme.open(QIODevice::ReadOnly) ? displayText(Gbk::decode(readme.readAll())) : QString());
+}
+
+void MainWindow::tell(const QString& text) {
+    m_prompter.tell(PromptIcon::Question, QStringLiteral("提示："), text);
+}
+
+void MainWindow::toolbarItemClicked(int index) {
+    switch (index) {
+    case 1:
+        if (m_settingsPanel->isVisible())
+            tell(BusySettings);
+        else if (m_checkButton->isEnabled() && m_checkButton->text() == CheckCaption)
+            checkCommand();
+        else
+            tell(BusyRunning);
+        break;
+    case 3:
+        if (!m_reportButton->isEnabled())
+            tell(BusyRunning);
+        else
+            openReportBrowser();
+        break;
+    case 5:
+        if (m_checkButton->text() == StopCaption)
+            tell(BusyRunning);
+        else
+            toggleSettingsPanel();
+        break;
+    case 7:
+        // The about window comes with its own change; nothing to open yet.
+        break;
+    default:
+        break;
+    }
+}
+
+void MainWindow::toggleSettingsPanel() {
+    m_settingsPanel->move(160, 56);
+    if (m_settingsPanel->isHidden()) {
+        m_analyseBox->setChecked(m_state.settings.analyseLabourMaterialMachine);
+        m_dropBox->setChecked(m_state.settings.dropTemporaryDatabase);
+        m_reportButton->hide();
+        m_checkButton->hide();
+        m_settingsPanel->raise();
+        m_settingsPanel->show();
+    } else {
+        m_reportButton->show();
+        m_checkButton->show();
+        m_settingsPanel->hide();
+    }
+}
+
+void MainWindow::LoadSettings() {
+    m_toleranceBox->setText(
+        SettingsFile::load(m_state.programFolder.settingsFile(), m_state.settings));
+}
+
+void MainWindow::SaveSettings() {
+    m_settingsPanel->hide();
+    m_reportButton->show();
+    m_checkButton->show();
+    QString boxText = m_toleranceBox->text();
+    const QString path = m_state.programFolder.settingsFile();
+    const bool written = SettingsFile::save(path, m_analyseBox->isChecked(), m_dropBox->isChecked(),
+                                            boxText, m_state.settings);
+    m_toleranceBox->setText(boxText);
+    if (!written)
+        m_prompter.tell(
+            PromptIcon::Question, QStringLiteral("错误提示："),
+            QStringLiteral("设置文件“%1”无法写入，新的设置只在本次运行期间有效。").arg(path));
+}
+
+void MainWindow::stepTolerance(int step) {
+    m_toleranceBox->setText(SettingsFile::stepText(m_toleranceBox->text(), step));
+}
+
+void MainWindow::checkCommand() {
+    // The check run comes with its own change.
+}
+
+void MainWindow::openReportBrowser() {
+    // The report browser comes with its own change; nothing to open yet.
+}
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+    closeDatabase();
+    event->accept();
+}
+
+QCheckBox* MainWindow::professionBox(int tag) const {
+    const QString wanted = QString::number(tag);
+    for (QCheckBox* box : findChildren<QCheckBox*>())
+        if (box->property("tag").toString() == wanted)
+            return box;
+    return nullptr;
+}
+
+QString MainWindow::checkButtonCaption() const {
+    return m_checkButton->text();
+}
+
+void MainWindow::setCheckButtonCaption(const QString& caption) {
+    m_checkButton->setText(caption);
+}
+
+void MainWindow::setCheckButtonEnabled(bool enabled) {
+    m_checkButton->setEnabled(enabled);
+}
+
+void MainWindow::setReportButtonEnabled(bool enabled) {
+    m_reportButton->setEnabled(enabled);
+}
+
+bool MainWindow::professionChecked(int tag) const {
+    const QCheckBox* box = professionBox(tag);
+    return box && box->isChecked();
+}
+
+void MainWindow::setProfessionChecked(int tag, bool checked) {
+    if (QCheckBox* box = professionBox(tag))
+        box->setChecked(checked);
+}
+
+void MainWindow::setProfessionEnabled(int tag, bool enabled) {
+    if (QCheckBox* box = professionBox(tag))
+        box->setEnabled(enabled);
+}
+
+void MainWindow::setProgressText(const QString& text) {
+    m_textBox->setPlainText(displayText(text));
+    emit progressTextChanged(text);
+}
+
+void MainWindow::letEventsThrough() {
+    m_progress->pumpNow();
+}
+
+QString MainWindow::browseForBidPath(const QString& title) {
+    return m_pathChooser.choose(this, title);
+}
+
+std::optional<QList<bool>> MainWindow::chooseBidFiles(const QStringList&, const QList<bool>&) {
+    return std::nullopt;
+}
+
+void MainWindow::showRunResults(const QString&) {
+    // The report browser comes with its own change; the run's results stay in the text box.
+}

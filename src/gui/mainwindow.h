@@ -1,0 +1,113 @@
+#pragma once
+
+#include "appstate.h"
+#include "connection.h"
+#include "recordset.h"
+#include "runcontrols.h"
+
+#include <QWidget>
+
+#include <memory>
+
+class PathChooser;
+class Prompter;
+class QCheckBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QProgressBar;
+class QPushButton;
+class QToolBar;
+class StepArrows;
+class WindowProgress;
+
+// The start window: profession boxes, the text box for the readme, progress and summary, the
+// check and report buttons, the toolbar and the hidden settings panel. The window is Idle,
+// Settings (panel shown) or Running (check button reads "终止检查"); the state is read from
+// the controls themselves.
+class MainWindow : public QWidget, public RunControls {
+    Q_OBJECT
+public:
+    MainWindow(AppState& state, Prompter& prompter, PathChooser& pathChooser,
+               QWidget* parent = nullptr);
+    ~MainWindow() override;
+
+    static QString caption() { return QStringLiteral("Veredo标书检查 2.01"); }
+    static QString creditLine() { return QStringLiteral("版本：2.01  Veredo标书检查"); }
+
+    // Fills Settings from the settings file and the tolerance box from them.
+    void LoadSettings();
+    // Closes the panel, writes the panel's values to the settings file and makes them the
+    // current Settings.
+    void SaveSettings();
+
+    Connection& connection() { return m_connection; }
+    RecordSet& recordSet() { return m_recordSet; }
+
+    // The profession box carrying the tag, or null.
+    QCheckBox* professionBox(int tag) const;
+
+    // RunControls
+    QString checkButtonCaption() const override;
+    void setCheckButtonCaption(const QString& caption) override;
+    void setCheckButtonEnabled(bool enabled) override;
+    void setReportButtonEnabled(bool enabled) override;
+    bool professionChecked(int tag) const override;
+    void setProfessionChecked(int tag, bool checked) override;
+    void setProfessionEnabled(int tag, bool enabled) override;
+    void setProgressText(const QString& text) override;
+    void letEventsThrough() override;
+    QString browseForBidPath(const QString& title) override;
+    std::optional<QList<bool>> chooseBidFiles(const QStringList& files,
+                                              const QList<bool>& ticks) override;
+    void showRunResults(const QString& checkDatabase) override;
+
+public slots:
+    // A click on the toolbar item at index (separators count).
+    void toolbarItemClicked(int index);
+    void checkCommand();
+    void openReportBrowser();
+    void toggleSettingsPanel();
+    void stepTolerance(int step);
+
+signals:
+    // Every text the run writes into the text box, as written.
+    void progressTextChanged(const QString& text);
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void buildControls();
+    void buildToolbar();
+    void buildSettingsPanel();
+    void showReadme();
+    void closeDatabase();
+    void tell(const QString& text);
+
+    AppState& m_state;
+    Prompter& m_prompter;
+    PathChooser& m_pathChooser;
+
+    Connection m_connection; // 数据库连接1
+    RecordSet m_recordSet;   // 记录集1
+
+    QToolBar* m_toolbar = nullptr;
+    QGroupBox* m_professionGroup = nullptr;
+    QPlainTextEdit* m_textBox = nullptr;
+    QPushButton* m_checkButton = nullptr;
+    QPushButton* m_reportButton = nullptr;
+    QProgressBar* m_progressBar = nullptr;
+    QLabel* m_statusLabel = nullptr;
+    QLabel* m_creditLabel = nullptr;
+
+    QGroupBox* m_settingsPanel = nullptr;
+    QLineEdit* m_toleranceBox = nullptr;
+    StepArrows* m_toleranceArrows = nullptr;
+    QCheckBox* m_analyseBox = nullptr;
+    QCheckBox* m_dropBox = nullptr;
+    QPushButton* m_saveButton = nullptr;
+
+    std::unique_ptr<WindowProgress> m_progress;
+};

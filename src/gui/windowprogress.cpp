@@ -1,0 +1,47 @@
+#include "windowprogress.h"
+
+#include <QCoreApplication>
+#include <QLabel>
+#include <QProgressBar>
+
+#include <algorithm>
+#include <limits>
+
+namespace {
+
+int clampToInt(qint64 value) {
+    return static_cast<int>(std::clamp<qint64>(value, 0, std::numeric_limits<int>::max()));
+}
+
+} // namespace
+
+WindowProgress::WindowProgress(AppState& state, QLabel& status, QProgressBar& bar)
+    : m_state(state), m_status(status), m_bar(bar) {
+    m_sincePump.start();
+}
+
+void WindowProgress::setStatus(const QString& text) {
+    m_status.setText(text);
+}
+
+void WindowProgress::setMaximum(qint64 maximum) {
+    m_bar.setMaximum(clampToInt(maximum));
+}
+
+void WindowProgress::setPosition(qint64 position) {
+    m_bar.setValue(clampToInt(position));
+}
+
+void WindowProgress::pump() {
+    if (m_sincePump.elapsed() >= PumpIntervalMs)
+        pumpNow();
+}
+
+void WindowProgress::pumpNow() {
+    QCoreApplication::processEvents();
+    m_sincePump.restart();
+}
+
+bool WindowProgress::running() const {
+    return m_state.runFlag != 0;
+}
