@@ -1,0 +1,225 @@
+#include "importbidfile.h"
+
+#include "appstate.h"
+#include "connection.h"
+#include "dbftable.h"
+#include "importcontext.h"
+#include "itemmapping.h"
+#include "materialmapping.h"
+#include "numbertext.h"
+#include "progress.h"
+#include "projectmapping.h"
+#include "prompter.h"
+#include "splitbidfile.h"
+
+#include <algorithm>
+
+namespace {
+
+// Place of a Segment within its unit project's group of 13 (1 … 13); 0 before the groups.
+int groupPlace(int number) {
+    return number > 16 ? (number - 17) % 13 + 1 : 0;
+}
+
+bool isMemoSegment(int number) {
+    return groupPlace(number) == 2;
+}
+
+// The records a mapping walks: the header's count, but never more than the Segment can hold,
+// so a damaged count does not turn into millions of empty statements.
+qint64 recordsHeld(const DbfTable& table, qint64 count, qsizetype segmentSize) {
+    const qint64 fields = table.fieldNames.size();
+    const qint64 held = fields > 0 ? (table.cells.size() + fields - 1) / fields : segmentSize;
+    return std::clamp<qint64>(count, 0, held);
+}
+
+void mapSegment(ImportContext& context, qsizetype index, const DbfTable& table, qint64 records,
+                Progress& progress) {
+    const int number = context.selectedSegments.at(index).number;
+    switch (number) {
+    case 1:
+        MapProjectList(table, records, context, progress);
+        return;
+    case 3:
+        MapPriceSummary(table, records, context, progress);
+        return;
+    case 10:
+        MapMaterials(table, records, context, progress);
+        return;
+    case 13:
+        MapLabourMaterialMachine(table, records, context, progress);
+        return;
+    default:
+        break;
+    }
+    switch (groupPlace(number)) {
+    case 1: {
+        // The memo Segment is the next one kept, when it is this group's second Segment.
+        QByteArrayView memo;
+        if (index + 1 < context.selectedSegments.size() &&
+            context.selectedSegments.at(index + 1).number == number + 1)
+            memo = context.selectedSegments.at(index + 1).bytes;
+        MapBillItems(table, records, memo, context, progress);
+        return;
+    }
+    case 3:
+        MapCoefficientItems(table, records, context, progress);
+        return;
+    case 5:
+        MapUnpricedMaterials(table, records, context, progress);
+        return;
+    case 7:
+        MapMeasuresOne(table, records, context, progress);
+        return;
+    case 9:
+        MapMeasuresTwo(table, records, context, progress);
+        return;
+    default:
+        return;
+    }
+}
+
+QString fileNameOf(const QString& path) {
+    const qsizetype slash = std::max(path.lastIndexOf(u'/'), path.lastIndexOf(u'\\'));
+    return path.mid(slash + 1);
+}
+
+// The UPDATEs that label the rows of this BidFile: the detail rows per unit project, the
+// detail rows no unit project claimed, the summary rows, and the catalogue's tolerance note.
+// Returns false when a stop was requested.
+bool appendFinishingUpdates(ImportContext& context, const QString& fileName, float tolerance,
+                            Progress& progress) {
+    const QString detailSql[] = {
+        QStringLiteral("UPDATE 措施费表 SET 类别 = ? , 文件名称= ?  where Left(来源,4)=? and "
+                       "IsNull(类别) "),
+        QStringLiteral("UPDATE 工料机表 SET 类别 = ? , 文件名称= ?   where Left(来源,4)=? and "
+                       "IsNull(类别)  "),
+        QStringLiteral("UPDATE 清单计价表 SET 类别 = ? , 文件名称= ?   where Left(来源,4)=? and  "
+                       "IsNull(类别)  "),
+        QStringLiteral("UPDATE 主材表 SET 类别 = ? , 文件名称= ?  where Left(来源,4)=?  and  "
+                       "IsNull(类别)  "),
+    };
+    for (const UnitProject& unit : std::as_const(context.unitProjectList)) {
+        const QString label = fileName + QLatin1Char('\\') + unit.name;
+        for (const QString& sql : detailSql)
+            context.importStatements.append(
+                {sql,
+                 {SqlValue::quoted(unit.category), SqlValue::quoted(label),
+                  SqlValue::quoted(unit.code)}});
+        if (!progress.running())
+            return false;
+    }
+
+    // Detail rows still without a category belong to this file but to none of its unit
+    // projects; they get an empty category and the file's name, so that a later file's
+    // unit project with a matching code does not claim them.
+    const QString unmatchedSql[] = {
+        QStringLiteral("UPDATE 措施费表 SET 类别 = ? , 文件名称= ?  where IsNull(类别) "),
+        QStringLiteral("UPDATE 工料机表 SET 类别 = ? , 文件名称= ?  where IsNull(类别) "),
+        QStringLiteral("UPDATE 清单计价表 SET 类别 = ? , 文件名称= ?  where IsNull(类别) "),
+        QStringLiteral("UPDATE 主材表 SET 类别 = ? , 文件名称= ?  where IsNull(类别) "),
+    };
+    for (const QString& sql : unmatchedSql)
+        context.importStatements.append(
+            {sql, {SqlValue::quoted(QString()), SqlValue::quoted(fileName)}});
+
+    const QString summarySql[] = {
+        QStringLiteral("UPDATE 工程项目简介表 SET 文件名称 = ? where  IsNull(文件名称)  "),
+        QStringLiteral("UPDATE 专业工程列表 SET 文件名称 = ? where  IsNull(文件名称)  "),
+        QStringLiteral("UPDATE 总价汇总表 SET 文件名称 = ? where  IsNull(文件名称)  "),
+    };
+    for (const QString& sql : summarySql)
+        context.importStatements.append({sql, {SqlValue::quoted(fileName)}});
+
+    context.importStatements.append(
+        {QStringLiteral("UPDATE 目录表 SET 检查项目 = ? where  ID=11  "),
+         {SqlValue::quoted(QStringLiteral("1、综合单价检查，忽略了") +
+                           NumberText::g6(static_cast<double>(tolerance)) +
+                           QStringLiteral("元内的差别，在设置中可以更改忽略值大小。"))}});
+    return true;
+}
+
+int failDatabase(ImportEnvironment& env, const QString& what, const QString& checkDatabase) {
+    const QString error = env.connection.lastError();
+    if (env.connection.inTransaction())
+        env.connection.rollbackTransaction();
+    env.connection.close();
+    env.prompter.tell(PromptIcon::Error, QStringLiteral("错误提示："),
+                      what + checkDatabase +
+                          (error.isEmpty() ? QString() : QStringLiteral("\n") + error));
+    return 0;
+}
+
+int stopDatabasePhase(Connection& connection) {
+    connection.rollbackTransaction();
+    connection.close();
+    return 0;
+}
+
+} // namespace
+
+int ImportBidFile(const QString& bidFile, const QString& checkDatabase, ImportEnvironment& env) {
+    Progress& progress = env.progress;
+    ImportContext context;
+
+    // Phase 1: the Segments the checks need.
+    if (SplitBidFile(bidFile, context, env.settings, progress, env.prompter, env.decryptor) == 0)
+        return 0;
+
+    // Phase 2: every kept table read and turned into statements, in Segment order.
+    for (qsizetype i = 0; i < context.selectedSegments.size(); ++i) {
+        const Segment& segment = context.selectedSegments.at(i);
+        if (isMemoSegment(segment.number))
+            continue;
+        DbfTable table;
+        const qint64 count = ReadDbfTable(segment.bytes, table, progress);
+        progress.setMaximum(count);
+        if (!progress.running())
+            return 0;
+        mapSegment(context, i, table, recordsHeld(table, count, segment.bytes.size()), progress);
+        if (!progress.running())
+            return 0;
+    }
+    // The Segments are no longer needed; only the statements go on.
+    context.selectedSegments.clear();
+
+    // Phase 3: label this file's rows, then write everything in one transaction.
+    if (!appendFinishingUpdates(context, fileNameOf(bidFile), env.settings.priceTolerance,
+                                progress))
+        return 0;
+
+    Connection& connection = env.connection;
+    if (!connection.open(checkDatabase))
+        return failDatabase(env, QStringLiteral("打开数据库文件失败："), checkDatabase);
+    if (!connection.beginTransaction())
+        return failDatabase(env, QStringLiteral("数据库文件无法写入："), checkDatabase);
+
+    const qsizetype total = context.importStatements.size();
+    progress.setMaximum(total);
+    progress.setStatus(QStringLiteral("导入到数据库"));
+    qint64 rejected = 0;
+    QString firstError;
+    for (qsizetype k = 0; k < total; ++k) {
+        if (!connection.execute(context.importStatements.at(k))) {
+            if (rejected++ == 0)
+                firstError = connection.lastError();
+        }
+        progress.setPosition(k + 1);
+        progress.pump();
+        if (!progress.running())
+            return stopDatabasePhase(connection);
+    }
+    if (!connection.commitTransaction())
+        return failDatabase(env, QStringLiteral("数据库文件写入失败："), checkDatabase);
+    connection.close();
+    progress.setPosition(0);
+    progress.setStatus(QString());
+
+    if (rejected > 0)
+        env.prompter.tell(PromptIcon::Information, QStringLiteral("提示："),
+                          QStringLiteral("文件 %1 有 %2 条数据未能写入数据库。第一个错误：%3")
+                              .arg(fileNameOf(bidFile))
+                              .arg(rejected)
+                              .arg(firstError));
+    return 1;
+}

@@ -1,0 +1,264 @@
+#include "itemmapping.h"
+
+#include "gbk.h"
+#include "importcontext.h"
+#include "numbertext.h"
+#include "progress.h"
+#include "tablecolumns.h"
+
+#include <array>
+#include <cmath>
+
+namespace {
+
+// The nine unit prices and the nine totals of a priced line, in statement order.
+struct PricedLineColumns {
+    std::array<int, 9> unitPrices;
+    std::array<int, 9> totals;
+
+    explicit PricedLineColumns(const TableColumns& columns)
+        : unitPrices{columns.position(QStringLiteral("DJ")),
+                     columns.position(QStringLiteral("DJ_RG")),
+                     columns.position(QStringLiteral("DJ_CL")),
+                     columns.position(QStringLiteral("DJ_ZC")),
+                     columns.position(QStringLiteral("DJ_SB")),
+                     columns.position(QStringLiteral("DJ_JX")),
+                     columns.position(QStringLiteral("DJ_FY")),
+                     columns.position(QStringLiteral("DJ_GF")),
+                     columns.position(QStringLiteral("DJ_LR"))},
+          totals{
+              columns.position(QStringLiteral("HJ")),    columns.position(QStringLiteral("HJ_RG")),
+              columns.position(QStringLiteral("HJ_CL")), columns.position(QStringLiteral("HJ_ZC")),
+              columns.position(QStringLiteral("HJ_SB")), columns.position(QStringLiteral("HJ_JX")),
+              columns.position(QStringLiteral("HJ_FY")), columns.position(QStringLiteral("HJ_GF")),
+              columns.position(QStringLiteral("HJ_LR"))} {}
+};
+
+// The totals of a line charged as a whole: 合价 and the six parts that such lines carry.
+struct LumpSumColumns {
+    int total;
+    std::array<int, 6> parts;
+
+    explicit LumpSumColumns(const TableColumns& columns)
+        : total(columns.position(QStringLiteral("HJ"))),
+          parts{columns.position(QStringLiteral("HJ_RG")),
+                columns.position(QStringLiteral("HJ_CL")),
+                columns.position(QStringLiteral("HJ_JX")),
+                columns.position(QStringLiteral("HJ_FY")),
+                columns.position(QStringLiteral("HJ_GF")),
+                columns.position(QStringLiteral("HJ_LR"))} {}
+};
+
+// The form shared by the bill items and the measures of the second kind: five texts (the
+// description either from the memo or fixed in the statement text) and nineteen numbers.
+void mapPricedLines(const DbfTable& table, qint64 records, const QString& sql, QByteArrayView memo,
+                    bool descriptionFromMemo, ImportContext& context, Progress& progress) {
+    const TableColumns columns(table);
+    const int lrh = columns.position(QStringLiteral("LRH"));
+    const int debh = columns.position(QStringLiteral("DEBH"));
+    const int debhSuffix = columns.position(QStringLiteral("DEBH_"));
+    const int demc = columns.position(QStringLiteral("DEMC"));
+    const int dedw = columns.position(QStringLiteral("DEDW"));
+    const int sm = columns.position(QStringLiteral("SM"));
+    const int gclgs = columns.position(QStringLiteral("GCLGS"));
+    const PricedLineColumns priced(columns);
+
+    for (qint64 j = 1; j <= records; ++j) {
+        Statement statement;
+        statement.sql = sql;
+        statement.values.reserve(24);
+        statement.values << SqlValue::quoted(columns.cell(j, lrh))
+                         << SqlValue::quoted(columns.cell(j, debh) + columns.cell(j, debhSuffix))
+                         << SqlValue::quoted(columns.cell(j, demc))
+                         << SqlValue::quoted(columns.cell(j, dedw));
+        if (descriptionFromMemo)
+            statement.values << SqlValue::quoted(MemoText(memo, columns.cell(j, sm)));
+        statement.values << SqlValue::bare(columns.cell(j, gclgs));
+        for (int position : priced.unitPrices)
+            statement.values << SqlValue::bare(columns.cell(j, position));
+        for (int position : priced.totals)
+            statement.values << SqlValue::bare(columns.cell(j, position));
+        context.importStatements.append(std::move(statement));
+        progress.setPosition(j);
+        progress.pump();
+    }
+    progress.setPosition(0);
+}
+
+// A computed number as written into a statement ("%.13g").
+SqlValue computed(double value) {
+    return SqlValue::bare(NumberText::g13(value));
+}
+
+} // namespace
+
+QString MemoText(QByteArrayView memo, const QString& pointer) {
+    const double block = std::trunc(NumberText::parsePrefix(pointer));
+    if (!(block >= 0) || block * 64 + 8 >= static_cast<double>(memo.size()))
+        return {};
+    const qsizetype start = static_cast<qsizetype>(block) * 64 + 8;
+    qsizetype end = start;
+    while (end < memo.size() && memo[end] != '\0')
+        ++end;
+    QString text = Gbk::decode(memo.sliced(start, end - start));
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("  "));
+    return text;
+}
+
+void MapBillItems(const DbfTable& table, qint64 records, QByteArrayView memo,
+                  ImportContext& context, Progress& progress) {
+    progress.setStatus(QStringLiteral("导入清单计价表"));
+    const QString sql = QStringLiteral(
+        "INSERT  INTO 清单计价表 (来源, 项目编码, 项目名称, 计量单位, 说明, 工程量, 单价, "
+        "人工费单价, 材料费单价, 主材费单价, 设备费单价, 机械费单价, 管理费单价, 规费单价, "
+        "利润单价, 合价, 人工费合价, 材料费合价, 主材费合价, 设备费合价, 机械费合价, 管理费合价, "
+        "规费合价, 利润合价) VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)");
+    mapPricedLines(table, records, sql, memo, true, context, progress);
+
+    // The coefficient items and unpriced materials of this group carry no source code of
+    // their own; they take the unit project's code from the first bill item.
+    const TableColumns columns(table);
+    context.unitCode = Gbk::leftBytes(columns.cell(1, columns.position(QStringLiteral("LRH"))), 4);
+}
+
+void MapMeasuresTwo(const DbfTable& table, qint64 records, ImportContext& context,
+                    Progress& progress) {
+    progress.setStatus(QStringLiteral("导入措施费二"));
+    const QString sql = QStringLiteral(
+        "INSERT  INTO 措施费表 (来源, 项目编码, 项目名称, 计量单位, 说明, 工程量, 单价, "
+        "人工费单价, 材料费单价, 主材费单价, 设备费单价, 机械费单价, 管理费单价, 规费单价, "
+        "利润单价, 合价, 人工费合价, 材料费合价, 主材费合价, 设备费合价, 机械费合价, 管理费合价, "
+        "规费合价, 利润合价) VALUES (?,?,?,?,'措施费2',?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)");
+    mapPricedLines(table, records, sql, {}, false, context, progress);
+}
+
+void MapCoefficientItems(const DbfTable& table, qint64 records, ImportContext& context,
+                         Progress& progress) {
+    progress.setStatus(QStringLiteral("导入按系数计取的项目"));
+    const QString sql = QStringLiteral(
+        "INSERT  INTO 清单计价表 (来源, 项目编码, 项目名称, 计量单位,  工程量, 单价,  合价, "
+        "人工费合价, 材料费合价,  机械费合价, 管理费合价, 规费合价, 利润合价) VALUES "
+        "(?,?,?,'元',1,?,?,?,?,?,?,?,?)");
+
+    const TableColumns columns(table);
+    const int mc = columns.position(QStringLiteral("MC"));
+    const LumpSumColumns lump(columns);
+
+    for (qint64 j = 1; j <= records; ++j) {
+        const QString total = columns.cell(j, lump.total);
+        Statement statement;
+        statement.sql = sql;
+        statement.values.reserve(11);
+        statement.values << SqlValue::quoted(context.unitCode)
+                         << SqlValue::quoted(QStringLiteral("系数项目") + QString::number(j))
+                         << SqlValue::quoted(columns.cell(j, mc)) << SqlValue::bare(total)
+                         << SqlValue::bare(total);
+        for (int position : lump.parts)
+            statement.values << SqlValue::bare(columns.cell(j, position));
+        context.importStatements.append(std::move(statement));
+        progress.setPosition(j);
+        progress.pump();
+    }
+    progress.setPosition(0);
+}
+
+void MapUnpricedMaterials(const DbfTable& table, qint64 records, ImportContext& context,
+                          Progress& progress) {
+    progress.setStatus(QStringLiteral("导入单列未计价材料"));
+    const QString itemSql = QStringLiteral(
+        "INSERT  INTO 清单计价表 (来源, 项目编码, 项目名称, 计量单位, 说明, 工程量, 单价, 合价,   "
+        "主材费合价, 设备费合价,规费合价, 利润合价) VALUES (?,?,?,?,?,?,?,?,?,?,?,?)");
+    const QString materialSql = QStringLiteral(
+        "INSERT  INTO 主材表 (来源, 材料名称, 类别属性, 单位, 单价,  数量, 合价) VALUES "
+        "(?,?,?,?,?,?,?)");
+
+    const TableColumns columns(table);
+    const int mcgg = columns.position(QStringLiteral("MCGG"));
+    const int gg = columns.position(QStringLiteral("GG"));
+    const int dw = columns.position(QStringLiteral("DW"));
+    const int lb = columns.position(QStringLiteral("LB"));
+    const int hjl = columns.position(QStringLiteral("HJL"));
+    const int hj = columns.position(QStringLiteral("HJ"));
+    const int dj = columns.position(QStringLiteral("DJ"));
+    const int cgf = columns.position(QStringLiteral("CGF"));
+    const std::array<int, 4> parts = {
+        columns.position(QStringLiteral("HJ_ZC")), columns.position(QStringLiteral("HJ_SB")),
+        columns.position(QStringLiteral("HJ_GF")), columns.position(QStringLiteral("HJ_LR"))};
+    const auto name = [&](qint64 j) -> QString {
+        return columns.cell(j, mcgg) + QLatin1Char(' ') + columns.cell(j, gg);
+    };
+
+    // First walk: each material as a bill item. Its unit price is the total over the
+    // quantity; without a quantity there is no unit price (NULL).
+    for (qint64 j = 1; j <= records; ++j) {
+        const QString quantity = columns.cell(j, hjl);
+        const QString total = columns.cell(j, hj);
+        const double divisor = NumberText::parsePrefix(quantity);
+        Statement statement;
+        statement.sql = itemSql;
+        statement.values.reserve(12);
+        statement.values << SqlValue::quoted(context.unitCode)
+                         << SqlValue::quoted(QStringLiteral("单列未计价材") + QString::number(j))
+                         << SqlValue::quoted(name(j)) << SqlValue::quoted(columns.cell(j, dw))
+                         << SqlValue::quoted(columns.cell(j, lb)) << SqlValue::bare(quantity)
+                         << (divisor == 0 ? SqlValue::bare(QString())
+                                          : computed(NumberText::parsePrefix(total) / divisor))
+                         << SqlValue::bare(total);
+        for (int position : parts)
+            statement.values << SqlValue::bare(columns.cell(j, position));
+        context.importStatements.append(std::move(statement));
+    }
+
+    // Second walk: each material into the material list, priced with its purchase charge.
+    for (qint64 j = 1; j <= records; ++j) {
+        const QString quantity = columns.cell(j, hjl);
+        const double price = NumberText::parsePrefix(columns.cell(j, dj)) +
+                             NumberText::parsePrefix(columns.cell(j, cgf));
+        Statement statement;
+        statement.sql = materialSql;
+        statement.values = {SqlValue::quoted(context.unitCode),
+                            SqlValue::quoted(name(j)),
+                            SqlValue::quoted(columns.cell(j, lb)),
+                            SqlValue::quoted(columns.cell(j, dw)),
+                            computed(price),
+                            SqlValue::bare(quantity),
+                            computed(price * NumberText::parsePrefix(quantity))};
+        context.importStatements.append(std::move(statement));
+        progress.setPosition(j);
+        progress.pump();
+    }
+    progress.setPosition(0);
+}
+
+void MapMeasuresOne(const DbfTable& table, qint64 records, ImportContext& context,
+                    Progress& progress) {
+    progress.setStatus(QStringLiteral("导入措施费一"));
+    const QString sql = QStringLiteral(
+        "INSERT  INTO 措施费表 (来源, 项目编码, 项目名称, 计量单位, 说明, 工程量, 单价, 合价, "
+        "人工费合价, 材料费合价,  机械费合价, 管理费合价, 规费合价, 利润合价) VALUES "
+        "(?,?,?,'元','措施费1',1,?,?,?,?,?,?,?,?)");
+
+    const TableColumns columns(table);
+    const int lrh = columns.position(QStringLiteral("LRH"));
+    const int debh = columns.position(QStringLiteral("DEBH"));
+    const int debhSuffix = columns.position(QStringLiteral("DEBH_"));
+    const int mc = columns.position(QStringLiteral("MC"));
+    const LumpSumColumns lump(columns);
+
+    for (qint64 j = 1; j <= records; ++j) {
+        const QString total = columns.cell(j, lump.total);
+        Statement statement;
+        statement.sql = sql;
+        statement.values.reserve(11);
+        statement.values << SqlValue::quoted(columns.cell(j, lrh))
+                         << SqlValue::quoted(columns.cell(j, debh) + columns.cell(j, debhSuffix))
+                         << SqlValue::quoted(columns.cell(j, mc)) << SqlValue::bare(total)
+                         << SqlValue::bare(total);
+        for (int position : lump.parts)
+            statement.values << SqlValue::bare(columns.cell(j, position));
+        context.importStatements.append(std::move(statement));
+        progress.setPosition(j);
+        progress.pump();
+    }
+    progress.setPosition(0);
+}

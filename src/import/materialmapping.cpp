@@ -1,0 +1,59 @@
+#include "materialmapping.h"
+
+#include "importcontext.h"
+#include "progress.h"
+#include "tablecolumns.h"
+
+#include <initializer_list>
+
+namespace {
+
+// Both lists: four texts (LRH, MCGG, LB, DW) followed by numbers written as the cells read.
+void mapResources(const DbfTable& table, qint64 records, const QString& sql,
+                  std::initializer_list<const char16_t*> numberFields, ImportContext& context,
+                  Progress& progress) {
+    const TableColumns columns(table);
+    const int texts[] = {
+        columns.position(QStringLiteral("LRH")),
+        columns.position(QStringLiteral("MCGG")),
+        columns.position(QStringLiteral("LB")),
+        columns.position(QStringLiteral("DW")),
+    };
+    QList<int> numbers;
+    for (const char16_t* field : numberFields)
+        numbers << columns.position(QString::fromUtf16(field));
+
+    for (qint64 j = 1; j <= records; ++j) {
+        Statement statement;
+        statement.sql = sql;
+        statement.values.reserve(4 + numbers.size());
+        for (int position : texts)
+            statement.values << SqlValue::quoted(columns.cell(j, position));
+        for (int position : numbers)
+            statement.values << SqlValue::bare(columns.cell(j, position));
+        context.importStatements.append(std::move(statement));
+        progress.setPosition(j);
+        progress.pump();
+    }
+    progress.setPosition(0);
+}
+
+} // namespace
+
+void MapMaterials(const DbfTable& table, qint64 records, ImportContext& context,
+                  Progress& progress) {
+    progress.setStatus(QStringLiteral("导入主材表"));
+    const QString sql = QStringLiteral(
+        "INSERT  INTO 主材表 (来源, 材料名称, 类别属性, 单位, 单价, 采保费, 损耗系数, 数量, 合价) "
+        "VALUES (?,?,?,?,?,?,?,?,?)");
+    mapResources(table, records, sql, {u"DJ", u"CGF", u"XHL", u"HJL", u"HJ"}, context, progress);
+}
+
+void MapLabourMaterialMachine(const DbfTable& table, qint64 records, ImportContext& context,
+                              Progress& progress) {
+    progress.setStatus(QStringLiteral("导入工料机表"));
+    const QString sql = QStringLiteral(
+        "INSERT  INTO 工料机表 (来源, 材料名称, 类别属性, 单位, 定额单价, 单价, 数量) VALUES "
+        "(?,?,?,?,?,?,?)");
+    mapResources(table, records, sql, {u"DJ_JJ", u"DJ", u"HJL"}, context, progress);
+}
