@@ -1,8 +1,110 @@
+// veredo-cli dump: the Segments of a BidFile, or one Segment read as a table.
+
 #include "commands.h"
 
-int runDumpCommand(const QStringList&)
-{
-    standardError() << QStringLiteral("veredo-cli: the dump command is not available yet\n")
-                    << Qt::flush;
+#include "appstate.h"
+#include "bidcontainerreader.h"
+#include "dbftable.h"
+#include "decryptor.h"
+#include "programfolder.h"
+#include "progress.h"
+#include "settingsfile.h"
+
+#include <QFile>
+
+namespace {
+
+QString csvField(const QString& text) {
+    if (!text.contains(u',') && !text.contains(u'"') && !text.contains(u'\n') &&
+        !text.contains(u'\r'))
+        return text;
+    QString quoted = text;
+    quoted.replace(QStringLiteral("\""), QStringLiteral("\"\""));
+    return u'"' + quoted + u'"';
+}
+
+void writeCsvLine(QTextStream& out, const QStringList& fields) {
+    for (qsizetype i = 0; i < fields.size(); ++i) {
+        if (i > 0)
+            out << u',';
+        out << csvField(fields[i]);
+    }
+    out << QStringLiteral("\r\n");
+}
+
+int fail(const QString& message) {
+    standardError() << QStringLiteral("veredo-cli: ") << message << u'\n' << Qt::flush;
     return ExitFailure;
+}
+
+int listSegments(QFile& file) {
+    const ProgramFolder folder = ProgramFolder::ofExecutable();
+    Settings settings;
+    SettingsFile::load(folder.settingsFile(), settings);
+    QTextStream& out = standardOutput();
+    BidContainerReader reader(file);
+    ContainerEntry entry;
+    while (reader.next(entry)) {
+        out << entry.number << u'\t' << entry.declaredLength << u'\t' << entry.bytes.size() << u'\t'
+            << (entry.enciphered() ? "enciphered" : "plain") << u'\t'
+            << (BidContainerReader::isSelected(entry.number, settings.analyseLabourMaterialMachine)
+                    ? "selected"
+                    : "-")
+            << u'\n';
+    }
+    out << Qt::flush;
+    return ExitSuccess;
+}
+
+int dumpSegment(QFile& file, int number) {
+    if (BidContainerReader::isMemoSegment(number))
+        return fail(QStringLiteral("第 %1 段是第 %2 段清单的备注数据，不是数据表，不能按表输出。")
+                        .arg(number)
+                        .arg(number - 1));
+    BidContainerReader reader(file);
+    ContainerEntry entry;
+    bool found = false;
+    while (!found && reader.next(entry))
+        found = entry.number == number;
+    if (!found)
+        return fail(QStringLiteral("文件 %1 中没有第 %2 段。").arg(file.fileName()).arg(number));
+    if (entry.enciphered()) {
+        Decryptor decryptor(
+            ProgramFolder::ofExecutable().dataFile(QStringLiteral("libdevoduv.so")));
+        if (!decryptor.decipher(entry.bytes))
+            return fail(decryptor.problem());
+    }
+    DbfTable table;
+    SilentProgress progress;
+    ReadDbfTable(entry.bytes, table, progress);
+    QTextStream& out = standardOutput();
+    writeCsvLine(out, table.fieldNames);
+    const qsizetype fieldCount = table.fieldNames.size();
+    for (qint64 j = 0; fieldCount > 0 && j < table.recordCount; ++j)
+        writeCsvLine(out, table.cells.mid(j * fieldCount, fieldCount));
+    out << Qt::flush;
+    return ExitSuccess;
+}
+
+} // namespace
+
+int runDumpCommand(const QStringList& arguments) {
+    if (arguments.isEmpty() || arguments.size() > 2) {
+        standardError() << QStringLiteral("用法：veredo-cli dump BIDFILE [SEGMENT]\n") << Qt::flush;
+        return ExitUsage;
+    }
+    int number = 0;
+    if (arguments.size() == 2) {
+        bool ok = false;
+        number = arguments[1].toInt(&ok);
+        if (!ok || number < 1) {
+            standardError() << QStringLiteral("veredo-cli: 段号必须是从 1 开始的整数：")
+                            << arguments[1] << u'\n' << Qt::flush;
+            return ExitUsage;
+        }
+    }
+    QFile file(arguments[0]);
+    if (!file.open(QIODevice::ReadOnly))
+        return fail(QStringLiteral("打开文件失败：") + arguments[0]);
+    return number == 0 ? listSegments(file) : dumpSegment(file, number);
 }
