@@ -1,0 +1,223 @@
+// The benchmark's own program.
+//
+//   veredo-benchmark generate FOLDER [BIDDERS UNITS ITEMS]
+//       writes a tender of BIDDERS BidFiles (default 20 × 3 unit projects × 3 000 bill items,
+//       with materials, measures, coefficient items, unpriced materials and labour lists)
+//   veredo-benchmark read FOLDER
+//       reads every table Segment of every BidFile in the folder and reports records per
+//       second of the table reader alone (best of three passes)
+//   veredo-benchmark import FOLDER TEMPLATE DATABASE
+//       copies the CheckDatabase template to DATABASE and imports every BidFile of the folder
+//       with ImportBidFile, as veredo-cli check does (labour list on); reports the seconds
+
+#include "appstate.h"
+#include "bidcontainerreader.h"
+#include "bidfilebuilder.h"
+#include "connection.h"
+#include "dbftable.h"
+#include "decryptor.h"
+#include "importbidfile.h"
+#include "progress.h"
+#include "prompter.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTextStream>
+
+namespace {
+
+QString S(const char16_t* text) {
+    return QString::fromUtf16(text);
+}
+
+QString money(double v) {
+    return QString::number(v, 'f', 2);
+}
+
+const char16_t* const Names[] = {u"挖一般土方", u"回填方",   u"砖基础",       u"矩形柱",
+                                 u"有梁板",     u"块料墙面", u"吊顶天棚",     u"配管",
+                                 u"配线",       u"普通灯具", u"屋面卷材防水", u"墙面一般抹灰"};
+const char16_t* const Units[] = {u"m3", u"m3", u"m3", u"m3", u"m3", u"m2",
+                                 u"m2", u"m",  u"m",  u"套", u"m2", u"m2"};
+
+BidProject tender(int bidder, int unitCount, int itemCount) {
+    BidProject bid;
+    bid.name = S(u"滨江新城产业园区一期工程");
+    bid.client = S(u"滨江新城开发建设有限公司");
+    bid.bidder = S(u"投标单位") + QString::number(bidder + 1);
+    bid.area = QStringLiteral("86500.00");
+    const double factor = 0.9 + 0.01 * (bidder % 20);
+    for (int u = 0; u < unitCount; ++u) {
+        BidUnitProject& unit = bid.unitProjects.emplaceBack();
+        unit.code = QString::number(u + 1).rightJustified(4, u'0');
+        unit.name = S(u"单位工程") + QString::number(u + 1);
+        unit.profession = u % 2 ? S(u"安装") : S(u"建筑");
+        unit.billItems.reserve(itemCount);
+        for (int i = 0; i < itemCount; ++i) {
+            const int kind = i % 12;
+            const double price = (10 + (i * 37) % 900) * factor;
+            BidBillItem item{.code = QStringLiteral("0101%1").arg(i + 1, 8, 10, QLatin1Char('0')),
+                             .name = S(Names[kind]) + QString::number(i / 12 + 1),
+                             .unit = S(Units[kind]),
+                             .description = S(u"1.部位：") + QString::number(i % 40 + 1) +
+                                            S(u"层\r\n2.材料：C30商品混凝土，按设计要求施工"),
+                             .quantity = QString::number(1 + (i * 13) % 500, 'f', 3),
+                             .unitPrice = money(price)};
+            for (int p = 0; p < 8; ++p)
+                item.unitParts[p] = money(price * (p == 1 ? 0.5 : 0.06));
+            unit.billItems << item;
+        }
+        for (int c = 0; c < 5; ++c)
+            unit.coefficientItems << BidCoefficientItem{.name = S(u"系数计取项目") +
+                                                                QString::number(c + 1),
+                                                        .total = money(1000 * (c + 1) * factor),
+                                                        .basis = S(u"人工费"),
+                                                        .rate = QStringLiteral("1.5000")};
+        for (int m = 0; m < 50; ++m)
+            unit.unpricedMaterials
+                << BidUnpricedMaterial{.name = S(u"主要材料") + QString::number(m + 1),
+                                       .spec = QStringLiteral("规格%1").arg(m % 7),
+                                       .unit = S(u"m"),
+                                       .category = S(u"主材"),
+                                       .price = money((20 + m) * factor),
+                                       .storageCharge = money(0.4),
+                                       .quantity = QString::number(10 + m, 'f', 2)};
+        for (int m = 0; m < 10; ++m)
+            unit.measures << BidMeasure{
+                .code = QStringLiteral("0117070010%1").arg(m, 2, 10, QLatin1Char('0')),
+                .name = S(u"总价措施项目") + QString::number(m + 1),
+                .total = money(5000 * factor * (m + 1))};
+        for (int m = 0; m < 30; ++m)
+            unit.otherMeasures << BidBillItem{
+                .code = QStringLiteral("0117010010%1").arg(m, 2, 10, QLatin1Char('0')),
+                .name = S(u"单价措施项目") + QString::number(m + 1),
+                .unit = S(u"m2"),
+                .quantity = QStringLiteral("1200.00"),
+                .unitPrice = money((15 + m) * factor)};
+    }
+    for (int m = 0; m < 300; ++m)
+        bid.materials << BidMaterial{
+            .name = S(u"材料") + QString::number(m + 1),
+            .unit = S(u"t"),
+            .price = money((100 + m) * factor),
+            .quantity = QString::number(5 + m, 'f', 3),
+            .category = S(u"材料"),
+            .source = QString::number(m % unitCount + 1).rightJustified(4, u'0')};
+    for (int l = 0; l < 500; ++l)
+        bid.labour << BidLabourItem{.name = S(u"工料机") + QString::number(l + 1),
+                                    .unit = S(u"工日"),
+                                    .basePrice = money(90 + l % 50),
+                                    .price = money((120 + l % 50) * factor),
+                                    .quantity = QString::number(10 + l, 'f', 2),
+                                    .category = l % 3 ? S(u"材料") : S(u"人工"),
+                                    .source =
+                                        QString::number(l % unitCount + 1).rightJustified(4, u'0')};
+    return bid;
+}
+
+int generate(const QString& folder, int bidders, int units, int items) {
+    QDir().mkpath(folder);
+    for (int b = 0; b < bidders; ++b) {
+        QFile file(QDir(folder).filePath(
+            QStringLiteral("投标%1.bsj").arg(b + 1, 2, 10, QLatin1Char('0'))));
+        if (!file.open(QIODevice::WriteOnly) ||
+            file.write(BidFileBuilder::build(tender(b, units, items))) < 0)
+            return 1;
+    }
+    return 0;
+}
+
+int read(const QString& folder) {
+    // Load the table Segments first, so the timing covers the reader alone.
+    QList<QByteArray> tables;
+    const QDir dir(folder);
+    for (const QString& name : dir.entryList({QStringLiteral("*.bsj"), QStringLiteral("*.bsl")},
+                                             QDir::Files, QDir::Name)) {
+        QFile file(dir.filePath(name));
+        if (!file.open(QIODevice::ReadOnly))
+            return 1;
+        BidContainerReader reader(file);
+        ContainerEntry entry;
+        while (reader.next(entry))
+            if (BidContainerReader::isSelected(entry.number, true) &&
+                !BidContainerReader::isMemoSegment(entry.number))
+                tables << entry.bytes;
+    }
+    double best = 1e300;
+    qint64 records = 0;
+    qint64 cells = 0;
+    for (int pass = 0; pass < 3; ++pass) {
+        SilentProgress progress;
+        DbfTable table;
+        records = 0;
+        cells = 0;
+        QElapsedTimer timer;
+        timer.start();
+        for (const QByteArray& t : tables) {
+            records += ReadDbfTable(t, table, progress);
+            cells += table.cells.size();
+        }
+        best = qMin(best, timer.nsecsElapsed() / 1e9);
+    }
+    QTextStream(stdout) << "reader_records " << records << "\nreader_cells " << cells
+                        << "\nreader_seconds " << best << "\nreader_records_per_second "
+                        << qint64(records / best) << Qt::endl;
+    return 0;
+}
+
+class StderrPrompter : public Prompter {
+public:
+    PromptAnswer prompt(PromptIcon, PromptButtons, const QString&, const QString& text) override {
+        QTextStream(stderr) << text << Qt::endl;
+        return PromptAnswer::Ok;
+    }
+};
+
+QStringList bidFiles(const QString& folder) {
+    QStringList files;
+    const QDir dir(folder);
+    for (const QString& name : dir.entryList({QStringLiteral("*.bsj")}, QDir::Files, QDir::Name))
+        files << dir.filePath(name);
+    return files;
+}
+
+int import(const QString& folder, const QString& templateFile, const QString& database) {
+    QFile::remove(database);
+    if (!QFile::copy(templateFile, database))
+        return 1;
+    Settings settings;
+    settings.analyseLabourMaterialMachine = true;
+    SilentProgress progress;
+    StderrPrompter prompter;
+    Decryptor decryptor(QStringLiteral("/nonexistent/libdevoduv.so"));
+    Connection connection;
+    ImportEnvironment env{connection, settings, progress, prompter, decryptor};
+    QElapsedTimer timer;
+    timer.start();
+    for (const QString& file : bidFiles(folder))
+        if (ImportBidFile(file, database, env) != 1)
+            return 1;
+    QTextStream(stdout) << "import_seconds " << timer.nsecsElapsed() / 1e9 << Qt::endl;
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char* argv[]) {
+    QCoreApplication app(argc, argv);
+    const QStringList args = app.arguments().mid(1);
+    if (args.size() >= 2 && args[0] == u"generate")
+        return generate(args[1], args.value(2, QStringLiteral("20")).toInt(),
+                        args.value(3, QStringLiteral("3")).toInt(),
+                        args.value(4, QStringLiteral("3000")).toInt());
+    if (args.size() == 2 && args[0] == u"read")
+        return read(args[1]);
+    if (args.size() == 4 && args[0] == u"import")
+        return import(args[1], args[2], args[3]);
+    QTextStream(stderr) << "usage: veredo-benchmark generate FOLDER [BIDDERS UNITS ITEMS]\n"
+                           "       veredo-benchmark read FOLDER\n"
+                           "       veredo-benchmark import FOLDER TEMPLATE DATABASE\n";
+    return 2;
+}
