@@ -73,6 +73,7 @@ private slots:
     void deciphersByFirstByte();
     void decipheredBeforeSelection();
     void missingLibrarySkipsEncipheredSegments();
+    void libraryWithoutExport();
     void standInMatchesWriterCipher();
 };
 
@@ -309,6 +310,27 @@ void TestSplitBidFile::missingLibrarySkipsEncipheredSegments() {
     SilentProgress progress;
     QCOMPARE(SplitBidFile(path, context, Settings(), progress, prompter, decryptor), 1);
     QCOMPARE(prompter.messages().size(), 2);
+}
+
+void TestSplitBidFile::libraryWithoutExport() {
+    TestFolder folder(false);
+    const QString library = folder.programFolder().dataFile(QStringLiteral("libdevoduv.so"));
+    QVERIFY(QFile::copy(QStringLiteral(VEREDO_NOEXPORT_LIBRARY), library));
+    const QByteArray stored = shiftCipher(plainSegment(1));
+    BidContainerWriter writer;
+    writer.addSegment(stored);
+    const QString path = folder.write(QStringLiteral("a.bsj"), writer.bytes());
+    ImportContext context;
+    SilentProgress progress;
+    ScriptedPrompter prompter;
+    Decryptor decryptor(library);
+    QCOMPARE(SplitBidFile(path, context, Settings(), progress, prompter, decryptor), 1);
+    QVERIFY(context.selectedSegments.isEmpty());
+    QCOMPARE(prompter.messages().size(), 1);
+    QVERIFY(prompter.messages()[0].text.contains(QStringLiteral("Encrypt_String_Shift")));
+    QByteArray bytes = stored;
+    QVERIFY(!decryptor.decipher(bytes));
+    QCOMPARE(bytes, stored);
 }
 
 void TestSplitBidFile::standInMatchesWriterCipher() {
