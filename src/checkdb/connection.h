@@ -3,7 +3,10 @@
 #include "statement.h"
 
 #include <QHash>
+#include <QList>
 #include <QString>
+#include <QStringList>
+#include <QVariant>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -11,6 +14,9 @@ struct sqlite3_stmt;
 // A connection to one CheckDatabase file. Every connection knows the functions IsNull(x) and
 // Left(text, n) that the program's statements use. No operation shows a message; callers
 // read the result and lastError().
+//
+// Each distinct SQL text is prepared once and reused until the next commit, rollback or
+// close, so a transaction that runs the same INSERT a hundred thousand times compiles it once.
 class Connection {
 public:
     Connection();
@@ -18,15 +24,20 @@ public:
     Connection(const Connection&) = delete;
     Connection& operator=(const Connection&) = delete;
 
-    // Opens the file (an open connection is closed first). The file must exist. The password
-    // is accepted for the callers' sake; the files the program writes carry none.
+    // Opens the file (an open connection is closed first). The file must exist and be a
+    // database. The password is accepted for the callers' sake; the files the program writes
+    // carry none.
     bool open(const QString& path, const QString& password = {});
     bool isOpen() const { return m_db != nullptr; }
     const QString& path() const { return m_path; }
 
-    // Runs one statement; false on any error (see lastError()).
+    // Runs one statement (a query's rows are read and dropped); false on any error (see
+    // lastError()). A command text "exec NAME" runs the stored query NAME.
     bool execute(const QString& sql);
     bool execute(const Statement& statement);
+
+    // Runs a command text (SQL, or "exec " + a stored query's name) and reads all its rows.
+    bool query(const QString& commandText, QStringList& fields, QList<QList<QVariant>>& rows);
 
     bool beginTransaction();
     bool commitTransaction();
@@ -37,13 +48,17 @@ public:
 
     const QString& lastError() const { return m_lastError; }
 
-    // For RecordSet only.
+    // The open database, for code that needs the engine directly.
     sqlite3* handle() const { return m_db; }
 
 private:
     sqlite3_stmt* prepared(const QString& sql);
+    bool run(sqlite3_stmt* statement);
+    bool bind(sqlite3_stmt* statement, const QList<SqlValue>& values);
+    bool plain(const char* sql);
     void finalizeCache();
     bool fail();
+    bool fail(const QString& message);
 
     sqlite3* m_db = nullptr;
     QString m_path;

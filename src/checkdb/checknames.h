@@ -1,0 +1,64 @@
+#pragma once
+
+#include <QString>
+
+#include <array>
+
+// Names of the catalogue, the stored queries and the saved-report tables of a CheckDatabase,
+// and the check labels its reports carry.
+namespace CheckNames {
+
+inline const QString CatalogueTable = QStringLiteral("目录表");
+inline const QString CatalogueQuery = QStringLiteral("目录表查询");
+
+// The seven checks in catalogue order: check k counts into the catalogue row with ID k.
+inline const std::array<QString, 7> CheckQueries = {
+    QStringLiteral("综合单价为0查询"),      QStringLiteral("综合单价不一致一查询"),
+    QStringLiteral("综合单价不一致二查询"), QStringLiteral("主材表单位为空查询"),
+    QStringLiteral("主材表单价为0查询"),    QStringLiteral("主材表单价不一致查询"),
+    QStringLiteral("措施费为0查询"),
+};
+
+// Every stored query of a report, in load order, and the report tab (from 1) it fills.
+inline const std::array<QString, 13> ReportQueries = {
+    QStringLiteral("目录表查询"),           QStringLiteral("综合单价为0查询"),
+    QStringLiteral("综合单价不一致一查询"), QStringLiteral("综合单价不一致二查询"),
+    QStringLiteral("主材表单位为空查询"),   QStringLiteral("主材表单价为0查询"),
+    QStringLiteral("主材表单价不一致查询"), QStringLiteral("措施费为0查询"),
+    QStringLiteral("工料机表查询"),         QStringLiteral("主材设备表查询"),
+    QStringLiteral("总价明细表查询"),       QStringLiteral("总价表查询"),
+    QStringLiteral("总价表查询合计查询"),
+};
+inline constexpr std::array<int, 13> ReportQueryTabs = {1, 2, 2, 2, 3, 3, 3, 4, 5, 6, 7, 8, 8};
+
+// Captions of the eight report tabs and the tables a saved report keeps them in.
+inline const std::array<QString, 8> ReportTabCaptions = {
+    QStringLiteral("目录"),       QStringLiteral("综合单价检查"), QStringLiteral("主材设备检查"),
+    QStringLiteral("措施费检查"), QStringLiteral("工料机表"),     QStringLiteral("主材设备表"),
+    QStringLiteral("总价明细表"), QStringLiteral("总价表"),
+};
+inline const std::array<QString, 8> SavedTables = {
+    QStringLiteral("目录表"),         QStringLiteral("综合单价检查表"),
+    QStringLiteral("主材设备检查表"), QStringLiteral("措施费检查表"),
+    QStringLiteral("工料机表"),       QStringLiteral("主材设备表"),
+    QStringLiteral("总价明细表"),     QStringLiteral("总价表"),
+};
+
+// A table that only a saved report holds: a file that has it was written by the save command.
+inline const QString SavedReportProbeTable = QStringLiteral("综合单价检查表");
+
+// The check labels of the unit-price report (column 8), one per check query of that tab.
+inline const QString LabelZeroUnitPrice = QStringLiteral("单价为0");
+inline const QString LabelByNameUnitDescription =
+    QStringLiteral("单价不一致/按项目名称、单位、说明分组");
+inline const QString LabelByNameUnit = QStringLiteral("单价不一致/按项目名称、单位分组");
+
+// The check labels of the material report (column 9).
+inline const QString LabelEmptyUnit = QStringLiteral("单位为空");
+inline const QString LabelZeroMaterialPrice = QStringLiteral("单价为0");
+inline const QString LabelMaterialPrices = QStringLiteral("单价不一致/按材料名称、单位分组");
+
+// The label of the measures report (column 8).
+inline const QString LabelZeroMeasure = QStringLiteral("措施费为0");
+
+} // namespace CheckNames

@@ -1,0 +1,50 @@
+#include "createcheckdatabase.h"
+
+#include "prompter.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+
+#include <atomic>
+
+namespace {
+
+// A number that names no file "<number>.tmp" in the folder: milliseconds since the system
+// started plus a counter of this process's requests, counted up past names already taken.
+QString freeTemporaryNumber(const QDir& folder) {
+    static std::atomic<quint32> requests{0};
+    QElapsedTimer clock;
+    clock.start();
+    auto number = static_cast<quint32>(clock.msecsSinceReference()) + ++requests;
+    while (folder.exists(QString::number(number, 16) + QStringLiteral(".tmp")))
+        ++number;
+    return QString::number(number, 16);
+}
+
+} // namespace
+
+QString CheckDatabaseDateText(const QDate& date) {
+    return QString::number(date.year()) + QString::number(date.month()) +
+           QString::number(date.day());
+}
+
+QString CreateCheckDatabase(const ProgramFolder& folder, Prompter& prompter) {
+    const QDir databases(folder.databaseFolder());
+    const QString date = CheckDatabaseDateText(QDate::currentDate());
+    QString path;
+    do {
+        path = databases.filePath(date + QStringLiteral("临时文件") +
+                                  freeTemporaryNumber(databases) + QStringLiteral(".mdb"));
+    } while (QFileInfo::exists(path));
+
+    if (QFile::copy(folder.dataFile(QStringLiteral("access01.dat")), path)) {
+        // The copy takes the template's permissions; the run must be able to write into it.
+        QFile::setPermissions(path, QFile::permissions(path) | QFile::WriteOwner);
+        return path;
+    }
+    prompter.tell(PromptIcon::Question, QStringLiteral("错误提示："),
+                  QStringLiteral("建立数据库文件失败"));
+    return QStringLiteral("失败");
+}

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QString>
+
+#include <array>
+
+class Connection;
+class RecordSet;
+
+// Counts the rows of the seven check queries of a CheckDatabase into counts, writes the counts
+// into the catalogue in one transaction, closes the connection and returns the result summary
+// that the main window shows. A count that cannot be read stays 0.
+QString RunChecks(const QString& checkDatabase, Connection& connection, RecordSet& records,
+                  std::array<qint64, 7>& counts);
+
+// The result summary for seven counts: "检查结果：" and one line per check, joined by "\r\n".
+// Each line is four blanks, k, "、" and the check's label, padded with blanks to 31 GBK bytes,
+// then the count padded to 36 bytes, then "条"; nothing is cut from a longer line.
+QString CheckSummary(const std::array<qint64, 7>& counts);
