@@ -20,6 +20,8 @@ qint64 BidContainerReader::lengthValue(QByteArrayView text) {
 }
 
 qint64 BidContainerReader::readLength() {
+    if (m_position >= m_size)
+        return 0; // a separator's skip ran past the end of the file
     m_file.seek(m_position);
     const QByteArray field = m_file.read(LengthFieldWidth);
     qsizetype end = 0;

@@ -24,6 +24,8 @@ bool isAscii(const char* p, qsizetype n) {
 
 // The field's bytes up to the first zero byte.
 qsizetype textLength(const char* p, qsizetype n) {
+    if (n <= 0)
+        return 0;
     const void* zero = std::memchr(p, 0, size_t(n));
     return zero ? static_cast<const char*>(zero) - p : n;
 }
