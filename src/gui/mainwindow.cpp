@@ -1,8 +1,11 @@
 #include "mainwindow.h"
 
+#include "checkcommand.h"
+#include "filechooser.h"
 #include "gbk.h"
 #include "pathchooser.h"
 #include "prompter.h"
+#include "runenvironment.h"
 #include "settingsfile.h"
 #include "steparrows.h"
 #include "windowprogress.h"
@@ -23,8 +26,6 @@
 
 namespace {
 
-const QString CheckCaption = QStringLiteral("一致性检查");
-const QString StopCaption = QStringLiteral("终止检查");
 const QString BusyRunning = QStringLiteral("正在进行一致性检查，请稍后再试。");
 const QString BusySettings = QStringLiteral("正在进行设置，请稍后再试。");
 
@@ -56,7 +57,8 @@ QString displayText(QString text) {
 
 MainWindow::MainWindow(AppState& state, Prompter& prompter, PathChooser& pathChooser,
                        QWidget* parent)
-    : QWidget(parent), m_state(state), m_prompter(prompter), m_pathChooser(pathChooser) {
+    : QWidget(parent), m_state(state), m_prompter(prompter), m_pathChooser(pathChooser),
+      m_decryptor(state.programFolder.dataFile(QStringLiteral("libdevoduv.so"))) {
     m_recordSet.attach(&m_connection);
     setObjectName(QStringLiteral("主窗口"));
     setWindowTitle(caption());
@@ -71,6 +73,8 @@ MainWindow::MainWindow(AppState& state, Prompter& prompter, PathChooser& pathCho
     buildSettingsPanel();
     buildToolbar();
     m_progress = std::make_unique<WindowProgress>(m_state, *m_statusLabel, *m_progressBar);
+    m_run.reset(new RunEnvironment{m_state, *this, *m_progress, m_prompter, m_decryptor,
+                                   m_connection, m_recordSet});
 
     LoadSettings();
     m_creditLabel->setText(creditLine());
@@ -109,7 +113,7 @@ void MainWindow::buildControls() {
     mono.setPixelSize(12);
     m_textBox->setFont(mono);
 
-    m_checkButton = placed(new QPushButton(CheckCaption, this), QStringLiteral("按钮_一致性检查"),
+    m_checkButton = placed(new QPushButton(checkCaption(), this), QStringLiteral("按钮_一致性检查"),
                            268, 224, 96, 24);
     connect(m_checkButton, &QPushButton::clicked, this, &MainWindow::checkCommand);
     m_reportButton = placed(new QPushButton(QStringLiteral("报表浏览器"), this),
@@ -195,7 +199,7 @@ void MainWindow::toolbarItemClicked(int index) {
     case 1:
         if (m_settingsPanel->isVisible())
             tell(BusySettings);
-        else if (m_checkButton->isEnabled() && m_checkButton->text() == CheckCaption)
+        else if (m_checkButton->isEnabled() && m_checkButton->text() == checkCaption())
             checkCommand();
         else
             tell(BusyRunning);
@@ -207,7 +211,7 @@ void MainWindow::toolbarItemClicked(int index) {
             openReportBrowser();
         break;
     case 5:
-        if (m_checkButton->text() == StopCaption)
+        if (m_checkButton->text() == stopCaption())
             tell(BusyRunning);
         else
             toggleSettingsPanel();
@@ -261,7 +265,11 @@ void MainWindow::stepTolerance(int step) {
 }
 
 void MainWindow::checkCommand() {
-    // The check run comes with its own change.
+    CheckCommand(*m_run);
+}
+
+bool MainWindow::runOnStack() const {
+    return m_run->runsOnStack > 0;
 }
 
 void MainWindow::openReportBrowser() {
@@ -269,7 +277,12 @@ void MainWindow::openReportBrowser() {
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
-    closeDatabase();
+    // Closing during a run stops it first: the run ends at its next test of the run flag and
+    // the program ends once it has returned.
+    if (m_state.runFlag != 0)
+        ResetRunControls(*m_run);
+    if (!runOnStack())
+        closeDatabase();
     event->accept();
 }
 
@@ -325,8 +338,12 @@ QString MainWindow::browseForBidPath(const QString& title) {
     return m_pathChooser.choose(this, title);
 }
 
-std::optional<QList<bool>> MainWindow::chooseBidFiles(const QStringList&, const QList<bool>&) {
-    return std::nullopt;
+std::optional<QList<bool>> MainWindow::chooseBidFiles(const QStringList& files,
+                                                      const QList<bool>& ticks) {
+    FileChooser chooser(windowTitle(), files, ticks, this);
+    if (chooser.exec() != QDialog::Accepted)
+        return std::nullopt;
+    return chooser.ticks();
 }
 
 void MainWindow::showRunResults(const QString&) {

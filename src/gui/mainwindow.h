@@ -2,6 +2,7 @@
 
 #include "appstate.h"
 #include "connection.h"
+#include "decryptor.h"
 #include "recordset.h"
 #include "runcontrols.h"
 
@@ -19,6 +20,7 @@ class QPlainTextEdit;
 class QProgressBar;
 class QPushButton;
 class QToolBar;
+struct RunEnvironment;
 class StepArrows;
 class WindowProgress;
 
@@ -44,6 +46,9 @@ public:
 
     Connection& connection() { return m_connection; }
     RecordSet& recordSet() { return m_recordSet; }
+
+    // True while a check command has not returned (also after a stop, until the run ends).
+    bool runOnStack() const;
 
     // The profession box carrying the tag, or null.
     QCheckBox* professionBox(int tag) const;
@@ -92,6 +97,7 @@ private:
 
     Connection m_connection; // 数据库连接1
     RecordSet m_recordSet;   // 记录集1
+    Decryptor m_decryptor;   // loaded once for the process, on first use
 
     QToolBar* m_toolbar = nullptr;
     QGroupBox* m_professionGroup = nullptr;
@@ -110,4 +116,5 @@ private:
     QPushButton* m_saveButton = nullptr;
 
     std::unique_ptr<WindowProgress> m_progress;
+    std::unique_ptr<RunEnvironment> m_run;
 };

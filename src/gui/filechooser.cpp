@@ -1,0 +1,104 @@
+#include "filechooser.h"
+
+#include "gbk.h"
+
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QStyle>
+
+#include <algorithm>
+
+namespace {
+
+QString fileName(const QString& path) {
+    return path.mid(path.lastIndexOf(u'/') + 1);
+}
+
+// Room left on the screen for the window's frame and title bar.
+constexpr int FrameAllowance = 40;
+
+} // namespace
+
+FileChooser::FileChooser(const QString& caption, const QStringList& files, const QList<bool>& ticks,
+                         QWidget* parent)
+    : QDialog(parent), m_group(new QGroupBox(QStringLiteral("请选择要检查的文件："), this)),
+      m_list(new QScrollArea(m_group)) {
+    setObjectName(QStringLiteral("文件选择窗口"));
+    setWindowTitle(caption);
+    setModal(true);
+    if (parent)
+        setFont(parent->font());
+    m_group->setObjectName(QStringLiteral("分组框1"));
+
+    qsizetype longest = 0;
+    for (const QString& file : files)
+        longest = std::max(longest, Gbk::byteLength(fileName(file)));
+    const int widen =
+        longest > TemplateBytes ? static_cast<int>(longest - TemplateBytes) * PixelsPerByte : 0;
+    const int count = static_cast<int>(std::max<qsizetype>(files.size(), 1));
+    const int grow = PixelsPerFile * (count - 1);
+    int width = DesignedWidth + widen;
+    int height = DesignedHeight + grow;
+
+    // A list taller than the screen keeps the window on the screen and scrolls instead.
+    const QScreen* screen = parent ? parent->screen() : this->screen();
+    const QRect available = screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
+    const int tallest = std::max(DesignedHeight, available.height() - FrameAllowance);
+    int scrollbar = 0;
+    if (height > tallest) {
+        scrollbar = style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+        width += scrollbar;
+        height = tallest;
+    }
+    const int shown = height - DesignedHeight; // the growth the window actually takes
+
+    setFixedSize(width, height);
+    m_group->setGeometry(24, 8, 328 + widen + scrollbar, 64 + shown);
+    // The boxes stand in a list that fills the group box below its title; box k sits at
+    // 16 + 20 * (k - 1) in the group box, as the template box does at 16.
+    m_list->setObjectName(QStringLiteral("文件列表"));
+    m_list->setFrameShape(QFrame::NoFrame);
+    m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_list->setWidgetResizable(false);
+    m_list->setGeometry(0, 16, m_group->width(), m_group->height() - 16);
+    auto* content = new QWidget;
+    content->setObjectName(QStringLiteral("文件列表内容"));
+    const int boxWidth = 304 + widen;
+    for (int k = 0; k < files.size(); ++k) {
+        auto* box = new QCheckBox(
+            QString::number(k + 1) + QStringLiteral("、") + fileName(files.at(k)), content);
+        box->setObjectName(QStringLiteral("选择框") + QString::number(k + 1));
+        box->setGeometry(16, PixelsPerFile * k, boxWidth, 16);
+        box->setChecked(ticks.value(k, true));
+        m_boxes.append(box);
+    }
+    content->resize(16 + boxWidth, PixelsPerFile * (count - 1) + 16);
+    content->setAutoFillBackground(false);
+    m_list->setWidget(content);
+    m_list->viewport()->setAutoFillBackground(false);
+
+    auto* confirm = new QPushButton(QStringLiteral("确定"), this);
+    confirm->setObjectName(QStringLiteral("按钮_确定"));
+    confirm->setGeometry(216, 80 + shown, 56, 24);
+    confirm->setDefault(true);
+    connect(confirm, &QPushButton::clicked, this, &QDialog::accept);
+    auto* cancel = new QPushButton(QStringLiteral("取消"), this);
+    cancel->setObjectName(QStringLiteral("按钮_取消"));
+    cancel->setGeometry(296, 80 + shown, 56, 24);
+    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+
+    // Grows equally upwards and downwards from its designed place, but never above the screen.
+    const int top = DesignedTop - (height - DesignedHeight) / 2;
+    move(DesignedLeft, std::max(top, available.top()));
+}
+
+QList<bool> FileChooser::ticks() const {
+    QList<bool> result;
+    for (const QCheckBox* box : m_boxes)
+        result.append(box->isChecked());
+    return result;
+}

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QDialog>
+#include <QList>
+#include <QStringList>
+
+class QCheckBox;
+class QGroupBox;
+class QPushButton;
+class QScrollArea;
+
+// The modal window in which the user ticks the BidFiles of a run: one check box per file, built
+// from the template box 选择框1. The window is designed for one file and a name of 45 GBK
+// bytes; it grows by 8 pixels per byte of the longest name beyond that and by 20 pixels per
+// further file, equally upwards and downwards. A list taller than the screen scrolls.
+// 确定 accepts the ticks; 取消 and the title-bar close box cancel.
+class FileChooser : public QDialog {
+    Q_OBJECT
+public:
+    FileChooser(const QString& caption, const QStringList& files, const QList<bool>& ticks,
+                QWidget* parent = nullptr);
+
+    QList<bool> ticks() const;
+    const QList<QCheckBox*>& boxes() const { return m_boxes; }
+
+    static constexpr int DesignedWidth = 380;
+    static constexpr int DesignedHeight = 146;
+    static constexpr int DesignedLeft = 50;
+    static constexpr int DesignedTop = 50;
+    static constexpr int TemplateBytes = 45;
+    static constexpr int PixelsPerByte = 8;
+    static constexpr int PixelsPerFile = 20;
+
+private:
+    QGroupBox* m_group;
+    QScrollArea* m_list;
+    QList<QCheckBox*> m_boxes;
+};

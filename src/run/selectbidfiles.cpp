@@ -1,0 +1,83 @@
+#include "selectbidfiles.h"
+
+#include "findfiles.h"
+#include "prompter.h"
+#include "runcontrols.h"
+#include "runenvironment.h"
+
+#include <QFileInfo>
+
+namespace {
+
+const QString ErrorTitle = QStringLiteral("错误提示：");
+
+QString fileName(const QString& path) {
+    return path.mid(path.lastIndexOf(u'/') + 1);
+}
+
+bool isBidFileName(const QString& path) {
+    const QString ending = path.right(4).toLower();
+    return ending == QLatin1StringView(".bsj") || ending == QLatin1StringView(".bsl");
+}
+
+} // namespace
+
+QList<bool> InitialTicks(const QStringList& files, const QString& pickedFileName) {
+    QList<bool> ticks;
+    for (const QString& file : files) {
+        const bool picked = fileName(file) == pickedFileName;
+        // After a single-file pick the ticks are inverted: only that file stays ticked.
+        ticks.append(pickedFileName.isEmpty() ? !picked : picked);
+    }
+    return ticks;
+}
+
+int SelectBidFiles(RunEnvironment& env) {
+    AppState& state = env.state;
+    state.selectedFiles.clear();
+    state.pickedFileName.clear();
+
+    const QString path =
+        env.controls.browseForBidPath(QStringLiteral("选择Veredo文件(*.bsj;*.bsl)所在的文件夹"));
+    const QFileInfo info(path);
+    if (path.isEmpty() || !info.exists() || info.isRoot()) {
+        env.prompter.tell(PromptIcon::Information, ErrorTitle,
+                          path + QStringLiteral(" 文件或文件夹不存在或者为根目录"));
+        return 0;
+    }
+    QString folder = path;
+    if (!info.isDir()) {
+        if (!isBidFileName(path)) {
+            env.prompter.tell(PromptIcon::Information, ErrorTitle,
+                              QStringLiteral("选择的既不是文件夹也不是Veredo文件"));
+            return 0;
+        }
+        state.pickedFileName = info.fileName();
+        folder = info.absolutePath();
+    }
+
+    FindFiles(folder, QStringLiteral("*.bsj|*.bsl"), state.selectedFiles);
+    if (state.selectedFiles.isEmpty()) {
+        env.prompter.tell(PromptIcon::Information, ErrorTitle,
+                          QStringLiteral("选择的文件夹中没有Veredo标书或量单文件"));
+        return 0;
+    }
+
+    const std::optional<QList<bool>> ticks = env.controls.chooseBidFiles(
+        state.selectedFiles, InitialTicks(state.selectedFiles, state.pickedFileName));
+    state.pickedFileName.clear();
+    if (!ticks) {
+        // Cancel, and closing the chooser by its title bar.
+        state.runFlag = 0;
+        state.selectedFiles.clear();
+        return 0;
+    }
+    // Backwards, so that the positions of the entries still to be looked at stay valid.
+    for (qsizetype k = state.selectedFiles.size() - 1; k >= 0; --k) {
+        if (!ticks->value(k))
+            state.selectedFiles.removeAt(k);
+    }
+    if (state.selectedFiles.isEmpty())
+        state.runFlag = 0;
+    return state.runFlag;
+}

@@ -1,0 +1,534 @@
+#include "appstate.h"
+#include "bidfilebuilder.h"
+#include "chooserscript.h"
+#include "connection.h"
+#include "gbk.h"
+#include "mainwindow.h"
+#include "recordset.h"
+#include "scriptedpathchooser.h"
+#include "scriptedprompter.h"
+#include "testfolder.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolBar>
+#include <QToolButton>
+
+#include <memory>
+
+namespace {
+
+const QString Step1 = QStringLiteral("进度：\r\n    1、选择Veredo文件");
+const QString Step2 = Step1 + QStringLiteral("  完成\r\n    2、建立新数据库");
+const QString Step3 = Step2 + QStringLiteral("  完成\r\n    3、解密文件到数据库");
+const QString Done = QStringLiteral("  完成");
+const QString Failed = QStringLiteral("  失败");
+const QString ErrorTitle = QStringLiteral("错误提示：");
+
+// A small bid of one unit project and two bill items, priced by the bidder.
+QByteArray bid(const QString& bidder, const QString& price, bool enciphered = false) {
+    BidProject project;
+    project.name = QStringLiteral("滨河小区3#楼");
+    project.bidder = bidder;
+    BidUnitProject& unit = project.unitProjects.emplaceBack();
+    unit.code = QStringLiteral("0001");
+    unit.name = QStringLiteral("3#楼建筑工程");
+    unit.profession = QStringLiteral("建筑");
+    unit.billItems = {
+        {.code = QStringLiteral("010101001001"),
+         .name = QStringLiteral("平整场地"),
+         .unit = QStringLiteral("m2"),
+         .quantity = QStringLiteral("500"),
+         .unitPrice = price},
+        {.code = QStringLiteral("010101002001"),
+         .name = QStringLiteral("挖一般土方"),
+         .unit = QStringLiteral("m3"),
+         .description = QStringLiteral("1.土壤类别：三类土"),
+         .quantity = QStringLiteral("120"),
+         .unitPrice = QStringLiteral("25.80")},
+    };
+    return BidFileBuilder::build(project, {.encipherAll = enciphered});
+}
+
+// The main window over a temporary program folder (with the built templates and the stand-in
+// decryption library), a folder for the bids and scripted ports.
+struct Fixture {
+    Fixture() {
+        QFile::copy(QStringLiteral(VEREDO_STANDIN_LIBRARY),
+                    folder.path() + QStringLiteral("/data/libdevoduv.so"));
+        state.programFolder = folder.programFolder();
+        window = std::make_unique<MainWindow>(state, prompter, paths);
+        window->show();
+        QObject::connect(window.get(), &MainWindow::progressTextChanged,
+                         [this](const QString& text) { texts.append(text); });
+    }
+
+    QString bidPath(const QString& name) const { return bids.filePath(name); }
+
+    QString writeBid(const QString& name, const QByteArray& bytes) const {
+        const QString path = bidPath(name);
+        QDir().mkpath(QFileInfo(path).path());
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+            qWarning("cannot write %s", qUtf8Printable(path));
+        return path;
+    }
+
+    template <typename W> W* find(const QString& name) const { return window->findChild<W*>(name); }
+    QPushButton* checkButton() const {
+        return find<QPushButton>(QStringLiteral("按钮_一致性检查"));
+    }
+    QPushButton* reportButton() const {
+        return find<QPushButton>(QStringLiteral("按钮_报表浏览器"));
+    }
+    QProgressBar* bar() const { return find<QProgressBar>(QStringLiteral("进度条1")); }
+
+    // Runs a check over the folder (or file) with the chooser script; returns when it has ended.
+    void run(const QString& picked, ChooserScript* script = nullptr) {
+        // A chooser that shows up unexpected is cancelled rather than left waiting.
+        chooser.reset(script ? script : ChooserScript::clickCancel());
+        paths.answerNext(picked);
+        QTest::mouseClick(checkButton(), Qt::LeftButton);
+    }
+
+    QString shownText() const {
+        return find<QPlainTextEdit>(QStringLiteral("编辑框1"))->toPlainText();
+    }
+
+    QStringList databases() const {
+        return QDir(state.programFolder.databaseFolder()).entryList(QDir::Files);
+    }
+
+    // The window is idle and the run flag clear, as after every end of a run.
+    void verifyIdle() const {
+        QCOMPARE(state.runFlag, 0);
+        QCOMPARE(checkButton()->text(), QStringLiteral("一致性检查"));
+        QVERIFY(checkButton()->isEnabled());
+        QVERIFY(reportButton()->isEnabled());
+        QCOMPARE(bar()->value(), 0);
+        QCOMPARE(find<QLabel>(QStringLiteral("标签_状态条"))->text(), QString());
+        QVERIFY(!window->runOnStack());
+    }
+
+    TestFolder folder;
+    QTemporaryDir bidDir;
+    QDir bids{bidDir.path()};
+    AppState state;
+    ScriptedPrompter prompter;
+    ScriptedPathChooser paths;
+    std::unique_ptr<MainWindow> window;
+    std::unique_ptr<ChooserScript> chooser;
+    QStringList texts;
+};
+
+// Rows of the CheckDatabase's bill items whose file name mentions the text.
+qint64 billRowsOf(const QString& database, const QString& file) {
+    Connection connection;
+    if (!connection.open(database))
+        return -1;
+    RecordSet records;
+    records.attach(&connection);
+    if (!records.open(QStringLiteral("SELECT COUNT(*) FROM 清单计价表 WHERE 文件名称 LIKE '%") +
+                      file + QStringLiteral("%'")))
+        return -1;
+    return records.valueInteger(0);
+}
+
+QString normalised(QString text) {
+    return text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+}
+
+} // namespace
+
+class TestCheckRun : public QObject {
+    Q_OBJECT
+private slots:
+    void fullRunOverTwoBids();
+    void toolbarStartsRun();
+    void selectionFailures_data();
+    void selectionFailures();
+    void chooserTicks_data();
+    void chooserTicks();
+    void chooserLayout_data();
+    void chooserLayout();
+    void chooserScrollsWhenTallerThanScreen();
+    void confirmation_data();
+    void confirmation();
+    void stopDuringImport();
+    void closingDuringRunStopsIt();
+    void noProfessionTicked_data();
+    void noProfessionTicked();
+};
+
+void TestCheckRun::fullRunOverTwoBids() {
+    Fixture f;
+    f.writeBid(QStringLiteral("甲公司.bsj"), bid(QStringLiteral("甲公司"), QStringLiteral("3.50")));
+    f.writeBid(QStringLiteral("乙公司.bsl"),
+               bid(QStringLiteral("乙公司"), QStringLiteral("0"), /*enciphered=*/true));
+    f.run(f.bids.path(), ChooserScript::confirmWithout({}));
+
+    QVERIFY(f.chooser->shown());
+    QCOMPARE(f.chooser->title(), QStringLiteral("Veredo标书检查 2.01"));
+    QVERIFY2(f.prompter.messages().isEmpty(), qUtf8Printable(f.prompter.texts().join(u'|')));
+    QCOMPARE(f.paths.titles(),
+             QStringList{QStringLiteral("选择Veredo文件(*.bsj;*.bsl)所在的文件夹")});
+    const QStringList expected = {
+        Step1,
+        Step2,
+        Step3 + QStringLiteral("  1/2\r\n      —>甲公司.bsj"),
+        Step3 + QStringLiteral("  2/2\r\n      —>乙公司.bsl"),
+        Step3 + Done,
+    };
+    QCOMPARE(f.texts.mid(0, expected.size()), expected);
+    QCOMPARE(f.texts.size(), expected.size() + 1);
+    const QString summary = f.texts.last();
+    QVERIFY(summary.startsWith(QStringLiteral("检查结果：")));
+    QCOMPARE(f.shownText(), normalised(summary));
+    // 乙公司 priced an item at 0: the first check found it.
+    QVERIFY(f.state.checkCounts[0] >= 1);
+
+    f.verifyIdle();
+    QCOMPARE(f.state.reportDirty, 1);
+    QCOMPARE(f.databases().size(), 1);
+    const QString database = f.state.programFolder.databaseFolder() + u'/' + f.databases().first();
+    QCOMPARE(billRowsOf(database, QStringLiteral("甲公司")), 2);
+    QCOMPARE(billRowsOf(database, QStringLiteral("乙公司")), 2);
+    for (int tag = 101; tag <= 109; ++tag)
+        QVERIFY(!f.window->professionBox(tag)->isEnabled());
+}
+
+void TestCheckRun::toolbarStartsRun() {
+    Fixture f;
+    QToolBar* bar = f.find<QToolBar>(QStringLiteral("工具条"));
+    qobject_cast<QToolButton*>(bar->widgetForAction(bar->actions().at(1)))->click();
+    QCOMPARE(f.paths.asked(), 1);
+    QCOMPARE(f.texts.last(), Step1 + Failed);
+    f.verifyIdle();
+}
+
+void TestCheckRun::selectionFailures_data() {
+    QTest::addColumn<QString>("picked"); // relative to the bid folder; "<cancel>", "<root>"
+    QTest::addColumn<QString>("message");
+
+    const QString missing = QStringLiteral(" 文件或文件夹不存在或者为根目录");
+    QTest::newRow("browser cancelled") << QStringLiteral("<cancel>") << missing;
+    QTest::newRow("path missing") << QStringLiteral("无此文件夹") << missing;
+    QTest::newRow("root folder") << QStringLiteral("<root>") << missing;
+    QTest::newRow("text file") << QStringLiteral("notes.txt")
+                               << QStringLiteral("选择的既不是文件夹也不是Veredo文件");
+    QTest::newRow("bids only in sub-folders")
+        << QStringLiteral("上级") << QStringLiteral("选择的文件夹中没有Veredo标书或量单文件");
+    QTest::newRow("empty folder") << QStringLiteral("空")
+                                  << QStringLiteral("选择的文件夹中没有Veredo标书或量单文件");
+}
+
+void TestCheckRun::selectionFailures() {
+    QFETCH(QString, picked);
+    QFETCH(QString, message);
+
+    Fixture f;
+    f.writeBid(QStringLiteral("notes.txt"), QByteArray("a note"));
+    f.writeBid(QStringLiteral("上级/下级/a.bsj"), QByteArray("bid"));
+    f.writeBid(QStringLiteral("上级/下级/b.bsl"), QByteArray("bid"));
+    QVERIFY(f.bids.mkpath(QStringLiteral("空")));
+    QString path;
+    if (picked == QStringLiteral("<root>"))
+        path = QStringLiteral("/");
+    else if (picked != QStringLiteral("<cancel>"))
+        path = f.bidPath(picked);
+
+    f.run(path, ChooserScript::clickCancel());
+
+    QVERIFY(!f.chooser->shown());
+    QCOMPARE(f.prompter.messages().size(), 1);
+    const ScriptedPrompter::Message& shown = f.prompter.messages().first();
+    const QString expected = message.startsWith(u' ') ? path + message : message;
+    QCOMPARE(shown.text, expected);
+    QCOMPARE(shown.title, ErrorTitle);
+    QCOMPARE(shown.icon, PromptIcon::Information);
+    QCOMPARE(f.texts, QStringList({Step1, Step1 + Failed}));
+    QCOMPARE(f.shownText(), normalised(Step1 + Failed));
+    QVERIFY(f.databases().isEmpty());
+    QVERIFY(f.state.selectedFiles.isEmpty());
+    f.verifyIdle();
+}
+
+void TestCheckRun::chooserTicks_data() {
+    QTest::addColumn<QStringList>("files");
+    QTest::addColumn<QString>("picked"); // empty: the folder
+    QTest::addColumn<QStringList>("captions");
+    QTest::addColumn<QList<bool>>("ticks");
+
+    const QStringList three = {QStringLiteral("a.bsj"), QStringLiteral("B.BSL"),
+                               QStringLiteral("c.bsj")};
+    const QStringList listed = {QStringLiteral("1、a.bsj"), QStringLiteral("2、c.bsj"),
+                                QStringLiteral("3、B.BSL")};
+    QTest::newRow("folder") << three << QString() << listed << QList<bool>{true, true, true};
+    QTest::newRow("upper-case B.BSL")
+        << three << QStringLiteral("B.BSL") << listed << QList<bool>{false, false, true};
+    QTest::newRow("first entry") << three << QStringLiteral("a.bsj") << listed
+                                 << QList<bool>{true, false, false};
+    QTest::newRow("only file") << QStringList{QStringLiteral("单.bsl")} << QStringLiteral("单.bsl")
+                               << QStringList{QStringLiteral("1、单.bsl")} << QList<bool>{true};
+}
+
+void TestCheckRun::chooserTicks() {
+    QFETCH(QStringList, files);
+    QFETCH(QString, picked);
+    QFETCH(QStringList, captions);
+    QFETCH(QList<bool>, ticks);
+
+    Fixture f;
+    for (const QString& file : files)
+        f.writeBid(file, QByteArray("bid"));
+    f.run(picked.isEmpty() ? f.bids.path() : f.bidPath(picked), ChooserScript::clickCancel());
+
+    QVERIFY(f.chooser->shown());
+    QCOMPARE(f.chooser->captions(), captions);
+    QCOMPARE(f.chooser->ticks(), ticks);
+    // Cancel ends the run.
+    QVERIFY(f.prompter.messages().isEmpty());
+    QCOMPARE(f.texts.last(), Step1 + Failed);
+    QVERIFY(f.state.selectedFiles.isEmpty());
+    QVERIFY(f.state.pickedFileName.isEmpty());
+    QVERIFY(f.databases().isEmpty());
+    f.verifyIdle();
+}
+
+void TestCheckRun::chooserLayout_data() {
+    QTest::addColumn<int>("files");
+    QTest::addColumn<int>("nameBytes");
+    QTest::addColumn<int>("widen");
+
+    QTest::newRow("one short name") << 1 << 10 << 0;
+    QTest::newRow("45 bytes") << 1 << 45 << 0;
+    QTest::newRow("50 bytes") << 1 << 50 << 40;
+    QTest::newRow("three files") << 3 << 20 << 0;
+    QTest::newRow("four files, 54 bytes") << 4 << 54 << 72;
+}
+
+void TestCheckRun::chooserLayout() {
+    QFETCH(int, files);
+    QFETCH(int, nameBytes);
+    QFETCH(int, widen);
+
+    Fixture f;
+    // Names of Chinese characters (two bytes each) and ".bsj"; the first has the wanted length.
+    for (int k = 0; k < files; ++k) {
+        QString name = QString(nameBytes / 2 - 2, QChar(0x6807)) + QStringLiteral(".bsj");
+        if (nameBytes % 2)
+            name.prepend(u'a');
+        if (k > 0)
+            name = QString::number(k) + QStringLiteral(".bsj");
+        QCOMPARE(Gbk::byteLength(name) == nameBytes, k == 0);
+        f.writeBid(name, QByteArray("bid"));
+    }
+    f.run(f.bids.path(), ChooserScript::clickCancel());
+
+    QVERIFY(f.chooser->shown());
+    const int grow = 20 * (files - 1);
+    QCOMPARE(f.chooser->geometry().size(), QSize(380 + widen, 146 + grow));
+    QCOMPARE(f.chooser->geometry().topLeft(), QPoint(50, 50 - grow / 2));
+    QCOMPARE(f.chooser->groupGeometry(), QRect(24, 8, 328 + widen, 64 + grow));
+    QCOMPARE(f.chooser->confirmGeometry(), QRect(216, 80 + grow, 56, 24));
+    QCOMPARE(f.chooser->cancelGeometry(), QRect(296, 80 + grow, 56, 24));
+    QCOMPARE(f.chooser->boxGeometries().size(), files);
+    for (int k = 0; k < files; ++k)
+        QCOMPARE(f.chooser->boxGeometries().at(k), QRect(16, 16 + 20 * k, 304 + widen, 16));
+    QCOMPARE(f.chooser->listScrollMaximum(), 0);
+}
+
+void TestCheckRun::chooserScrollsWhenTallerThanScreen() {
+    Fixture f;
+    const int files = 300;
+    for (int k = 0; k < files; ++k)
+        f.writeBid(QStringLiteral("投标%1.bsj").arg(k, 3, 10, QLatin1Char('0')), QByteArray("bid"));
+    f.run(f.bids.path(), ChooserScript::confirmWithout({}));
+
+    QVERIFY(f.chooser->shown());
+    QCOMPARE(f.chooser->captions().size(), files);
+    QCOMPARE(f.chooser->captions().last(), QStringLiteral("300、投标299.bsj"));
+    const QRect screen = f.chooser->screenGeometry();
+    QVERIFY(f.chooser->geometry().height() < screen.height());
+    QVERIFY(f.chooser->geometry().top() >= screen.top());
+    QVERIFY(f.chooser->listScrollMaximum() > 0);
+    // The buttons stay inside the window, below the list.
+    QVERIFY(f.chooser->confirmGeometry().bottom() < f.chooser->geometry().height());
+    QVERIFY(f.chooser->confirmGeometry().top() > f.chooser->groupGeometry().bottom());
+    // Confirmed with every file ticked: these are no bids, so the import of the first fails.
+    QCOMPARE(f.state.selectedFiles.size(), files);
+    f.verifyIdle();
+}
+
+void TestCheckRun::confirmation_data() {
+    QTest::addColumn<QString>("action"); // confirm, cancel, close
+    QTest::addColumn<QList<int>>("untick");
+    QTest::addColumn<QStringList>("imported");
+
+    const QStringList none;
+    QTest::newRow("all ticked") << QStringLiteral("confirm") << QList<int>{}
+                                << QStringList{QStringLiteral("a.bsj"), QStringLiteral("b.bsj"),
+                                               QStringLiteral("c.bsj")};
+    QTest::newRow("second of three unticked")
+        << QStringLiteral("confirm") << QList<int>{2}
+        << QStringList{QStringLiteral("a.bsj"), QStringLiteral("c.bsj")};
+    QTest::newRow("all unticked") << QStringLiteral("confirm") << QList<int>{1, 2, 3} << none;
+    QTest::newRow("cancel") << QStringLiteral("cancel") << QList<int>{} << none;
+    QTest::newRow("title-bar close") << QStringLiteral("close") << QList<int>{} << none;
+}
+
+void TestCheckRun::confirmation() {
+    QFETCH(QString, action);
+    QFETCH(QList<int>, untick);
+    QFETCH(QStringList, imported);
+
+    Fixture f;
+    const QString prices[] = {QStringLiteral("3.50"), QStringLiteral("3.60"),
+                              QStringLiteral("3.70")};
+    for (int k = 0; k < 3; ++k)
+        f.writeBid(QString(QChar(u'a' + k)) + QStringLiteral(".bsj"),
+                   bid(QStringLiteral("公司") + QString::number(k), prices[k]));
+    ChooserScript* script = action == QStringLiteral("cancel") ? ChooserScript::clickCancel()
+                            : action == QStringLiteral("close")
+                                ? ChooserScript::closeWindow()
+                                : ChooserScript::confirmWithout(untick);
+    f.run(f.bids.path(), script);
+
+    QVERIFY(f.chooser->shown());
+    QVERIFY(f.prompter.messages().isEmpty());
+    QStringList selected;
+    for (const QString& path : f.state.selectedFiles)
+        selected.append(QFileInfo(path).fileName());
+    QCOMPARE(selected, imported);
+    if (imported.isEmpty()) {
+        QCOMPARE(f.texts, QStringList({Step1, Step1 + Failed}));
+        QVERIFY(f.databases().isEmpty());
+        QCOMPARE(f.state.reportDirty, 0);
+    } else {
+        QStringList steps;
+        for (int i = 0; i < imported.size(); ++i)
+            steps.append(Step3 +
+                         QStringLiteral("  %1/%2\r\n      —>").arg(i + 1).arg(imported.size()) +
+                         imported.at(i));
+        QCOMPARE(f.texts.mid(2, imported.size()), steps);
+        QCOMPARE(f.texts.at(2 + imported.size()), Step3 + Done);
+        QVERIFY(f.texts.last().startsWith(QStringLiteral("检查结果：")));
+        QCOMPARE(f.state.reportDirty, 1);
+    }
+    f.verifyIdle();
+}
+
+void TestCheckRun::stopDuringImport() {
+    Fixture f;
+    // Listed by name: 1甲公司 first, 2乙公司 second.
+    f.writeBid(QStringLiteral("1甲公司.bsj"),
+               bid(QStringLiteral("甲公司"), QStringLiteral("3.50")));
+    f.writeBid(QStringLiteral("2乙公司.bsj"),
+               bid(QStringLiteral("乙公司"), QStringLiteral("3.60")));
+
+    // The stop click arrives while the second file is being imported, at its first progress.
+    bool clicked = false;
+    QString captionAfterStop;
+    int barAfterStop = -1;
+    int flagAfterStop = -1;
+    bool enabledAfterStop = true;
+    int browsersAfterSecondClick = -1;
+    QObject::connect(f.bar(), &QProgressBar::valueChanged, f.window.get(), [&](int value) {
+        if (clicked || value <= 0 || !f.texts.last().contains(QStringLiteral("2/2")))
+            return;
+        clicked = true;
+        QTest::mouseClick(f.checkButton(), Qt::LeftButton);
+        captionAfterStop = f.checkButton()->text();
+        barAfterStop = f.bar()->value();
+        flagAfterStop = f.state.runFlag;
+        enabledAfterStop = f.checkButton()->isEnabled();
+        // A start before the stopped run has returned is refused.
+        f.checkButton()->click();
+        browsersAfterSecondClick = f.paths.asked();
+    });
+    f.run(f.bids.path(), ChooserScript::confirmWithout({}));
+
+    QVERIFY(clicked);
+    QCOMPARE(captionAfterStop, QStringLiteral("一致性检查"));
+    QCOMPARE(barAfterStop, 0);
+    QCOMPARE(flagAfterStop, 0);
+    QVERIFY(!enabledAfterStop);
+    QCOMPARE(browsersAfterSecondClick, 1);
+
+    QCOMPARE(f.texts.last(), Step3 + Failed);
+    QCOMPARE(f.shownText(), normalised(Step3 + Failed));
+    QVERIFY(f.prompter.messages().isEmpty());
+    QCOMPARE(f.state.reportDirty, 0);
+    f.verifyIdle();
+    QCOMPARE(f.databases().size(), 1);
+    const QString database = f.state.programFolder.databaseFolder() + u'/' + f.databases().first();
+    QCOMPARE(billRowsOf(database, QStringLiteral("甲公司")), 2);
+    QCOMPARE(billRowsOf(database, QStringLiteral("乙公司")), 0);
+
+    // Once the stopped run has returned, a new run starts.
+    f.run(QString());
+    QCOMPARE(f.paths.asked(), 2);
+    f.verifyIdle();
+}
+
+void TestCheckRun::closingDuringRunStopsIt() {
+    Fixture f;
+    f.writeBid(QStringLiteral("甲公司.bsj"), bid(QStringLiteral("甲公司"), QStringLiteral("3.50")));
+    bool closed = false;
+    int flagAfterClose = -1;
+    QObject::connect(f.bar(), &QProgressBar::valueChanged, f.window.get(), [&](int value) {
+        if (closed || value <= 0)
+            return;
+        closed = true;
+        f.window->close();
+        flagAfterClose = f.state.runFlag;
+    });
+    f.run(f.bids.path(), ChooserScript::confirmWithout({}));
+
+    QVERIFY(closed);
+    QCOMPARE(flagAfterClose, 0);
+    QVERIFY(!f.window->isVisible());
+    QCOMPARE(f.texts.last(), Step3 + Failed);
+    QVERIFY(!f.window->connection().isOpen());
+    f.verifyIdle();
+}
+
+void TestCheckRun::noProfessionTicked_data() {
+    QTest::addColumn<bool>("takeAll");
+    QTest::newRow("cancel") << false;
+    QTest::newRow("take all") << true;
+}
+
+void TestCheckRun::noProfessionTicked() {
+    QFETCH(bool, takeAll);
+
+    Fixture f;
+    for (int tag = 101; tag <= 109; ++tag)
+        f.window->professionBox(tag)->setChecked(false);
+    f.prompter.answerNext(takeAll ? PromptAnswer::Ok : PromptAnswer::Cancel);
+    f.run(QString());
+
+    QVERIFY(!f.prompter.messages().isEmpty());
+    const ScriptedPrompter::Message& asked = f.prompter.messages().first();
+    QCOMPARE(asked.text, QStringLiteral("你没有选择专业工程，默认为全部选择？"));
+    QCOMPARE(asked.title, QStringLiteral("提示："));
+    QCOMPARE(asked.icon, PromptIcon::Question);
+    QCOMPARE(asked.buttons, PromptButtons::OkCancel);
+    QCOMPARE(f.paths.asked(), takeAll ? 1 : 0);
+    for (int tag = 101; tag <= 109; ++tag) {
+        QCOMPARE(f.window->professionBox(tag)->isChecked(), takeAll);
+        QVERIFY(!f.window->professionBox(tag)->isEnabled());
+    }
+    f.verifyIdle();
+}
+
+QTEST_MAIN(TestCheckRun)
+#include "tst_checkrun.moc"
