@@ -1,10 +1,12 @@
 #include "appstate.h"
+#include "bidpathdialog.h"
 #include "gbk.h"
 #include "inifile.h"
 #include "mainwindow.h"
 #include "scriptedpathchooser.h"
 #include "scriptedprompter.h"
 #include "testfolder.h"
+#include "windowprogress.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -18,8 +20,11 @@
 #include <QPushButton>
 #include <QStyle>
 #include <QTest>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
+
+#include <limits>
 
 #include <memory>
 
@@ -119,6 +124,10 @@ private slots:
     void spinner();
 
     void closingClosesConnectionSilently();
+
+    void folderBrowserReturnsFolderOrFile_data();
+    void folderBrowserReturnsFolderOrFile();
+    void windowProgressShowsAndReadsRunFlag();
 };
 
 void TestMainWindow::controls_data() {
@@ -509,6 +518,52 @@ void TestMainWindow::closingClosesConnectionSilently() {
     QVERIFY(g.window->connection().open(database));
     g.window.reset();
     QVERIFY(g.prompter.messages().isEmpty());
+}
+
+void TestMainWindow::folderBrowserReturnsFolderOrFile_data() {
+    QTest::addColumn<QString>("picked");
+    QTest::newRow("folder") << QStringLiteral("标书");
+    QTest::newRow("bid file") << QStringLiteral("标书/B.BSL");
+    QTest::newRow("text file") << QStringLiteral("标书/notes.txt");
+    QTest::newRow("typed path that does not exist") << QStringLiteral("标书/无此文件.bsj");
+}
+
+void TestMainWindow::folderBrowserReturnsFolderOrFile() {
+    QFETCH(QString, picked);
+    TestFolder folder(false);
+    folder.write(QStringLiteral("标书/B.BSL"), QByteArray("bid"));
+    folder.write(QStringLiteral("标书/notes.txt"), QByteArray("note"));
+    const QString path = folder.path() + u'/' + picked;
+
+    BidPathDialog dialog(nullptr, QStringLiteral("选择Veredo文件(*.bsj;*.bsl)所在的文件夹"));
+    QCOMPARE(dialog.windowTitle(), QStringLiteral("选择Veredo文件(*.bsj;*.bsl)所在的文件夹"));
+    dialog.setDirectory(folder.path() + QStringLiteral("/标书"));
+    dialog.selectFile(path);
+    dialog.show();
+    dialog.accept();
+    // Whatever was picked or typed goes back to the run, which explains what is wrong with it.
+    QCOMPARE(dialog.result(), int(QDialog::Accepted));
+    QCOMPARE(QFileInfo(dialog.path()).absoluteFilePath(), QFileInfo(path).absoluteFilePath());
+}
+
+void TestMainWindow::windowProgressShowsAndReadsRunFlag() {
+    AppState state;
+    QLabel label;
+    QProgressBar bar;
+    WindowProgress progress(state, label, bar);
+    progress.setStatus(QStringLiteral("导入到数据库"));
+    progress.setMaximum(10'000'000'000LL);
+    progress.setPosition(5);
+    QCOMPARE(label.text(), QStringLiteral("导入到数据库"));
+    QCOMPARE(bar.maximum(), std::numeric_limits<int>::max());
+    QCOMPARE(bar.value(), 5);
+    QVERIFY(!progress.running());
+    state.runFlag = 1;
+    QVERIFY(progress.running());
+    // A stop requested while events are let through is seen by the next test.
+    QTimer::singleShot(0, [&state] { state.runFlag = 0; });
+    progress.pumpNow();
+    QVERIFY(!progress.running());
 }
 
 QTEST_MAIN(TestMainWindow)
