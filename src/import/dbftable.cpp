@@ -15,8 +15,21 @@ struct FieldLayout {
     int length;
 };
 
+constexpr quint64 HighBits = 0x8080808080808080ULL;
+constexpr quint64 Blanks = 0x2020202020202020ULL;
+
+quint64 load8(const char* p) {
+    quint64 word;
+    std::memcpy(&word, p, 8);
+    return word;
+}
+
 bool isAscii(const char* p, qsizetype n) {
-    for (qsizetype i = 0; i < n; ++i)
+    qsizetype i = 0;
+    for (; i + 8 <= n; i += 8)
+        if (load8(p + i) & HighBits)
+            return false;
+    for (; i < n; ++i)
         if (static_cast<unsigned char>(p[i]) >= 0x80)
             return false;
     return true;
@@ -28,6 +41,17 @@ qsizetype textLength(const char* p, qsizetype n) {
         return 0;
     const void* zero = std::memchr(p, 0, size_t(n));
     return zero ? static_cast<const char*>(zero) - p : n;
+}
+
+// The range [b, e) of the bytes without leading and trailing half-width blanks. A blank byte
+// is never part of a GBK character, so this is safe before decoding.
+void trimBlanks(const char* p, qsizetype& b, qsizetype& e) {
+    while (e - b >= 8 && load8(p + e - 8) == Blanks)
+        e -= 8;
+    while (e > b && p[e - 1] == ' ')
+        --e;
+    while (b < e && p[b] == ' ')
+        ++b;
 }
 
 void replaceQuotes(QString& text) {
@@ -56,24 +80,22 @@ QString fromAscii(const char* p, qsizetype n) {
 
 // Text cell: leading and trailing half- and full-width blanks removed.
 QString textCell(const char* p, qsizetype n) {
-    n = textLength(p, n);
-    if (isAscii(p, n)) {
-        qsizetype b = 0;
-        while (b < n && p[b] == ' ')
-            ++b;
-        while (n > b && p[n - 1] == ' ')
-            --n;
-        return b == n ? QString() : fromAscii(p + b, n - b);
-    }
-    QString text = Gbk::decode(QByteArrayView(p, n));
     qsizetype b = 0;
-    qsizetype e = text.size();
-    while (b < e && isBlank(text[b]))
-        ++b;
-    while (e > b && isBlank(text[e - 1]))
-        --e;
-    if (b > 0 || e < text.size())
-        text = text.mid(b, e - b);
+    qsizetype e = textLength(p, n);
+    trimBlanks(p, b, e);
+    if (b == e)
+        return QString();
+    if (isAscii(p + b, e - b))
+        return fromAscii(p + b, e - b);
+    QString text = Gbk::decode(QByteArrayView(p + b, e - b));
+    qsizetype first = 0;
+    qsizetype last = text.size();
+    while (first < last && isBlank(text[first]))
+        ++first;
+    while (last > first && isBlank(text[last - 1]))
+        --last;
+    if (first > 0 || last < text.size())
+        text = text.mid(first, last - first);
     replaceQuotes(text);
     return text;
 }
@@ -81,16 +103,22 @@ QString textCell(const char* p, qsizetype n) {
 // Numeric cell: every half- and full-width blank removed; nothing left reads "0".
 QString numberCell(const char* p, qsizetype n) {
     static const QString Zero = QStringLiteral("0");
-    n = textLength(p, n);
-    if (isAscii(p, n)) {
+    qsizetype b = 0;
+    qsizetype e = textLength(p, n);
+    trimBlanks(p, b, e);
+    if (b == e)
+        return Zero;
+    if (isAscii(p + b, e - b)) {
+        if (!std::memchr(p + b, ' ', size_t(e - b)))
+            return fromAscii(p + b, e - b);
         char kept[256];
         qsizetype k = 0;
-        for (qsizetype i = 0; i < n; ++i)
+        for (qsizetype i = b; i < e; ++i)
             if (p[i] != ' ')
                 kept[k++] = p[i];
-        return k == 0 ? Zero : fromAscii(kept, k);
+        return fromAscii(kept, k);
     }
-    QString text = Gbk::decode(QByteArrayView(p, n));
+    QString text = Gbk::decode(QByteArrayView(p + b, e - b));
     text.removeIf(isBlank);
     if (text.isEmpty())
         return Zero;
@@ -163,7 +191,13 @@ qint64 ReadDbfTable(QByteArrayView segment, DbfTable& table, Progress& progress)
     const qint64 heldAfterFlag = size - headerLength - 1;
     if (declaredCount > 0 && heldAfterFlag > 0)
         records = qMin(declaredCount, (heldAfterFlag + recordLength - 1) / recordLength);
-    table.cells.reserve(records * fieldCount);
+    // A real table has at most eight empty fields (the backlink area's) beside fields of at
+    // least one byte, so it never has more than 9 cells per byte; a damaged header length that
+    // declares thousands of empty fields is held to that too.
+    if (fieldCount > 0)
+        records = qMin(records, (9 * size) / fieldCount + 1);
+    table.cells.resize(records * fieldCount);
+    QString* cell = table.cells.data();
     progress.setMaximum(records);
 
     qint64 position = headerLength;
@@ -174,16 +208,17 @@ qint64 ReadDbfTable(QByteArrayView segment, DbfTable& table, Progress& progress)
             const char* p = data + qMin(position, size);
             switch (field.type) {
             case 'M':
-                table.cells << QString::number(LittleEndianValue(QByteArrayView(p, held)));
+                *cell++ = QString::number(LittleEndianValue(QByteArrayView(p, held)));
                 break;
             case 'N':
-                table.cells << numberCell(p, held);
+                *cell++ = numberCell(p, held);
                 break;
             default:
-                table.cells << textCell(p, held);
+                *cell++ = textCell(p, held);
             }
             position += field.length;
             if (!progress.running()) {
+                table.cells.resize(cell - table.cells.data());
                 table.recordCount = j - 1;
                 return 0;
             }
@@ -191,8 +226,10 @@ qint64 ReadDbfTable(QByteArrayView segment, DbfTable& table, Progress& progress)
         table.recordCount = j;
         progress.setPosition(j);
         progress.pump();
-        if (!progress.running())
+        if (!progress.running()) {
+            table.cells.resize(j * fieldCount);
             return 0;
+        }
     }
     progress.setPosition(0);
     progress.setStatus(QString());

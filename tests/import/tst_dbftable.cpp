@@ -65,6 +65,7 @@ private slots:
     void littleEndianValue();
     void damagedImages_data();
     void damagedImages();
+    void damagedHeaderLengthIsBounded();
     void reportsProgress();
     void stopsWhenRequested_data();
     void stopsWhenRequested();
@@ -272,6 +273,27 @@ void TestDbfTable::damagedImages() {
     QCOMPARE(ReadDbfTable(image, table, progress), records);
     QCOMPARE(table.recordCount, records);
     QCOMPARE(table.cells, cells);
+}
+
+void TestDbfTable::damagedHeaderLengthIsBounded() {
+    // A header length of 65 535 declares 2 046 fields, nearly all empty, over a 1 MB image of
+    // one-byte records: the cells stay in proportion to the image.
+    QByteArray image(1 << 20, ' ');
+    image[0] = '\x30';
+    image[4] = image[5] = image[6] = '\xFF';
+    image[7] = '\x7F';
+    image[8] = image[9] = '\xFF';
+    image.replace(32, 32, QByteArray(32, '\0'));
+    image[32] = 'A';
+    image[32 + 11] = 'C';
+    image[32 + 16] = 1;
+    DbfTable table;
+    SilentProgress progress;
+    const qint64 records = ReadDbfTable(image, table, progress);
+    QCOMPARE(table.fieldNames.size(), 2046);
+    QVERIFY(records > 0);
+    QCOMPARE(table.cells.size(), records * 2046);
+    QVERIFY(table.cells.size() <= 9 * image.size() + 2046);
 }
 
 void TestDbfTable::reportsProgress() {
