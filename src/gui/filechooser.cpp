@@ -20,6 +20,8 @@ QString fileName(const QString& path) {
 
 // Room left on the screen for the window's frame and title bar.
 constexpr int FrameAllowance = 40;
+// Distance of the list from the group box's frame.
+constexpr int ListInset = 2;
 
 } // namespace
 
@@ -64,7 +66,9 @@ FileChooser::FileChooser(const QString& caption, const QStringList& files, const
     m_list->setFrameShape(QFrame::NoFrame);
     m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_list->setWidgetResizable(false);
-    m_list->setGeometry(0, 16, m_group->width(), m_group->height() - 16);
+    // Inset by the frame, so the group box's frame stays visible around the list.
+    m_list->setGeometry(ListInset, 16, m_group->width() - 2 * ListInset,
+                        m_group->height() - 16 - ListInset);
     auto* content = new QWidget;
     content->setObjectName(QStringLiteral("文件列表内容"));
     const int boxWidth = 304 + widen;
@@ -72,14 +76,16 @@ FileChooser::FileChooser(const QString& caption, const QStringList& files, const
         auto* box = new QCheckBox(
             QString::number(k + 1) + QStringLiteral("、") + fileName(files.at(k)), content);
         box->setObjectName(QStringLiteral("选择框") + QString::number(k + 1));
-        box->setGeometry(16, PixelsPerFile * k, boxWidth, 16);
+        box->setGeometry(16 - ListInset, PixelsPerFile * k, boxWidth, 16);
         box->setChecked(ticks.value(k, true));
         m_boxes.append(box);
     }
-    content->resize(16 + boxWidth, PixelsPerFile * (count - 1) + 16);
+    content->resize(16 - ListInset + boxWidth, PixelsPerFile * (count - 1) + 16);
     content->setAutoFillBackground(false);
     m_list->setWidget(content);
-    m_list->viewport()->setAutoFillBackground(false);
+    // The group box's own shading shows through the list.
+    m_list->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget "
+                                         "{ background: transparent; }"));
 
     auto* confirm = new QPushButton(QStringLiteral("确定"), this);
     confirm->setObjectName(QStringLiteral("按钮_确定"));

@@ -1,36 +1,87 @@
-// Writes screenshots of the main window for the README: idle, and with the settings panel.
-// Usage: gui_screenshots PROGRAM_FOLDER OUTPUT_FOLDER (run under a display, e.g. Xvfb).
+// Writes screenshots of the program's windows for the README. Run under a display (Xvfb).
+// Usage: gui_screenshots PROGRAM_FOLDER OUTPUT_FOLDER [BID_FOLDER]
+// Without a bid folder: the main window idle and with the settings panel. With one: a check
+// run over that folder, the file chooser as it opens and the main window with the summary.
 
 #include "appstate.h"
-#include "dialogpathchooser.h"
+#include "filechooser.h"
 #include "mainwindow.h"
 #include "messageboxprompter.h"
+#include "pathchooser.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QPixmap>
+#include <QPushButton>
 #include <QTest>
+#include <QTimer>
+
+namespace {
+
+// Answers the folder browser with a fixed path.
+class FixedPath : public PathChooser {
+public:
+    explicit FixedPath(QString path) : m_path(std::move(path)) {}
+    QString choose(QWidget*, const QString&) override { return m_path; }
+
+private:
+    QString m_path;
+};
+
+} // namespace
 
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     const QStringList args = QCoreApplication::arguments();
-    if (args.size() != 3) {
-        qWarning("usage: gui_screenshots PROGRAM_FOLDER OUTPUT_FOLDER");
+    if (args.size() != 3 && args.size() != 4) {
+        qWarning("usage: gui_screenshots PROGRAM_FOLDER OUTPUT_FOLDER [BID_FOLDER]");
         return 2;
     }
     AppState state;
     state.programFolder = ProgramFolder(args.at(1));
     MessageBoxPrompter prompter;
-    DialogPathChooser paths;
+    FixedPath paths(args.value(3));
     MainWindow window(state, prompter, paths);
     window.show();
     if (!QTest::qWaitForWindowExposed(&window))
         return 1;
     const QDir out(args.at(2));
-    QTest::qWait(200);
-    bool saved = window.grab().save(out.filePath(QStringLiteral("main-window.png")));
-    window.toolbarItemClicked(5);
-    QTest::qWait(200);
-    saved = window.grab().save(out.filePath(QStringLiteral("settings-panel.png"))) && saved;
-    return saved ? 0 : 1;
+    bool saved = true;
+    auto save = [&](QWidget& widget, const QString& name) {
+        QTest::qWait(200);
+        saved = widget.grab().save(out.filePath(name)) && saved;
+    };
+
+    if (args.size() == 3) {
+        save(window, QStringLiteral("main-window.png"));
+        window.toolbarItemClicked(5);
+        save(window, QStringLiteral("settings-panel.png"));
+        return saved ? 0 : 1;
+    }
+
+    // The chooser is modal: photograph it and confirm it from a timer. Any message box that
+    // shows up is photographed and closed, so the tool never waits for a person.
+    QTimer watcher;
+    bool chooserTaken = false;
+    int messages = 0;
+    QObject::connect(&watcher, &QTimer::timeout, [&] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal || !modal->isVisible())
+            return;
+        watcher.stop();
+        if (auto* chooser = qobject_cast<FileChooser*>(modal); chooser && !chooserTaken) {
+            chooserTaken = true;
+            save(*chooser, QStringLiteral("file-chooser.png"));
+            chooser->findChild<QPushButton*>(QStringLiteral("按钮_确定"))->click();
+        } else {
+            save(*modal, QStringLiteral("message-%1.png").arg(++messages));
+            modal->close();
+        }
+        watcher.start();
+    });
+    watcher.start(100);
+    window.checkCommand();
+    watcher.stop();
+    save(window, QStringLiteral("run-summary.png"));
+    return saved && chooserTaken ? 0 : 1;
 }

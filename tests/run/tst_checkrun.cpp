@@ -363,7 +363,7 @@ void TestCheckRun::chooserScrollsWhenTallerThanScreen() {
     // The buttons stay inside the window, below the list.
     QVERIFY(f.chooser->confirmGeometry().bottom() < f.chooser->geometry().height());
     QVERIFY(f.chooser->confirmGeometry().top() > f.chooser->groupGeometry().bottom());
-    // Confirmed with every file ticked: these are no bids, so the import of the first fails.
+    // Confirmed with every file ticked: the run goes on with all of them.
     QCOMPARE(f.state.selectedFiles.size(), files);
     f.verifyIdle();
 }
