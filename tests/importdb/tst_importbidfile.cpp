@@ -1,0 +1,500 @@
+// Whole BidFiles imported into a CheckDatabase, checked row by row in the database.
+
+#include "appstate.h"
+#include "bidfilebuilder.h"
+#include "connection.h"
+#include "decryptor.h"
+#include "importbidfile.h"
+#include "recordset.h"
+#include "scriptedprogress.h"
+#include "scriptedprompter.h"
+#include "testfolder.h"
+
+#include <QFile>
+#include <QSet>
+#include <QTest>
+
+namespace {
+
+BidBillItem billItem(const QString& code, const QString& name, const QString& unit,
+                     const QString& quantity, const QString& price) {
+    BidBillItem item;
+    item.code = code;
+    item.name = name;
+    item.unit = unit;
+    item.quantity = quantity;
+    item.unitPrice = price;
+    return item;
+}
+
+// A bid of two unit projects with a few lines of every kind.
+BidProject twoUnitBid(const QString& bidder) {
+    BidProject bid;
+    bid.name = QStringLiteral("滨河小区3#楼");
+    bid.client = QStringLiteral("市城建局");
+    bid.bidder = bidder;
+    bid.area = QStringLiteral("1200.50");
+    bid.groundArea = QStringLiteral("300");
+
+    BidUnitProject& building = bid.unitProjects.emplaceBack();
+    building.code = QStringLiteral("0001");
+    building.name = QStringLiteral("土建工程");
+    building.profession = QStringLiteral("建筑");
+    building.billItems = {
+        billItem(QStringLiteral("010101001001"), QStringLiteral("平整场地"), QStringLiteral("m2"),
+                 QStringLiteral("500"), QStringLiteral("3.50")),
+        billItem(QStringLiteral("010101002001"), QStringLiteral("挖一般土方"), QStringLiteral("m3"),
+                 QStringLiteral("120"), QStringLiteral("25.80")),
+    };
+    building.coefficientItems = {
+        {QStringLiteral("安全文明施工费"), QStringLiteral("1500.00"), {}, {}},
+        {QStringLiteral("夜间施工增加费"), QStringLiteral("200.00"), {}, {}}};
+    building.measures = {{QStringLiteral("011701001001"),
+                          QStringLiteral("综合脚手架"),
+                          QStringLiteral("800.00"),
+                          {}}};
+    building.otherMeasures = {billItem(QStringLiteral("011702001001"), QStringLiteral("基础模板"),
+                                       QStringLiteral("m2"), QStringLiteral("40"),
+                                       QStringLiteral("55.00"))};
+
+    BidUnitProject& installation = bid.unitProjects.emplaceBack();
+    installation.code = QStringLiteral("0002");
+    installation.name = QStringLiteral("给排水工程");
+    installation.profession = QStringLiteral("安装");
+    installation.billItems = {billItem(QStringLiteral("031001006001"), QStringLiteral("塑料管"),
+                                       QStringLiteral("m"), QStringLiteral("80"),
+                                       QStringLiteral("32.00"))};
+    installation.coefficientItems = {
+        {QStringLiteral("脚手架搭拆费"), QStringLiteral("90.00"), {}, {}}};
+
+    BidMaterial cement;
+    cement.name = QStringLiteral("水泥 P.O42.5");
+    cement.unit = QStringLiteral("t");
+    cement.price = QStringLiteral("480.00");
+    cement.quantity = QStringLiteral("12.5");
+    cement.category = QStringLiteral("材料");
+    bid.materials = {cement};
+
+    BidLabourItem labour;
+    labour.name = QStringLiteral("综合工日");
+    labour.unit = QStringLiteral("工日");
+    labour.basePrice = QStringLiteral("90.00");
+    labour.price = QStringLiteral("120.00");
+    labour.quantity = QStringLiteral("35");
+    labour.category = QStringLiteral("人工");
+    BidLabourItem machine = labour;
+    machine.name = QStringLiteral("载重汽车 8t");
+    machine.unit = QStringLiteral("台班");
+    machine.category = QStringLiteral("机械");
+    machine.source = QStringLiteral("00020001");
+    bid.labour = {labour, machine};
+    return bid;
+}
+
+const QStringList ImportTables = {QStringLiteral("工程项目简介表"), QStringLiteral("专业工程列表"),
+                                  QStringLiteral("总价汇总表"),     QStringLiteral("清单计价表"),
+                                  QStringLiteral("措施费表"),       QStringLiteral("主材表"),
+                                  QStringLiteral("工料机表")};
+
+// A program folder with an empty CheckDatabase, and the ports the import reports through.
+class Fixture {
+public:
+    Fixture()
+        : decryptor(folder.programFolder().dataFile(QStringLiteral("libdevoduv.so"))),
+          database(folder.path() + QStringLiteral("/check.mdb")) {
+        QFile::copy(folder.programFolder().dataFile(QStringLiteral("access01.dat")), database);
+        QFile::setPermissions(database, QFile::permissions(database) | QFileDevice::WriteOwner);
+    }
+
+    QString write(const QString& name, const BidProject& bid) {
+        return write(name, BidFileBuilder::build(bid));
+    }
+    QString write(const QString& name, const QByteArray& bytes) {
+        return folder.write(QStringLiteral("bids/") + name, bytes);
+    }
+
+    int import(const QString& path, Progress& progress) {
+        ImportEnvironment env{connection, settings, progress, prompter, decryptor};
+        return ImportBidFile(path, database, env);
+    }
+    int import(const QString& path) { return import(path, progress); }
+
+    // The rows of a query, each row's fields as SQL literals (quote()) joined by "|".
+    QStringList rows(const QString& table, const QString& columns,
+                     const QString& where = QString()) const {
+        QStringList quoted;
+        for (const QString& column : columns.split(u','))
+            quoted << QStringLiteral("quote(") + column.trimmed() + u')';
+        return select(QStringLiteral("select ") + quoted.join(QStringLiteral("||'|'||")) +
+                      QStringLiteral(" from ") + table +
+                      (where.isEmpty() ? QString() : QStringLiteral(" where ") + where) +
+                      QStringLiteral(" order by rowid"));
+    }
+
+    QStringList select(const QString& sql) const {
+        Connection reader;
+        RecordSet records;
+        records.attach(&reader);
+        QStringList result;
+        if (!reader.open(database) || !records.open(sql))
+            return {QStringLiteral("<query failed: ") + reader.lastError() + u'>'};
+        for (records.moveFirst(); !records.atEnd(); records.moveNext())
+            result << records.valueText(0);
+        return result;
+    }
+
+    // Row counts of every import table and the tolerance note: what a file adds or changes.
+    QStringList snapshot() const {
+        QStringList counts;
+        for (const QString& table : ImportTables)
+            counts << select(QStringLiteral("select count(*) from ") + table);
+        counts << select(QStringLiteral("select 检查项目 from 目录表 where ID=11"));
+        return counts;
+    }
+
+    TestFolder folder;
+    Decryptor decryptor;
+    QString database;
+    Settings settings;
+    ScriptedProgress progress;
+    ScriptedPrompter prompter;
+    Connection connection;
+};
+
+} // namespace
+
+class TestImportBidFile : public QObject {
+    Q_OBJECT
+
+private slots:
+    void twoFilesKeepTheirLabels();
+    void coefficientItemsNumberedPerGroup();
+    void unpricedMaterial();
+    void textsAndBareValues();
+    void labourList_data();
+    void labourList();
+    void unmatchedSourceLabelledWithItsFile();
+    void toleranceNote_data();
+    void toleranceNote();
+    void progressAndStatus();
+    void stopAtEveryPointLeavesNoRow();
+    void unopenableDatabase_data();
+    void unopenableDatabase();
+    void rejectedStatementsReported();
+    void missingFile();
+};
+
+void TestImportBidFile::twoFilesKeepTheirLabels() {
+    Fixture f;
+    QCOMPARE(f.import(f.write(QStringLiteral("甲公司.bsj"), twoUnitBid(QStringLiteral("甲公司")))),
+             1);
+    BidProject second = twoUnitBid(QStringLiteral("乙公司"));
+    second.unitProjects.removeLast();
+    second.unitProjects[0].name = QStringLiteral("主体工程");
+    second.unitProjects[0].profession = QStringLiteral("土建");
+    QCOMPARE(f.import(f.write(QStringLiteral("乙公司.bsl"), second)), 1);
+    QCOMPARE(f.prompter.messages().size(), 0);
+
+    QCOMPARE(f.rows(QStringLiteral("工程项目简介表"), QStringLiteral("项目名称, 投标人, 文件名称")),
+             QStringList({QStringLiteral("'滨河小区3#楼'|'甲公司'|'甲公司.bsj'"),
+                          QStringLiteral("'滨河小区3#楼'|'乙公司'|'乙公司.bsl'")}));
+    QCOMPARE(f.rows(QStringLiteral("专业工程列表"),
+                    QStringLiteral("名称编号, 工程名称, 类别, 文件名称")),
+             QStringList({QStringLiteral("'0001'|'土建工程'|'建筑'|'甲公司.bsj'"),
+                          QStringLiteral("'0002'|'给排水工程'|'安装'|'甲公司.bsj'"),
+                          QStringLiteral("'0001'|'主体工程'|'土建'|'乙公司.bsl'")}));
+    QCOMPARE(f.rows(QStringLiteral("总价汇总表"), QStringLiteral("文件名称")),
+             QStringList({QStringLiteral("'甲公司.bsj'"), QStringLiteral("'甲公司.bsj'"),
+                          QStringLiteral("'乙公司.bsl'")}));
+
+    QCOMPARE(f.rows(QStringLiteral("清单计价表"), QStringLiteral("项目编码, 类别, 文件名称"),
+                    QStringLiteral("项目编码 like '0%'")),
+             QStringList({QStringLiteral("'010101001001'|'建筑'|'甲公司.bsj\\土建工程'"),
+                          QStringLiteral("'010101002001'|'建筑'|'甲公司.bsj\\土建工程'"),
+                          QStringLiteral("'031001006001'|'安装'|'甲公司.bsj\\给排水工程'"),
+                          QStringLiteral("'010101001001'|'土建'|'乙公司.bsl\\主体工程'"),
+                          QStringLiteral("'010101002001'|'土建'|'乙公司.bsl\\主体工程'")}));
+    QCOMPARE(f.rows(QStringLiteral("措施费表"), QStringLiteral("说明, 类别, 文件名称")),
+             QStringList({QStringLiteral("'措施费1'|'建筑'|'甲公司.bsj\\土建工程'"),
+                          QStringLiteral("'措施费2'|'建筑'|'甲公司.bsj\\土建工程'"),
+                          QStringLiteral("'措施费1'|'土建'|'乙公司.bsl\\主体工程'"),
+                          QStringLiteral("'措施费2'|'土建'|'乙公司.bsl\\主体工程'")}));
+    QCOMPARE(f.rows(QStringLiteral("主材表"), QStringLiteral("材料名称, 单价, 类别, 文件名称")),
+             QStringList({QStringLiteral("'水泥 P.O42.5'|480.0|'建筑'|'甲公司.bsj\\土建工程'"),
+                          QStringLiteral("'水泥 P.O42.5'|480.0|'土建'|'乙公司.bsl\\主体工程'")}));
+}
+
+void TestImportBidFile::coefficientItemsNumberedPerGroup() {
+    Fixture f;
+    QCOMPARE(f.import(f.write(QStringLiteral("甲.bsj"), twoUnitBid(QStringLiteral("甲")))), 1);
+    QCOMPARE(
+        f.rows(QStringLiteral("清单计价表"),
+               QStringLiteral("来源, 项目编码, 项目名称, 计量单位, 工程量, 单价, 合价, 文件名称"),
+               QStringLiteral("项目编码 like '系数项目%'")),
+        QStringList({QStringLiteral("'0001'|'系数项目1'|'安全文明施工费'|'元'|1.0|1500.0|"
+                                    "1500.0|'甲.bsj\\土建工程'"),
+                     QStringLiteral("'0001'|'系数项目2'|'夜间施工增加费'|'元'|1.0|200.0|200.0|"
+                                    "'甲.bsj\\土建工程'"),
+                     QStringLiteral("'0002'|'系数项目1'|'脚手架搭拆费'|'元'|1.0|90.0|90.0|"
+                                    "'甲.bsj\\给排水工程'")}));
+}
+
+void TestImportBidFile::unpricedMaterial() {
+    Fixture f;
+    BidProject bid = twoUnitBid(QStringLiteral("甲"));
+    BidUnpricedMaterial tile;
+    tile.name = QStringLiteral("地砖");
+    tile.spec = QStringLiteral("600×600");
+    tile.unit = QStringLiteral("m2");
+    tile.category = QStringLiteral("主材");
+    tile.price = QStringLiteral("10");
+    tile.storageCharge = QStringLiteral("0.25");
+    tile.quantity = QStringLiteral("4");
+    bid.unitProjects[1].unpricedMaterials = {tile};
+    QCOMPARE(f.import(f.write(QStringLiteral("甲.bsj"), bid)), 1);
+
+    QCOMPARE(
+        f.rows(QStringLiteral("主材表"),
+               QStringLiteral("来源, 材料名称, 类别属性, 单位, 单价, 数量, 合价, 类别, 文件名称"),
+               QStringLiteral("材料名称 like '地砖%'")),
+        QStringList{QStringLiteral("'0002'|'地砖 600×600'|'主材'|'m2'|10.25|4.0|41.0|'安装'|"
+                                   "'甲.bsj\\给排水工程'")});
+    QCOMPARE(f.rows(QStringLiteral("清单计价表"),
+                    QStringLiteral("来源, 项目编码, 项目名称, 计量单位, 说明, 工程量, 单价, 合价"),
+                    QStringLiteral("项目编码 like '单列未计价材%'")),
+             QStringList{QStringLiteral(
+                 "'0002'|'单列未计价材1'|'地砖 600×600'|'m2'|'主材'|4.0|10.25|41.0")});
+}
+
+void TestImportBidFile::textsAndBareValues() {
+    Fixture f;
+    BidProject bid = twoUnitBid(QStringLiteral("甲"));
+    bid.name = QStringLiteral("O'Neil \"花园\"");
+    bid.area = QStringLiteral("约1200");
+    BidBillItem& item = bid.unitProjects[0].billItems[0];
+    item.description = QStringLiteral("1.土壤类别：三类土\r\n2.运距'5km'");
+    item.quantity = QStringLiteral("abc");
+    QCOMPARE(f.import(f.write(QStringLiteral("甲.bsj"), bid)), 1);
+    QCOMPARE(f.prompter.messages().size(), 0);
+
+    // Apostrophes and quotation marks of table cells are stored as ’; a bare value that is not
+    // a number is stored as NULL and its row is kept.
+    QCOMPARE(
+        f.rows(QStringLiteral("工程项目简介表"), QStringLiteral("项目名称, 建筑面积, 首层面积")),
+        QStringList{QStringLiteral("'O’Neil ’花园’'|NULL|300.0")});
+    // Memo texts keep their apostrophes; line breaks become two blanks.
+    QCOMPARE(
+        f.rows(QStringLiteral("清单计价表"), QStringLiteral("项目名称, 说明, 工程量, 单价"),
+               QStringLiteral("项目编码 = '010101001001'")),
+        QStringList{QStringLiteral("'平整场地'|'1.土壤类别：三类土  2.运距''5km'''|NULL|3.5")});
+    QCOMPARE(f.rows(QStringLiteral("清单计价表"), QStringLiteral("说明"),
+                    QStringLiteral("项目编码 = '010101002001'")),
+             QStringList{QStringLiteral("''")});
+}
+
+void TestImportBidFile::labourList_data() {
+    QTest::addColumn<bool>("analyse");
+    QTest::addColumn<QStringList>("rows");
+    QTest::newRow("on") << true
+                        << QStringList{QStringLiteral("'综合工日'|'人工'|90.0|120.0|35.0|'建筑'|"
+                                                      "'甲.bsj\\土建工程'"),
+                                       QStringLiteral("'载重汽车 8t'|'机械'|90.0|120.0|35.0|'安装'|"
+                                                      "'甲.bsj\\给排水工程'")};
+    QTest::newRow("off") << false << QStringList{};
+}
+
+void TestImportBidFile::labourList() {
+    QFETCH(bool, analyse);
+    QFETCH(QStringList, rows);
+    Fixture f;
+    f.settings.analyseLabourMaterialMachine = analyse;
+    QCOMPARE(f.import(f.write(QStringLiteral("甲.bsj"), twoUnitBid(QStringLiteral("甲")))), 1);
+    QCOMPARE(f.rows(QStringLiteral("工料机表"),
+                    QStringLiteral("材料名称, 类别属性, 定额单价, 单价, 数量, 类别, 文件名称")),
+             rows);
+    QCOMPARE(f.select(QStringLiteral("select count(*) from 主材表")),
+             QStringList{QStringLiteral("1")});
+}
+
+void TestImportBidFile::unmatchedSourceLabelledWithItsFile() {
+    Fixture f;
+    BidProject first = twoUnitBid(QStringLiteral("甲"));
+    first.unitProjects[0].billItems[1].source = QStringLiteral("00090001");
+    QCOMPARE(f.import(f.write(QStringLiteral("甲.bsj"), first)), 1);
+
+    // A later file with a unit project of that code labels only its own rows.
+    BidProject second = twoUnitBid(QStringLiteral("乙"));
+    second.unitProjects[1].code = QStringLiteral("0009");
+    QCOMPARE(f.import(f.write(QStringLiteral("乙.bsj"), second)), 1);
+
+    QCOMPARE(f.rows(QStringLiteral("清单计价表"), QStringLiteral("项目编码, 类别, 文件名称"),
+                    QStringLiteral("来源 like '0009%'")),
+             QStringList({QStringLiteral("'010101002001'|''|'甲.bsj'"),
+                          QStringLiteral("'031001006001'|'安装'|'乙.bsj\\给排水工程'"),
+                          QStringLiteral("'系数项目1'|'安装'|'乙.bsj\\给排水工程'")}));
+}
+
+void TestImportBidFile::toleranceNote_data() {
+    QTest::addColumn<float>("tolerance");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("0.3") << 0.3f << QStringLiteral("0.3");
+    QTest::newRow("0") << 0.0f << QStringLiteral("0");
+    QTest::newRow("2") << 2.0f << QStringLiteral("2");
+    QTest::newRow("1234567") << 1234567.0f << QStringLiteral("1.23457e+06");
+}
+
+void TestImportBidFile::toleranceNote() {
+    QFETCH(float, tolerance);
+    QFETCH(QString, shown);
+    Fixture f;
+    f.settings.priceTolerance = tolerance;
+    QCOMPARE(f.import(f.write(QStringLiteral("甲.bsj"), twoUnitBid(QStringLiteral("甲")))), 1);
+    QCOMPARE(f.select(QStringLiteral("select 检查项目 from 目录表 where ID=11")),
+             QStringList{QStringLiteral("1、综合单价检查，忽略了") + shown +
+                         QStringLiteral("元内的差别，在设置中可以更改忽略值大小。")});
+}
+
+void TestImportBidFile::progressAndStatus() {
+    Fixture f;
+    const QString path = f.write(QStringLiteral("甲.bsj"), twoUnitBid(QStringLiteral("甲")));
+    qint64 maximumInDatabasePhase = 0;
+    f.progress.onPump([&](qint64) {
+        if (!f.progress.statuses().isEmpty() &&
+            f.progress.statuses().last() == QStringLiteral("导入到数据库"))
+            maximumInDatabasePhase = f.progress.maximum();
+    });
+    QCOMPARE(f.import(path), 1);
+
+    const QStringList statuses = f.progress.statuses();
+    for (const QString& status :
+         {QStringLiteral("导入专业工程列表"), QStringLiteral("导入总价汇总表"),
+          QStringLiteral("导入主材表"), QStringLiteral("导入清单计价表"),
+          QStringLiteral("导入按系数计取的项目"), QStringLiteral("导入措施费一"),
+          QStringLiteral("导入措施费二")})
+        QVERIFY2(statuses.contains(status), qPrintable(status));
+    QCOMPARE(statuses.mid(statuses.size() - 2),
+             QStringList({QStringLiteral("导入到数据库"), QString()}));
+    QCOMPARE(f.progress.position(), 0);
+    // The database phase counts statements: every row, 4 + 4 + 3 + 1 updates, no more.
+    const qint64 rows =
+        f.select(QStringLiteral("select (select count(*) from 工程项目简介表) + (select count(*) "
+                                "from 专业工程列表) + (select count(*) from 总价汇总表) + (select "
+                                "count(*) from 清单计价表) + (select count(*) from 措施费表) + "
+                                "(select count(*) from 主材表)"))
+            .value(0)
+            .toLongLong();
+    QCOMPARE(maximumInDatabasePhase, rows + 2 * 4 + 4 + 3 + 1);
+    QVERIFY(!f.connection.isOpen());
+}
+
+void TestImportBidFile::stopAtEveryPointLeavesNoRow() {
+    Fixture f;
+    f.settings.analyseLabourMaterialMachine = true;
+    QCOMPARE(f.import(f.write(QStringLiteral("甲.bsj"), twoUnitBid(QStringLiteral("甲")))), 1);
+    const QStringList before = f.snapshot();
+
+    BidProject second = twoUnitBid(QStringLiteral("乙"));
+    BidUnpricedMaterial tile;
+    tile.name = QStringLiteral("地砖");
+    tile.quantity = QStringLiteral("4");
+    second.unitProjects[0].unpricedMaterials = {tile, tile};
+    second.unitProjects[0].billItems[0].description = QStringLiteral("说明");
+    const QString path = f.write(QStringLiteral("乙.bsj"), second);
+    f.settings.priceTolerance = 0.7f;
+
+    // How many pumps a whole import of the second file makes (into a scratch database).
+    const QString scratch = f.folder.path() + QStringLiteral("/scratch.mdb");
+    QVERIFY(
+        QFile::copy(f.folder.programFolder().dataFile(QStringLiteral("access01.dat")), scratch));
+    QFile::setPermissions(scratch, QFile::permissions(scratch) | QFileDevice::WriteOwner);
+    ScriptedProgress counting;
+    {
+        ImportEnvironment env{f.connection, f.settings, counting, f.prompter, f.decryptor};
+        QCOMPARE(ImportBidFile(path, scratch, env), 1);
+    }
+    QVERIFY(counting.pumps() > 50);
+
+    QSet<QString> stoppedDuring;
+    for (qint64 k = 1; k <= counting.pumps(); ++k) {
+        ScriptedProgress progress;
+        progress.stopAtPump(k);
+        QString statusAtStop;
+        progress.onPump([&](qint64 n) {
+            if (n == k)
+                statusAtStop = progress.statuses().value(progress.statuses().size() - 1);
+        });
+        const QByteArray where = "stop at pump " + QByteArray::number(k);
+        QVERIFY2(f.import(path, progress) == 0, where.constData());
+        QVERIFY2(f.snapshot() == before, where.constData());
+        QVERIFY2(!f.connection.isOpen(), where.constData());
+        stoppedDuring.insert(statusAtStop.startsWith(QStringLiteral("读Veredo文件："))
+                                 ? QStringLiteral("读Veredo文件：")
+                                 : statusAtStop);
+    }
+    // Every kind of work was interrupted somewhere.
+    for (const QString& status :
+         {QStringLiteral("读Veredo文件："), QStringLiteral("读DBF数据"), QString(),
+          QStringLiteral("导入专业工程列表"), QStringLiteral("导入总价汇总表"),
+          QStringLiteral("导入主材表"), QStringLiteral("导入工料机表"),
+          QStringLiteral("导入清单计价表"), QStringLiteral("导入按系数计取的项目"),
+          QStringLiteral("导入单列未计价材料"), QStringLiteral("导入措施费一"),
+          QStringLiteral("导入措施费二"), QStringLiteral("导入到数据库")})
+        QVERIFY2(stoppedDuring.contains(status), qPrintable(status));
+    QCOMPARE(f.prompter.messages().size(), 0);
+
+    // The same file imports completely afterwards.
+    QCOMPARE(f.import(path), 1);
+    QVERIFY(f.snapshot() != before);
+}
+
+void TestImportBidFile::unopenableDatabase_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("content");
+    QTest::newRow("missing") << QStringLiteral("nowhere/check.mdb") << QByteArray();
+    QTest::newRow("not a database")
+        << QStringLiteral("text.mdb") << QByteArray("this is not a database file\n").repeated(40);
+}
+
+void TestImportBidFile::unopenableDatabase() {
+    QFETCH(QString, name);
+    QFETCH(QByteArray, content);
+    Fixture f;
+    f.database = content.isEmpty() ? f.folder.path() + u'/' + name : f.folder.write(name, content);
+    QCOMPARE(f.import(f.write(QStringLiteral("甲.bsj"), twoUnitBid(QStringLiteral("甲")))), 0);
+    QCOMPARE(f.prompter.messages().size(), 1);
+    QCOMPARE(f.prompter.messages().at(0).title, QStringLiteral("错误提示："));
+    QVERIFY2(f.prompter.messages().at(0).text.contains(f.database),
+             qPrintable(f.prompter.messages().at(0).text));
+    QVERIFY(!f.connection.isOpen());
+}
+
+void TestImportBidFile::rejectedStatementsReported() {
+    Fixture f;
+    {
+        Connection editor;
+        QVERIFY(editor.open(f.database));
+        QVERIFY(editor.execute(QStringLiteral("DROP TABLE 工料机表")));
+    }
+    f.settings.analyseLabourMaterialMachine = true;
+    QCOMPARE(f.import(f.write(QStringLiteral("甲.bsj"), twoUnitBid(QStringLiteral("甲")))), 1);
+
+    // Two rows, two unit project updates and the update of unclaimed rows fail; the rest is in.
+    QCOMPARE(f.prompter.messages().size(), 1);
+    const QString text = f.prompter.messages().at(0).text;
+    QVERIFY2(text.contains(QStringLiteral("甲.bsj")) && text.contains(QStringLiteral(" 5 ")) &&
+                 text.contains(QStringLiteral("工料机表")),
+             qPrintable(text));
+    QCOMPARE(f.select(QStringLiteral("select count(*) from 清单计价表")),
+             QStringList{QStringLiteral("6")});
+}
+
+void TestImportBidFile::missingFile() {
+    Fixture f;
+    QCOMPARE(f.import(f.folder.path() + QStringLiteral("/bids/无.bsj")), 0);
+    QCOMPARE(f.prompter.texts(), QStringList{QStringLiteral("打开文件失败")});
+    QCOMPARE(f.snapshot().mid(0, ImportTables.size()),
+             QStringList(ImportTables.size(), QStringLiteral("0")));
+}
+
+QTEST_GUILESS_MAIN(TestImportBidFile)
+#include "tst_importbidfile.moc"
