@@ -9,6 +9,12 @@ BidPathDialog::BidPathDialog(QWidget* parent, const QString& title) : QFileDialo
     setOption(QFileDialog::ShowDirsOnly, false);
     setFileMode(QFileDialog::Directory);
     setAcceptMode(QFileDialog::AcceptOpen);
+    setNameFilter(QStringLiteral("所有文件 (*)"));
+    setLabelText(QFileDialog::LookIn, QStringLiteral("查找范围："));
+    setLabelText(QFileDialog::FileName, QStringLiteral("文件夹或文件："));
+    setLabelText(QFileDialog::FileType, QStringLiteral("显示："));
+    setLabelText(QFileDialog::Accept, QStringLiteral("选择"));
+    setLabelText(QFileDialog::Reject, QStringLiteral("取消"));
 }
 
 void BidPathDialog::accept() {

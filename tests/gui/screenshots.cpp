@@ -4,6 +4,7 @@
 // run over that folder, the file chooser as it opens and the main window with the summary.
 
 #include "appstate.h"
+#include "bidpathdialog.h"
 #include "filechooser.h"
 #include "mainwindow.h"
 #include "messageboxprompter.h"
@@ -56,6 +57,10 @@ int main(int argc, char* argv[]) {
         save(window, QStringLiteral("main-window.png"));
         window.toolbarItemClicked(5);
         save(window, QStringLiteral("settings-panel.png"));
+        BidPathDialog browser(&window, QStringLiteral("选择Veredo文件(*.bsj;*.bsl)所在的文件夹"));
+        browser.setDirectory(QDir(args.at(1)).filePath(QStringLiteral("data")));
+        browser.show();
+        save(browser, QStringLiteral("folder-browser.png"));
         return saved ? 0 : 1;
     }
 

@@ -537,6 +537,10 @@ void TestMainWindow::folderBrowserReturnsFolderOrFile() {
 
     BidPathDialog dialog(nullptr, QStringLiteral("选择Veredo文件(*.bsj;*.bsl)所在的文件夹"));
     QCOMPARE(dialog.windowTitle(), QStringLiteral("选择Veredo文件(*.bsj;*.bsl)所在的文件夹"));
+    // Files are listed beside the folders.
+    QVERIFY(dialog.testOption(QFileDialog::DontUseNativeDialog));
+    QVERIFY(!dialog.testOption(QFileDialog::ShowDirsOnly));
+    QVERIFY(dialog.filter() & QDir::Files);
     dialog.setDirectory(folder.path() + QStringLiteral("/标书"));
     dialog.selectFile(path);
     dialog.show();
