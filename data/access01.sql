@@ -116,8 +116,9 @@ SELECT ID, 检查项目, 报表位置, 错误数量, 说明 FROM 目录表 ORDER
 
 ------------------------------------------------------------------------------------------
 -- Helper views. 文件名称 of a detail row is "BidFile\unit project" (or the BidFile's name
--- alone for a row that matched no unit project); 投标文件 is the BidFile part. Group keys
--- read NULL as the empty text, as the report browser does.
+-- alone for a row that matched no unit project); 投标文件 is the BidFile part. A row without
+-- 文件名称 belongs to no known BidFile yet and is not checked. Group keys read NULL as the
+-- empty text, as the report browser does.
 ------------------------------------------------------------------------------------------
 
 -- Bill items that carry a unit price of their own: not the items charged by coefficient and
@@ -131,7 +132,8 @@ SELECT rowid AS 行号,
        coalesce(计量单位, '') AS 单位键,
        *
 FROM 清单计价表
-WHERE substr(coalesce(项目编码, ''), 1, 4) <> '系数项目'
+WHERE 文件名称 IS NOT NULL
+  AND substr(coalesce(项目编码, ''), 1, 4) <> '系数项目'
   AND substr(coalesce(项目编码, ''), 1, 6) <> '单列未计价材';
 
 CREATE VIEW 主材明细 AS
@@ -141,18 +143,22 @@ SELECT rowid AS 行号,
        coalesce(材料名称, '') AS 名称键,
        coalesce(单位, '') AS 单位键,
        *
-FROM 主材表;
+FROM 主材表
+WHERE 文件名称 IS NOT NULL;
 
 -- The checks group the rows of each BidFile by their keys; these indexes hold the rows in
--- that order with the price, so a check reads one index instead of sorting the table.
+-- that order with the price, so a check reads one index instead of sorting the table. Rows
+-- enter them when the finishing update labels them, not when they are inserted.
 CREATE INDEX 清单计价表_分组 ON 清单计价表 (
     (CASE WHEN instr(文件名称, '\') > 0 THEN substr(文件名称, 1, instr(文件名称, '\') - 1)
           ELSE coalesce(文件名称, '') END),
-    coalesce(项目名称, ''), coalesce(说明, ''), coalesce(计量单位, ''), 单价, 项目编码);
+    coalesce(项目名称, ''), coalesce(说明, ''), coalesce(计量单位, ''), 单价, 项目编码)
+    WHERE 文件名称 IS NOT NULL;
 CREATE INDEX 主材表_分组 ON 主材表 (
     (CASE WHEN instr(文件名称, '\') > 0 THEN substr(文件名称, 1, instr(文件名称, '\') - 1)
           ELSE coalesce(文件名称, '') END),
-    coalesce(材料名称, ''), coalesce(单位, ''), 单价);
+    coalesce(材料名称, ''), coalesce(单位, ''), 单价)
+    WHERE 文件名称 IS NOT NULL;
 
 ------------------------------------------------------------------------------------------
 -- Tab 综合单价检查: 1 文件名称, 2 项目编码, 3 类别, 4 项目名称, 5 说明, 6 计量单位,
@@ -244,7 +250,7 @@ SELECT 文件名称, 项目编码, 类别, 项目名称, 说明, 计量单位, �
        '措施费为0' AS 检查结果,
        合价, 工程量, 人工费合价, 材料费合价, 机械费合价, 管理费合价, 规费合价, 利润合价
 FROM 措施费表
-WHERE 合价 = 0 OR 合价 IS NULL
+WHERE 文件名称 IS NOT NULL AND (合价 = 0 OR 合价 IS NULL)
 ORDER BY CASE WHEN instr(文件名称, '\') > 0 THEN substr(文件名称, 1, instr(文件名称, '\') - 1)
               ELSE coalesce(文件名称, '') END,
          文件名称, rowid;
@@ -265,6 +271,7 @@ WITH 明细 AS (
            coalesce(单位, '') AS 单位, 定额单价, 单价, 数量,
            CASE WHEN 单价 IS NOT NULL THEN 数量 END AS 计价数量
     FROM 工料机表
+    WHERE 文件名称 IS NOT NULL
 ), 每家 AS (
     SELECT 投标文件, 类别属性, 材料名称, 单位,
            avg(定额单价) AS 定额单价,

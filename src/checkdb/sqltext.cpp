@@ -183,6 +183,13 @@ QString rewriteFunctions(QStringView sql) {
                 i = end + used;
                 continue;
             }
+            // ISNULL and LEFT are key words in SQLite; quoted, they name the registered
+            // functions.
+            if (sql.sliced(end).trimmed().startsWith(u'(')) {
+                out += u'"' + word.toString() + u'"';
+                i = end;
+                continue;
+            }
         }
         out += word;
         i = end;

@@ -16,7 +16,8 @@ QString commandSql(QStringView commandText);
 //   IsNull(column)      ->  (column IS NULL)
 //   Left(column, digits) ->  substr(column,1,digits)
 // Only a bare or quoted column name and a literal non-negative integer are rewritten; every
-// other use stays a call of the registered functions. Quoted texts are left untouched.
+// other call keeps calling the registered functions, its name quoted ("IsNull"(...)) because
+// both names are key words in SQLite. Quoted texts and comments are left untouched.
 QString rewriteFunctions(QStringView sql);
 
 } // namespace SqlText

@@ -1,0 +1,199 @@
+// Making a CheckDatabase for a run, counting the checks into the catalogue and the summary.
+
+#include "checknames.h"
+#include "connection.h"
+#include "createcheckdatabase.h"
+#include "gbk.h"
+#include "recordset.h"
+#include "runchecks.h"
+#include "sampledatabase.h"
+#include "scriptedprompter.h"
+#include "testfolder.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+
+using Counts = std::array<qint64, 7>;
+Q_DECLARE_METATYPE(Counts)
+
+namespace {
+
+QByteArray fileBytes(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+} // namespace
+
+class TestCheckDbRun : public QObject {
+    Q_OBJECT
+
+private slots:
+    void summary_data();
+    void summary();
+    void runChecksCountsWhatTheQueriesReturn();
+    void runChecksOnAnEmptyDatabase();
+
+    void createCopiesTheTemplate();
+    void createFails_data();
+    void createFails();
+    void dateText_data();
+    void dateText();
+};
+
+void TestCheckDbRun::summary_data() {
+    QTest::addColumn<Counts>("counts");
+    QTest::addColumn<QString>("expected");
+
+    // Labels are 24 to 29 GBK bytes long; counts start in byte 32, "条" follows byte 36.
+    QTest::newRow("five zero prices") << Counts{5, 0, 0, 0, 0, 0, 0}
+                                      << QStringLiteral("检查结果：\r\n"
+                                                        "    1、综合单价为0的错误       5    条\r\n"
+                                                        "    2、综合单价不一致一的错误  0    条\r\n"
+                                                        "    3、综合单价不一致二的错误  0    条\r\n"
+                                                        "    4、主材表单位为空的错误    0    条\r\n"
+                                                        "    5、主材表单价为0的错误     0    条\r\n"
+                                                        "    6、主材表单价不一致的错误  0    条\r\n"
+                                                        "    7、措施费为0的错误         0    条");
+    QTest::newRow("long counts are never cut")
+        << Counts{100000, 12345, 1234, 0, 0, 0, 7}
+        << QStringLiteral("检查结果：\r\n"
+                          "    1、综合单价为0的错误       100000条\r\n"
+                          "    2、综合单价不一致一的错误  12345条\r\n"
+                          "    3、综合单价不一致二的错误  1234 条\r\n"
+                          "    4、主材表单位为空的错误    0    条\r\n"
+                          "    5、主材表单价为0的错误     0    条\r\n"
+                          "    6、主材表单价不一致的错误  0    条\r\n"
+                          "    7、措施费为0的错误         7    条");
+}
+
+void TestCheckDbRun::summary() {
+    QFETCH(Counts, counts);
+    QFETCH(QString, expected);
+    const QString text = CheckSummary(counts);
+    QCOMPARE(text, expected);
+    const QStringList lines = text.split(QStringLiteral("\r\n"));
+    QCOMPARE(lines.size(), 8);
+    for (int k = 1; k <= 7; ++k) {
+        const qsizetype digits = QString::number(counts[k - 1]).size();
+        QCOMPARE(Gbk::byteLength(lines[k]), qMax<qsizetype>(36, 31 + digits) + 2);
+    }
+}
+
+void TestCheckDbRun::runChecksCountsWhatTheQueriesReturn() {
+    QTemporaryDir dir;
+    const QString path = SampleDatabase::create(dir.path());
+    QVERIFY(!path.isEmpty());
+
+    Connection connection;
+    RecordSet records;
+    records.attach(&connection);
+    QVERIFY(connection.open(path));
+    QVERIFY(records.open(QStringLiteral("select 1")));
+
+    Counts counts;
+    counts.fill(-1);
+    const QString summary = RunChecks(path, connection, records, counts);
+    QVERIFY(!connection.isOpen());
+    QCOMPARE(counts, (Counts{2, 3, 2, 2, 1, 2, 2}));
+    QCOMPARE(summary, CheckSummary(counts));
+
+    QVERIFY(connection.open(path));
+    records.attach(&connection);
+    for (int k = 1; k <= 7; ++k) {
+        QVERIFY(records.open(QStringLiteral("exec ") + CheckNames::CheckQueries[k - 1]));
+        QCOMPARE(records.recordCount(), counts[k - 1]);
+    }
+    QVERIFY(records.open(QStringLiteral("exec 目录表查询")));
+    qint64 id = 0;
+    for (records.moveFirst(); !records.atEnd(); records.moveNext()) {
+        ++id;
+        if (id <= 7)
+            QCOMPARE(records.valueInteger(3), counts[id - 1]);
+        else
+            QCOMPARE(records.valueText(3), QString()); // other rows keep the template's value
+    }
+    QCOMPARE(id, 13);
+}
+
+void TestCheckDbRun::runChecksOnAnEmptyDatabase() {
+    TestFolder folder;
+    ScriptedPrompter prompter;
+    const QString path = CreateCheckDatabase(folder.programFolder(), prompter);
+    Connection connection;
+    RecordSet records;
+    Counts counts{1, 1, 1, 1, 1, 1, 1};
+    const QString summary = RunChecks(path, connection, records, counts);
+    QCOMPARE(counts, Counts{});
+    for (const QString& line : summary.split(QStringLiteral("\r\n")).mid(1))
+        QVERIFY2(line.endsWith(QStringLiteral("0    条")), qPrintable(line));
+}
+
+void TestCheckDbRun::createCopiesTheTemplate() {
+    TestFolder folder;
+    QVERIFY(folder.isValid());
+    ScriptedPrompter prompter;
+    const QString first = CreateCheckDatabase(folder.programFolder(), prompter);
+    const QString second = CreateCheckDatabase(folder.programFolder(), prompter);
+    QVERIFY(prompter.messages().isEmpty());
+
+    const QString date = CheckDatabaseDateText(QDate::currentDate());
+    const QRegularExpression name(QRegularExpression::anchoredPattern(
+        QRegularExpression::escape(folder.programFolder().databaseFolder() + u'/' + date +
+                                   QStringLiteral("临时文件")) +
+        QStringLiteral("[0-9a-f]+\\.mdb")));
+    QVERIFY2(name.match(first).hasMatch(), qPrintable(first));
+    QVERIFY2(name.match(second).hasMatch(), qPrintable(second));
+    QVERIFY(first != second);
+
+    const QByteArray templateBytes =
+        fileBytes(folder.programFolder().dataFile(QStringLiteral("access01.dat")));
+    QVERIFY(!templateBytes.isEmpty());
+    QCOMPARE(fileBytes(first), templateBytes);
+    QCOMPARE(fileBytes(second), templateBytes);
+    QVERIFY(QFileInfo(first).isWritable());
+}
+
+void TestCheckDbRun::createFails_data() {
+    QTest::addColumn<QString>("removed");
+    QTest::newRow("no folder for databases") << QStringLiteral("生成的数据库");
+    QTest::newRow("no template") << QStringLiteral("data/access01.dat");
+}
+
+void TestCheckDbRun::createFails() {
+    QFETCH(QString, removed);
+    TestFolder folder;
+    const QString target = QDir(folder.path()).filePath(removed);
+    QVERIFY(QFileInfo(target).isDir() ? QDir(target).removeRecursively() : QFile::remove(target));
+
+    ScriptedPrompter prompter;
+    QCOMPARE(CreateCheckDatabase(folder.programFolder(), prompter), QStringLiteral("失败"));
+    QCOMPARE(prompter.messages().size(), 1);
+    const ScriptedPrompter::Message& message = prompter.messages().first();
+    QCOMPARE(message.text, QStringLiteral("建立数据库文件失败"));
+    QCOMPARE(message.title, QStringLiteral("错误提示："));
+    QCOMPARE(message.icon, PromptIcon::Question);
+    QCOMPARE(message.buttons, PromptButtons::Ok);
+    QVERIFY(!QDir(folder.path()).exists(QStringLiteral("生成的数据库")) ||
+            QDir(folder.programFolder().databaseFolder()).isEmpty());
+}
+
+void TestCheckDbRun::dateText_data() {
+    QTest::addColumn<QDate>("date");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("5 December") << QDate(2026, 12, 5) << QStringLiteral("2026125");
+    QTest::newRow("5 January") << QDate(2026, 1, 5) << QStringLiteral("202615");
+    QTest::newRow("31 October") << QDate(2025, 10, 31) << QStringLiteral("20251031");
+}
+
+void TestCheckDbRun::dateText() {
+    QFETCH(QDate, date);
+    QFETCH(QString, text);
+    QCOMPARE(CheckDatabaseDateText(date), text);
+}
+
+QTEST_GUILESS_MAIN(TestCheckDbRun)
+#include "tst_checkdbrun.moc"
