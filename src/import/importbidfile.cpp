@@ -218,8 +218,6 @@ int ImportBidFile(const QString& bidFile, const QString& checkDatabase, ImportEn
     if (rejected > 0)
         env.prompter.tell(PromptIcon::Information, QStringLiteral("提示："),
                           QStringLiteral("文件 %1 有 %2 条数据未能写入数据库。第一个错误：%3")
-                              .arg(fileNameOf(bidFile))
-                              .arg(rejected)
-                              .arg(firstError));
+                              .arg(fileNameOf(bidFile), QString::number(rejected), firstError));
     return 1;
 }
