@@ -346,7 +346,8 @@ SELECT 投标文件, 含税总计, 分部分项清单合计, 措施清单一合�
 FROM 每家
 ORDER BY 次序;
 
--- Below the bids: the lowest, highest and mean of every column over all BidFiles.
+-- Below the bids: the lowest, highest and mean (to the cent) of every column over all
+-- BidFiles; the deviation column compares each of them with the exact mean.
 CREATE VIEW 总价表查询合计查询 AS
 WITH 各家 AS (SELECT * FROM 总价表查询),
 统计 AS (
@@ -366,9 +367,11 @@ WITH 各家 AS (SELECT * FROM 总价表查询),
     FROM 各家 HAVING count(*) > 0
     UNION ALL
     SELECT 3, '平均报价',
-           avg(含税总计), avg(分部分项清单合计), avg(措施清单一合计), avg(措施清单二合计),
-           avg(规费总计), avg(税金总计), avg(人工费总计), avg(材料费总计), avg(主材费总计),
-           avg(设备费总计), avg(机械费总计), avg(管理费总计), avg(利润总计), avg(其他总计)
+           round(avg(含税总计), 2), round(avg(分部分项清单合计), 2), round(avg(措施清单一合计), 2),
+           round(avg(措施清单二合计), 2), round(avg(规费总计), 2), round(avg(税金总计), 2),
+           round(avg(人工费总计), 2), round(avg(材料费总计), 2), round(avg(主材费总计), 2),
+           round(avg(设备费总计), 2), round(avg(机械费总计), 2), round(avg(管理费总计), 2),
+           round(avg(利润总计), 2), round(avg(其他总计), 2)
     FROM 各家 HAVING count(*) > 0
 ), 均价 AS (SELECT avg(含税总计) AS 平均 FROM 各家)
 SELECT 投标文件, 含税总计, 分部分项清单合计, 措施清单一合计, 措施清单二合计, 规费总计, 税金总计,
