@@ -70,8 +70,9 @@ bool Connection::open(const QString& path, const QString& password) {
     sqlite3_extended_result_codes(m_db, 1);
     sqlite3_busy_timeout(m_db, 5000);
     // Reading the schema tells a database from any other file.
-    if (!registerJetFunctions(m_db) || !plain(SessionPragmas) ||
-        !plain("SELECT count(*) FROM sqlite_schema")) {
+    const bool ready = (registerJetFunctions(m_db) || fail()) && plain(SessionPragmas) &&
+                       plain("SELECT count(*) FROM sqlite_schema");
+    if (!ready) {
         const QString error = m_lastError;
         close();
         m_lastError = error;
@@ -90,12 +91,16 @@ void Connection::close() {
 
 bool Connection::execute(const QString& sql) {
     sqlite3_stmt* statement = prepared(SqlText::commandSql(sql));
-    return statement && run(statement);
+    if (!statement)
+        return false;
+    // A text without values runs with every place empty, whatever an earlier run bound.
+    sqlite3_clear_bindings(statement);
+    return run(statement);
 }
 
 bool Connection::execute(const Statement& statement) {
-    sqlite3_stmt* prepared = this->prepared(statement.sql);
-    return prepared && bind(prepared, statement.values) && run(prepared);
+    sqlite3_stmt* compiled = prepared(statement.sql);
+    return compiled && bind(compiled, statement.values) && run(compiled);
 }
 
 bool Connection::query(const QString& commandText, QStringList& fields,
@@ -105,6 +110,7 @@ bool Connection::query(const QString& commandText, QStringList& fields,
     sqlite3_stmt* statement = prepared(SqlText::commandSql(commandText));
     if (!statement)
         return false;
+    sqlite3_clear_bindings(statement);
     const int columns = sqlite3_column_count(statement);
     for (int c = 0; c < columns; ++c)
         fields << QString::fromUtf8(sqlite3_column_name(statement, c));

@@ -26,6 +26,7 @@ private slots:
 
     void bindsValues_data();
     void bindsValues();
+    void textWithoutValuesBindsNothing();
     void accessFunctions_data();
     void accessFunctions();
     void finishingUpdatesUseTheirIndex_data();
@@ -159,6 +160,17 @@ void TestCheckDbAccess::bindsValues() {
     QCOMPARE(records.valueText(0), type);
     QCOMPARE(records.valueText(1), text);
     QVERIFY(records.open(QStringLiteral("SELECT count(*) FROM 主材表")));
+}
+
+void TestCheckDbAccess::textWithoutValuesBindsNothing() {
+    Connection connection;
+    QVERIFY(connection.open(freshDatabase()));
+    const QString sql = QStringLiteral("SELECT ? IS NULL");
+    QVERIFY(connection.execute(Statement{sql, {SqlValue::bare(QStringLiteral("1"))}}));
+    RecordSet records;
+    records.attach(&connection);
+    QVERIFY(records.open(sql));
+    QCOMPARE(records.valueInteger(0), 1);
 }
 
 void TestCheckDbAccess::accessFunctions_data() {
