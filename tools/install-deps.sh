@@ -9,6 +9,7 @@ packages=(
   fonts-noto-cjk
   xvfb xauth x11-apps imagemagick
   python3-dbfread
+  bc time
 )
 missing=()
 for p in "${packages[@]}"; do
