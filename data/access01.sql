@@ -1,6 +1,6 @@
 -- The empty CheckDatabase that every check run copies: the tables the import fills, the
 -- catalogue of checks, the stored queries (views) the checks count and the report browser
--- shows, and the indexes that keep the import's finishing updates and the checks fast.
+-- shows, and the indexes that keep the checks fast.
 BEGIN;
 
 ------------------------------------------------------------------------------------------
@@ -62,16 +62,6 @@ CREATE TABLE 工料机表 (
     定额单价 REAL, 单价 REAL, 数量 REAL,
     类别 TEXT, 文件名称 TEXT
 );
-
--- The finishing updates select the rows of one unit project that are not labelled yet:
---   ... where Left(来源,4)=? and IsNull(类别)
--- The database layer runs that condition as substr(来源,1,4)=? AND 类别 IS NULL, which these
--- partial indexes answer directly. They hold only unlabelled rows, so they stay as small as
--- one BidFile, and an update never reads the rows of the BidFiles imported before it.
-CREATE INDEX 清单计价表_待标记 ON 清单计价表 (substr(来源, 1, 4)) WHERE 类别 IS NULL;
-CREATE INDEX 措施费表_待标记 ON 措施费表 (substr(来源, 1, 4)) WHERE 类别 IS NULL;
-CREATE INDEX 主材表_待标记 ON 主材表 (substr(来源, 1, 4)) WHERE 类别 IS NULL;
-CREATE INDEX 工料机表_待标记 ON 工料机表 (substr(来源, 1, 4)) WHERE 类别 IS NULL;
 
 ------------------------------------------------------------------------------------------
 -- Catalogue. Rows 1 to 7 are the checks (错误数量 is written after every run), 8 to 10 the
@@ -147,8 +137,8 @@ FROM 主材表
 WHERE 文件名称 IS NOT NULL;
 
 -- The checks group the rows of each BidFile by their keys; these indexes hold the rows in
--- that order with the price, so a check reads one index instead of sorting the table. Rows
--- enter them when the finishing update labels them, not when they are inserted.
+-- that order with the price, so a check reads one index instead of sorting the table. The
+-- import labels a BidFile's rows before they reach these tables, so every row enters once.
 CREATE INDEX 清单计价表_分组 ON 清单计价表 (
     (CASE WHEN instr(文件名称, '\') > 0 THEN substr(文件名称, 1, instr(文件名称, '\') - 1)
           ELSE coalesce(文件名称, '') END),

@@ -150,6 +150,45 @@ int failDatabase(ImportEnvironment& env, const QString& what, const QString& che
     return 0;
 }
 
+// The tables that a BidFile's statements write.
+const char16_t* const ImportTables[] = {u"工程项目简介表", u"专业工程列表", u"总价汇总表",
+                                        u"清单计价表",     u"措施费表",     u"主材表",
+                                        u"工料机表"};
+
+QString quotedName(const char16_t* table) {
+    return QLatin1Char('"') + QString::fromUtf16(table) + QLatin1Char('"');
+}
+
+// A BidFile's rows are written into empty temporary tables of the same names and columns
+// first. Unqualified names find a temporary table before the CheckDatabase's own, so the
+// statements keep their texts, and the finishing updates' "IsNull(类别)" conditions look at
+// this file's few thousand rows only, instead of scanning (or indexing) the rows of every
+// earlier file. The labelled rows then move into the CheckDatabase's tables with one
+// INSERT ... SELECT per table. The temporary tables belong to the transaction: a rollback
+// removes them as well. A table missing from the CheckDatabase is not staged; the statements
+// for it are then rejected and reported like any other.
+QStringList createStagingTables(Connection& connection) {
+    QStringList staged;
+    for (const char16_t* table : ImportTables) {
+        const QString name = quotedName(table);
+        if (connection.execute(
+                QStringLiteral("CREATE TEMP TABLE %1 AS SELECT * FROM main.%1 WHERE 0").arg(name)))
+            staged << name;
+    }
+    return staged;
+}
+
+bool moveStagedRows(Connection& connection, const QStringList& staged) {
+    for (const QString& name : staged) {
+        if (!connection.execute(
+                QStringLiteral("INSERT INTO main.%1 SELECT * FROM temp.%1 ORDER BY rowid")
+                    .arg(name)) ||
+            !connection.execute(QStringLiteral("DROP TABLE temp.%1").arg(name)))
+            return false;
+    }
+    return true;
+}
+
 int stopDatabasePhase(Connection& connection) {
     connection.rollbackTransaction();
     connection.close();
@@ -193,6 +232,7 @@ int ImportBidFile(const QString& bidFile, const QString& checkDatabase, ImportEn
         return failDatabase(env, QStringLiteral("打开数据库文件失败："), checkDatabase);
     if (!connection.beginTransaction())
         return failDatabase(env, QStringLiteral("数据库文件无法写入："), checkDatabase);
+    const QStringList staged = createStagingTables(connection);
 
     const qsizetype total = context.importStatements.size();
     progress.setMaximum(total);
@@ -209,7 +249,7 @@ int ImportBidFile(const QString& bidFile, const QString& checkDatabase, ImportEn
         if (!progress.running())
             return stopDatabasePhase(connection);
     }
-    if (!connection.commitTransaction())
+    if (!moveStagedRows(connection, staged) || !connection.commitTransaction())
         return failDatabase(env, QStringLiteral("数据库文件写入失败："), checkDatabase);
     connection.close();
     progress.setPosition(0);

@@ -29,8 +29,6 @@ private slots:
     void textWithoutValuesBindsNothing();
     void accessFunctions_data();
     void accessFunctions();
-    void finishingUpdatesUseTheirIndex_data();
-    void finishingUpdatesUseTheirIndex();
     void finishingUpdatesLabelOnlyTheirRows();
 
     void failuresKeepTheError_data();
@@ -198,41 +196,6 @@ void TestCheckDbAccess::accessFunctions() {
     QVERIFY2(records.open(QStringLiteral("SELECT ") + expression),
              qPrintable(connection.lastError()));
     QCOMPARE(records.valueText(0), result);
-}
-
-void TestCheckDbAccess::finishingUpdatesUseTheirIndex_data() {
-    QTest::addColumn<QString>("update");
-    QTest::addColumn<QString>("index");
-    QTest::newRow("措施费表")
-        << QStringLiteral("UPDATE 措施费表 SET 类别 = ? , 文件名称= ?  where Left(来源,4)=? and "
-                          "IsNull(类别) ")
-        << QStringLiteral("措施费表_待标记");
-    QTest::newRow("工料机表")
-        << QStringLiteral("UPDATE 工料机表 SET 类别 = ? , 文件名称= ?   where Left(来源,4)=? and "
-                          "IsNull(类别)  ")
-        << QStringLiteral("工料机表_待标记");
-    QTest::newRow("清单计价表")
-        << QStringLiteral("UPDATE 清单计价表 SET 类别 = ? , 文件名称= ?   where Left(来源,4)=? and "
-                          " IsNull(类别)  ")
-        << QStringLiteral("清单计价表_待标记");
-    QTest::newRow("主材表")
-        << QStringLiteral("UPDATE 主材表 SET 类别 = ? , 文件名称= ?  where Left(来源,4)=?  and  "
-                          "IsNull(类别)  ")
-        << QStringLiteral("主材表_待标记");
-}
-
-void TestCheckDbAccess::finishingUpdatesUseTheirIndex() {
-    QFETCH(QString, update);
-    QFETCH(QString, index);
-    Connection connection;
-    QVERIFY(connection.open(freshDatabase()));
-    RecordSet plan;
-    plan.attach(&connection);
-    QVERIFY2(plan.open(QStringLiteral("EXPLAIN QUERY PLAN ") + update),
-             qPrintable(connection.lastError()));
-    QCOMPARE(plan.recordCount(), 1);
-    QVERIFY2(plan.valueText(3).contains(QStringLiteral("USING INDEX ") + index),
-             qPrintable(plan.valueText(3)));
 }
 
 void TestCheckDbAccess::finishingUpdatesLabelOnlyTheirRows() {

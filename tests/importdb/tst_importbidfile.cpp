@@ -168,6 +168,7 @@ class TestImportBidFile : public QObject {
 
 private slots:
     void twoFilesKeepTheirLabels();
+    void labelsOnlyTheFilesOwnRows();
     void coefficientItemsNumberedPerGroup();
     void unpricedMaterial();
     void textsAndBareValues();
@@ -222,6 +223,35 @@ void TestImportBidFile::twoFilesKeepTheirLabels() {
     QCOMPARE(f.rows(QStringLiteral("主材表"), QStringLiteral("材料名称, 单价, 类别, 文件名称")),
              QStringList({QStringLiteral("'水泥 P.O42.5'|480.0|'建筑'|'甲公司.bsj\\土建工程'"),
                           QStringLiteral("'水泥 P.O42.5'|480.0|'土建'|'乙公司.bsl\\主体工程'")}));
+}
+
+// Rows already in the CheckDatabase without a label (written by anything but the import)
+// are not the file's rows: the finishing updates label the file's rows only.
+void TestImportBidFile::labelsOnlyTheFilesOwnRows() {
+    Fixture f;
+    {
+        Connection editor;
+        QVERIFY(editor.open(f.database));
+        QVERIFY(editor.execute(
+            QStringLiteral("INSERT INTO 清单计价表 (来源, 项目编码) VALUES ('0001000009', 'x')")));
+        QVERIFY(
+            editor.execute(QStringLiteral("INSERT INTO 工程项目简介表 (项目名称) VALUES ('y')")));
+        QVERIFY(editor.execute(QStringLiteral("INSERT INTO 主材表 (来源, 材料名称) VALUES ('0002', "
+                                              "'z')")));
+    }
+    QCOMPARE(f.import(f.write(QStringLiteral("甲.bsj"), twoUnitBid(QStringLiteral("甲")))), 1);
+    QCOMPARE(f.prompter.messages().size(), 0);
+
+    QCOMPARE(f.rows(QStringLiteral("清单计价表"), QStringLiteral("项目编码, 类别, 文件名称"),
+                    QStringLiteral("项目编码 = 'x' or 项目编码 like '0101%'")),
+             QStringList({QStringLiteral("'x'|NULL|NULL"),
+                          QStringLiteral("'010101001001'|'建筑'|'甲.bsj\\土建工程'"),
+                          QStringLiteral("'010101002001'|'建筑'|'甲.bsj\\土建工程'")}));
+    QCOMPARE(f.rows(QStringLiteral("工程项目简介表"), QStringLiteral("项目名称, 文件名称")),
+             QStringList({QStringLiteral("'y'|NULL"), QStringLiteral("'滨河小区3#楼'|'甲.bsj'")}));
+    QCOMPARE(f.rows(QStringLiteral("主材表"), QStringLiteral("材料名称, 类别, 文件名称")),
+             QStringList({QStringLiteral("'z'|NULL|NULL"),
+                          QStringLiteral("'水泥 P.O42.5'|'建筑'|'甲.bsj\\土建工程'")}));
 }
 
 void TestImportBidFile::coefficientItemsNumberedPerGroup() {
