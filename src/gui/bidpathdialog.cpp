@@ -1,6 +1,9 @@
 #include "bidpathdialog.h"
 
+#include <QDialogButtonBox>
+#include <QEvent>
 #include <QFileInfo>
+#include <QPushButton>
 
 BidPathDialog::BidPathDialog(QWidget* parent, const QString& title) : QFileDialog(parent, title) {
     setObjectName(QStringLiteral("文件夹浏览"));
@@ -15,6 +18,28 @@ BidPathDialog::BidPathDialog(QWidget* parent, const QString& title) : QFileDialo
     setLabelText(QFileDialog::FileType, QStringLiteral("显示："));
     setLabelText(QFileDialog::Accept, QStringLiteral("选择"));
     setLabelText(QFileDialog::Reject, QStringLiteral("取消"));
+    // In folder mode the toolkit disables the answer button unless an existing folder is
+    // chosen. A picked file and a typed path are answers too (the run explains what is wrong
+    // with a path that does not exist), so the button is kept enabled.
+    if (QPushButton* button = acceptButton()) {
+        button->installEventFilter(this);
+        button->setEnabled(true);
+    }
+}
+
+QPushButton* BidPathDialog::acceptButton() const {
+    const auto* box = findChild<QDialogButtonBox*>();
+    return box ? box->button(QDialogButtonBox::Open) : nullptr;
+}
+
+bool BidPathDialog::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::EnabledChange) {
+        auto* button = qobject_cast<QPushButton*>(watched);
+        if (button && !button->isEnabled())
+            QMetaObject::invokeMethod(
+                button, [button] { button->setEnabled(true); }, Qt::QueuedConnection);
+    }
+    return QFileDialog::eventFilter(watched, event);
 }
 
 void BidPathDialog::accept() {

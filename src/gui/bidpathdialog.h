@@ -2,6 +2,8 @@
 
 #include <QFileDialog>
 
+class QPushButton;
+
 // The folder browser of a check run: lists folders and files, and accepts either a folder or a
 // single file, picked or typed into its edit field.
 class BidPathDialog : public QFileDialog {
@@ -12,8 +14,14 @@ public:
     // The picked path; empty until the dialog was accepted.
     QString path() const { return m_path; }
 
+    // The button that answers the dialog ("选择").
+    QPushButton* acceptButton() const;
+
 public slots:
     void accept() override;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     QString m_path;

@@ -544,7 +544,12 @@ void TestMainWindow::folderBrowserReturnsFolderOrFile() {
     dialog.setDirectory(folder.path() + QStringLiteral("/标书"));
     dialog.selectFile(path);
     dialog.show();
-    dialog.accept();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    // The answer button takes files and typed paths too, not only existing folders.
+    QPushButton* choose = dialog.acceptButton();
+    QVERIFY(choose);
+    QTRY_VERIFY(choose->isEnabled());
+    QTest::mouseClick(choose, Qt::LeftButton);
     // Whatever was picked or typed goes back to the run, which explains what is wrong with it.
     QCOMPARE(dialog.result(), int(QDialog::Accepted));
     QCOMPARE(QFileInfo(dialog.path()).absoluteFilePath(), QFileInfo(path).absoluteFilePath());
