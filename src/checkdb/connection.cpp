@@ -155,44 +155,59 @@ sqlite3_stmt* Connection::prepared(const QString& sql) {
         fail(QStringLiteral("数据库没有打开"));
         return nullptr;
     }
-    if (sqlite3_stmt* cached = m_cache.value(sql))
-        return cached;
-    const QByteArray text = SqlText::rewriteFunctions(sql).toUtf8();
-    sqlite3_stmt* statement = nullptr;
-    const char* tail = nullptr;
-    if (sqlite3_prepare_v3(m_db, text.constData(), static_cast<int>(text.size()),
-                           SQLITE_PREPARE_PERSISTENT, &statement, &tail) != SQLITE_OK) {
-        fail();
-        return nullptr;
-    }
+    if (m_lastStatement && sql.constData() == m_lastSql.constData() &&
+        sql.size() == m_lastSql.size())
+        return m_lastStatement;
+    sqlite3_stmt* statement = m_cache.value(sql);
     if (!statement) {
-        fail(QStringLiteral("语句为空"));
-        return nullptr;
+        const QByteArray text = SqlText::rewriteFunctions(sql).toUtf8();
+        const char* tail = nullptr;
+        if (sqlite3_prepare_v3(m_db, text.constData(), static_cast<int>(text.size()),
+                               SQLITE_PREPARE_PERSISTENT, &statement, &tail) != SQLITE_OK) {
+            fail();
+            return nullptr;
+        }
+        if (!statement) {
+            fail(QStringLiteral("语句为空"));
+            return nullptr;
+        }
+        if (!onlyBlanks(tail)) {
+            sqlite3_finalize(statement);
+            fail(QStringLiteral("一次只能执行一条语句：") + sql);
+            return nullptr;
+        }
+        m_cache.insert(sql, statement);
     }
-    if (!onlyBlanks(tail)) {
-        sqlite3_finalize(statement);
-        fail(QStringLiteral("一次只能执行一条语句：") + sql);
-        return nullptr;
-    }
-    m_cache.insert(sql, statement);
+    m_lastSql = sql;
+    m_lastStatement = statement;
     return statement;
 }
 
 bool Connection::bind(sqlite3_stmt* statement, const QList<SqlValue>& values) {
-    sqlite3_clear_bindings(statement);
     const int parameters = sqlite3_bind_parameter_count(statement);
     if (parameters != values.size())
         return fail(
             QStringLiteral("语句有%1个参数，却给了%2个值").arg(parameters).arg(values.size()));
+    // Every parameter is bound below, so nothing of an earlier run remains. The texts go into
+    // one buffer, sized first so that it does not move while the statement points into it.
+    qsizetype space = 1;
+    for (const SqlValue& value : values)
+        if (value.kind == SqlValue::Kind::Text)
+            space += m_utf8.requiredSpace(value.text.size());
+    if (m_textBuffer.size() < space)
+        m_textBuffer.resize(space);
+    char* out = m_textBuffer.data();
     for (int i = 0; i < parameters; ++i) {
         const SqlValue& value = values[i];
         int rc;
+        double number;
         if (value.kind == SqlValue::Kind::Text) {
-            const QByteArray text = value.text.toUtf8();
-            rc = sqlite3_bind_text(statement, i + 1, text.constData(),
-                                   static_cast<int>(text.size()), SQLITE_TRANSIENT);
-        } else if (NumberText::isDecimalLiteral(value.text)) {
-            rc = sqlite3_bind_double(statement, i + 1, NumberText::parsePrefix(value.text));
+            char* const end = m_utf8.appendToBuffer(out, value.text);
+            rc = sqlite3_bind_text(statement, i + 1, out, static_cast<int>(end - out),
+                                   SQLITE_STATIC);
+            out = end;
+        } else if (NumberText::parseDecimalLiteral(value.text, number)) {
+            rc = sqlite3_bind_double(statement, i + 1, number);
         } else {
             rc = sqlite3_bind_null(statement, i + 1);
         }
@@ -223,6 +238,8 @@ void Connection::finalizeCache() {
     for (sqlite3_stmt* statement : std::as_const(m_cache))
         sqlite3_finalize(statement);
     m_cache.clear();
+    m_lastSql.clear();
+    m_lastStatement = nullptr;
 }
 
 bool Connection::fail() {

@@ -5,6 +5,7 @@
 #include <QHash>
 #include <QList>
 #include <QString>
+#include <QStringEncoder>
 #include <QStringList>
 #include <QVariant>
 
@@ -64,4 +65,13 @@ private:
     QString m_path;
     QString m_lastError;
     QHash<QString, sqlite3_stmt*> m_cache;
+    // The text and prepared form of the last statement: an import runs the same text many
+    // times in a row, and a text sharing this copy's data is the same text without hashing
+    // it. The copy keeps the data alive, so its address cannot be reused by another text.
+    QString m_lastSql;
+    sqlite3_stmt* m_lastStatement = nullptr;
+    // The UTF-8 form of the text values being bound; the engine reads them from here while
+    // the statement runs, without copies of its own.
+    QByteArray m_textBuffer;
+    QStringEncoder m_utf8{QStringEncoder::Utf8, QStringEncoder::Flag::Stateless};
 };

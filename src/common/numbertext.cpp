@@ -1,14 +1,16 @@
 #include "numbertext.h"
 
+#include <QByteArray>
+
 #include <charconv>
 #include <cmath>
+#include <string_view>
 
 namespace NumberText {
 
 namespace {
 
-QString general(double value, int digits)
-{
+QString general(double value, int digits) {
     if (std::isnan(value))
         return QStringLiteral("nan");
     if (std::isinf(value))
@@ -19,11 +21,12 @@ QString general(double value, int digits)
     return QString::fromLatin1(buffer, result.ptr - buffer);
 }
 
-bool isDigit(QChar c) { return c >= u'0' && c <= u'9'; }
+bool isDigit(QChar c) {
+    return c >= u'0' && c <= u'9';
+}
 
 // Length of the number literal at the start of text (0 when there is none).
-qsizetype literalLength(QStringView text)
-{
+qsizetype literalLength(QStringView text) {
     qsizetype i = 0;
     if (i < text.size() && (text[i] == u'+' || text[i] == u'-'))
         ++i;
@@ -54,17 +57,29 @@ qsizetype literalLength(QStringView text)
     return i;
 }
 
-double parseLiteral(QStringView literal)
-{
-    const QByteArray bytes = literal.toLatin1();
-    const char* begin = bytes.constData();
+// The value of a literal as literalLength() measures it. Literals of ordinary length are
+// converted from a buffer on the stack; only an absurdly long one costs a heap allocation.
+double parseLiteral(QStringView literal) {
+    char stack[64];
+    QByteArray heap;
+    char* bytes = stack;
+    if (literal.size() > qsizetype(sizeof stack)) {
+        heap.resize(literal.size());
+        bytes = heap.data();
+    }
+    // A literal holds only ASCII characters, so each one is one byte.
+    for (qsizetype i = 0; i < literal.size(); ++i)
+        bytes[i] = static_cast<char>(literal[i].unicode());
+    const char* const end = bytes + literal.size();
+    const char* begin = bytes;
     if (*begin == '+')
         ++begin;
     double value = 0;
-    const auto result = std::from_chars(begin, bytes.constData() + bytes.size(), value);
+    const auto result = std::from_chars(begin, end, value);
     if (result.ec == std::errc::result_out_of_range) {
         // Too small underflows to zero, too large overflows to infinity, as strtod does.
-        if (bytes.contains("e-") || bytes.contains("E-"))
+        const std::string_view digits(begin, static_cast<std::size_t>(end - begin));
+        if (digits.find("e-") != digits.npos || digits.find("E-") != digits.npos)
             return 0.0;
         return *begin == '-' ? -HUGE_VAL : HUGE_VAL;
     }
@@ -73,14 +88,19 @@ double parseLiteral(QStringView literal)
 
 } // namespace
 
-QString g13(double value) { return general(value, 13); }
+QString g13(double value) {
+    return general(value, 13);
+}
 
-QString g6(double value) { return general(value, 6); }
+QString g6(double value) {
+    return general(value, 6);
+}
 
-QString floatText(float value) { return general(static_cast<double>(value), 6); }
+QString floatText(float value) {
+    return general(static_cast<double>(value), 6);
+}
 
-double parsePrefix(QStringView text)
-{
+double parsePrefix(QStringView text) {
     qsizetype start = 0;
     while (start < text.size() && (text[start] == u' ' || text[start] == u'\t' ||
                                    text[start] == u'\r' || text[start] == u'\n'))
@@ -90,9 +110,15 @@ double parsePrefix(QStringView text)
     return n == 0 ? 0.0 : parseLiteral(rest.left(n));
 }
 
-bool isDecimalLiteral(QStringView text)
-{
+bool isDecimalLiteral(QStringView text) {
     return !text.isEmpty() && literalLength(text) == text.size();
+}
+
+bool parseDecimalLiteral(QStringView text, double& value) {
+    if (text.isEmpty() || literalLength(text) != text.size())
+        return false;
+    value = parseLiteral(text);
+    return true;
 }
 
 } // namespace NumberText

@@ -23,4 +23,9 @@ double parsePrefix(QStringView text);
 // most one decimal point (at least one digit), optional exponent. No blanks, no "inf"/"nan".
 bool isDecimalLiteral(QStringView text);
 
+// When the whole text is such a literal, sets value to the number it reads as (as
+// parsePrefix) and returns true; otherwise returns false and leaves value alone. Neither
+// check nor conversion allocates memory for literals of ordinary length.
+bool parseDecimalLiteral(QStringView text, double& value);
+
 } // namespace NumberText

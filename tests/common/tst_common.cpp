@@ -9,6 +9,8 @@
 #include <QFile>
 #include <QTest>
 
+#include <cmath>
+
 class TestCommon : public QObject {
     Q_OBJECT
 
@@ -21,6 +23,8 @@ private slots:
     void numberFormats();
     void parsePrefix_data();
     void parsePrefix();
+    void parseDecimalLiteral_data();
+    void parseDecimalLiteral();
     void decimalLiteral_data();
     void decimalLiteral();
 
@@ -118,6 +122,35 @@ void TestCommon::parsePrefix()
     QFETCH(QString, text);
     QFETCH(double, value);
     QCOMPARE(NumberText::parsePrefix(text), value);
+}
+
+void TestCommon::parseDecimalLiteral_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("literal");
+    QTest::addColumn<double>("value");
+    QTest::newRow("integer") << QStringLiteral("42") << true << 42.0;
+    QTest::newRow("negative decimal") << QStringLiteral("-12.500") << true << -12.5;
+    QTest::newRow("plus sign") << QStringLiteral("+7") << true << 7.0;
+    QTest::newRow("exponent") << QStringLiteral("1E5") << true << 100000.0;
+    QTest::newRow("underflow") << QStringLiteral("1e-999") << true << 0.0;
+    QTest::newRow("overflow") << QStringLiteral("-1e999") << true << -HUGE_VAL;
+    QTest::newRow("longer than the stack buffer")
+        << QStringLiteral("1") + QString(99, u'0') + QStringLiteral(".25") << true << 1e99;
+    QTest::newRow("number with text") << QStringLiteral("12a") << false << -1.0;
+    QTest::newRow("leading blank") << QStringLiteral(" 3") << false << -1.0;
+    QTest::newRow("full-width digits") << QStringLiteral("１２") << false << -1.0;
+    QTest::newRow("empty") << QString() << false << -1.0;
+}
+
+void TestCommon::parseDecimalLiteral()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, literal);
+    QFETCH(double, value);
+    double parsed = -1.0;
+    QCOMPARE(NumberText::parseDecimalLiteral(text, parsed), literal);
+    QCOMPARE(parsed, value);
 }
 
 void TestCommon::decimalLiteral_data()
