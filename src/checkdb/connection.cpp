@@ -10,9 +10,12 @@
 
 namespace {
 
-// Settings for a database that receives a whole BidFile in one transaction: a page cache
-// large enough to keep the indexes being updated in memory, and sorts in memory.
-constexpr const char* SessionPragmas = "PRAGMA cache_size = -65536;"
+// Settings for a database that receives a whole BidFile in one transaction and then runs
+// the checks: a 16 MB page cache, temporary tables (an import's staging tables) and sorts in
+// memory. The page cache also bounds the memory that the check queries' sorts take before
+// they spill; a larger one makes neither the import nor the checks measurably faster, but
+// multiplies the peak memory of a run.
+constexpr const char* SessionPragmas = "PRAGMA cache_size = -16384;"
                                        "PRAGMA temp_store = MEMORY;"
                                        "PRAGMA synchronous = NORMAL;";
 

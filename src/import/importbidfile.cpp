@@ -240,10 +240,14 @@ int ImportBidFile(const QString& bidFile, const QString& checkDatabase, ImportEn
     qint64 rejected = 0;
     QString firstError;
     for (qsizetype k = 0; k < total; ++k) {
-        if (!connection.execute(context.importStatements.at(k))) {
+        Statement& statement = context.importStatements[k];
+        if (!connection.execute(statement)) {
             if (rejected++ == 0)
                 firstError = connection.lastError();
         }
+        // A statement that has run is not needed again: its values go now, while the
+        // database's pages grow, rather than all together at the end.
+        statement = Statement();
         progress.setPosition(k + 1);
         progress.pump();
         if (!progress.running())
