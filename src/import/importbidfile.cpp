@@ -221,6 +221,10 @@ int ImportBidFile(const QString& bidFile, const QString& checkDatabase, ImportEn
     }
     // The Segments are no longer needed; only the statements go on.
     context.selectedSegments.clear();
+    // A file without a single table row (not a BidFile, cut short, or without its tables)
+    // still counts as imported, so that the run goes on; the reviewer is told, because its
+    // bidder would otherwise look like one without findings.
+    const bool nothingFound = context.importStatements.isEmpty();
 
     // Phase 3: label this file's rows, then write everything in one transaction.
     if (!appendFinishingUpdates(context, fileNameOf(bidFile), env.settings.priceTolerance,
@@ -259,6 +263,10 @@ int ImportBidFile(const QString& bidFile, const QString& checkDatabase, ImportEn
     progress.setPosition(0);
     progress.setStatus(QString());
 
+    if (nothingFound)
+        env.prompter.tell(PromptIcon::Information, QStringLiteral("提示："),
+                          QStringLiteral("文件 %1 中没有找到投标数据，该文件没有导入任何数据。")
+                              .arg(fileNameOf(bidFile)));
     if (rejected > 0)
         env.prompter.tell(PromptIcon::Information, QStringLiteral("提示："),
                           QStringLiteral("文件 %1 有 %2 条数据未能写入数据库。第一个错误：%3")

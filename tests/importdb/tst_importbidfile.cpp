@@ -183,6 +183,8 @@ private slots:
     void unopenableDatabase();
     void rejectedStatementsReported();
     void missingFile();
+    void fileWithoutBidData_data();
+    void fileWithoutBidData();
 };
 
 void TestImportBidFile::twoFilesKeepTheirLabels() {
@@ -524,6 +526,34 @@ void TestImportBidFile::missingFile() {
     QCOMPARE(f.prompter.texts(), QStringList{QStringLiteral("打开文件失败")});
     QCOMPARE(f.snapshot().mid(0, ImportTables.size()),
              QStringList(ImportTables.size(), QStringLiteral("0")));
+}
+
+void TestImportBidFile::fileWithoutBidData_data() {
+    QTest::addColumn<QByteArray>("content");
+    QTest::newRow("shorter than the header") << QByteArray(100, 'x');
+    QTest::newRow("not a BidFile") << QByteArray("this is a letter, not a bid\r\n").repeated(40);
+    QTest::newRow("empty Segments") << BidFileBuilder::assemble(QList<QByteArray>(30));
+}
+
+// A file that yields no row is not a failure of the run, but the reviewer hears of it once.
+void TestImportBidFile::fileWithoutBidData() {
+    QFETCH(QByteArray, content);
+    Fixture f;
+    QCOMPARE(f.import(f.write(QStringLiteral("空.bsj"), content)), 1);
+    QCOMPARE(f.prompter.messages().size(), 1);
+    const ScriptedPrompter::Message& message = f.prompter.messages().at(0);
+    QCOMPARE(message.icon, PromptIcon::Information);
+    QCOMPARE(message.title, QStringLiteral("提示："));
+    QVERIFY2(message.text.contains(QStringLiteral("空.bsj")), qPrintable(message.text));
+    QCOMPARE(f.snapshot().mid(0, ImportTables.size()),
+             QStringList(ImportTables.size(), QStringLiteral("0")));
+    QVERIFY(!f.connection.isOpen());
+
+    // A following BidFile imports as usual, without a further message.
+    QCOMPARE(f.import(f.write(QStringLiteral("甲.bsj"), twoUnitBid(QStringLiteral("甲")))), 1);
+    QCOMPARE(f.prompter.messages().size(), 1);
+    QCOMPARE(f.select(QStringLiteral("select count(*) from 工程项目简介表")),
+             QStringList{QStringLiteral("1")});
 }
 
 QTEST_GUILESS_MAIN(TestImportBidFile)
