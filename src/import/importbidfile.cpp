@@ -139,14 +139,15 @@ bool appendFinishingUpdates(ImportContext& context, const QString& fileName, flo
     return true;
 }
 
-int failDatabase(ImportEnvironment& env, const QString& what, const QString& checkDatabase) {
-    const QString error = env.connection.lastError();
-    if (env.connection.inTransaction())
-        env.connection.rollbackTransaction();
-    env.connection.close();
-    env.prompter.tell(PromptIcon::Error, QStringLiteral("错误提示："),
-                      what + checkDatabase +
-                          (error.isEmpty() ? QString() : QStringLiteral("\n") + error));
+int failDatabase(Connection& connection, Prompter& prompter, const QString& what,
+                 const QString& checkDatabase) {
+    const QString error = connection.lastError();
+    if (connection.inTransaction())
+        connection.rollbackTransaction();
+    connection.close();
+    prompter.tell(PromptIcon::Error, QStringLiteral("错误提示："),
+                  what + checkDatabase +
+                      (error.isEmpty() ? QString() : QStringLiteral("\n") + error));
     return 0;
 }
 
@@ -197,12 +198,12 @@ int stopDatabasePhase(Connection& connection) {
 
 } // namespace
 
-int ImportBidFile(const QString& bidFile, const QString& checkDatabase, ImportEnvironment& env) {
-    Progress& progress = env.progress;
-    ImportContext context;
+int PrepareBidFile(const QString& bidFile, ImportContext& context, const Settings& settings,
+                   Progress& progress, Prompter& prompter, Decryptor& decryptor) {
+    context.fileName = fileNameOf(bidFile);
 
     // Phase 1: the Segments the checks need.
-    if (SplitBidFile(bidFile, context, env.settings, progress, env.prompter, env.decryptor) == 0)
+    if (SplitBidFile(bidFile, context, settings, progress, prompter, decryptor) == 0)
         return 0;
 
     // Phase 2: every kept table read and turned into statements, in Segment order.
@@ -224,18 +225,23 @@ int ImportBidFile(const QString& bidFile, const QString& checkDatabase, ImportEn
     // A file without a single table row (not a BidFile, cut short, or without its tables)
     // still counts as imported, so that the run goes on; the reviewer is told, because its
     // bidder would otherwise look like one without findings.
-    const bool nothingFound = context.importStatements.isEmpty();
+    context.nothingFound = context.importStatements.isEmpty();
 
-    // Phase 3: label this file's rows, then write everything in one transaction.
-    if (!appendFinishingUpdates(context, fileNameOf(bidFile), env.settings.priceTolerance,
-                                progress))
+    // Phase 3 begins: label this file's rows.
+    if (!appendFinishingUpdates(context, context.fileName, settings.priceTolerance, progress))
         return 0;
+    return 1;
+}
 
-    Connection& connection = env.connection;
+int WritePreparedBidFile(ImportContext& context, const QString& checkDatabase,
+                         Connection& connection, Progress& progress, Prompter& prompter) {
+    // Phase 3 ends: everything written in one transaction.
     if (!connection.open(checkDatabase))
-        return failDatabase(env, QStringLiteral("打开数据库文件失败："), checkDatabase);
+        return failDatabase(connection, prompter, QStringLiteral("打开数据库文件失败："),
+                            checkDatabase);
     if (!connection.beginTransaction())
-        return failDatabase(env, QStringLiteral("数据库文件无法写入："), checkDatabase);
+        return failDatabase(connection, prompter, QStringLiteral("数据库文件无法写入："),
+                            checkDatabase);
     const QStringList staged = createStagingTables(connection);
 
     const qsizetype total = context.importStatements.size();
@@ -258,18 +264,27 @@ int ImportBidFile(const QString& bidFile, const QString& checkDatabase, ImportEn
             return stopDatabasePhase(connection);
     }
     if (!moveStagedRows(connection, staged) || !connection.commitTransaction())
-        return failDatabase(env, QStringLiteral("数据库文件写入失败："), checkDatabase);
+        return failDatabase(connection, prompter, QStringLiteral("数据库文件写入失败："),
+                            checkDatabase);
     connection.close();
     progress.setPosition(0);
     progress.setStatus(QString());
 
-    if (nothingFound)
-        env.prompter.tell(PromptIcon::Information, QStringLiteral("提示："),
-                          QStringLiteral("文件 %1 中没有找到投标数据，该文件没有导入任何数据。")
-                              .arg(fileNameOf(bidFile)));
+    if (context.nothingFound)
+        prompter.tell(PromptIcon::Information, QStringLiteral("提示："),
+                      QStringLiteral("文件 %1 中没有找到投标数据，该文件没有导入任何数据。")
+                          .arg(context.fileName));
     if (rejected > 0)
-        env.prompter.tell(PromptIcon::Information, QStringLiteral("提示："),
-                          QStringLiteral("文件 %1 有 %2 条数据未能写入数据库。第一个错误：%3")
-                              .arg(fileNameOf(bidFile), QString::number(rejected), firstError));
+        prompter.tell(PromptIcon::Information, QStringLiteral("提示："),
+                      QStringLiteral("文件 %1 有 %2 条数据未能写入数据库。第一个错误：%3")
+                          .arg(context.fileName, QString::number(rejected), firstError));
     return 1;
+}
+
+int ImportBidFile(const QString& bidFile, const QString& checkDatabase, ImportEnvironment& env) {
+    ImportContext context;
+    if (PrepareBidFile(bidFile, context, env.settings, env.progress, env.prompter, env.decryptor) ==
+        0)
+        return 0;
+    return WritePreparedBidFile(context, checkDatabase, env.connection, env.progress, env.prompter);
 }

@@ -3,6 +3,7 @@
 #include <QString>
 
 class Connection;
+struct ImportContext;
 class Decryptor;
 class Progress;
 class Prompter;
@@ -22,3 +23,18 @@ struct ImportEnvironment {
 // statement was executed and committed, 0 when the file cannot be opened, the database cannot
 // be written or a stop was requested (nothing of this file is then left in the database).
 int ImportBidFile(const QString& bidFile, const QString& checkDatabase, ImportEnvironment& env);
+
+// The two halves of ImportBidFile, which runs them in sequence.
+//
+// PrepareBidFile: phases 1 and 2 (the Segments read and mapped onto statements) and the
+// finishing updates appended, all without touching the database. Returns 1 when the context is
+// ready to be written, 0 when the file cannot be opened or a stop was requested.
+int PrepareBidFile(const QString& bidFile, ImportContext& context, const Settings& settings,
+                   Progress& progress, Prompter& prompter, Decryptor& decryptor);
+
+// WritePreparedBidFile: the database phase for a context that PrepareBidFile made ready: open,
+// one transaction with every statement, close, and the messages about rejected statements or
+// a file without data. Returns 1 when committed, 0 when the database cannot be written or a
+// stop was requested (the transaction is then rolled back). The statements are consumed.
+int WritePreparedBidFile(ImportContext& context, const QString& checkDatabase,
+                         Connection& connection, Progress& progress, Prompter& prompter);

@@ -27,4 +27,9 @@ struct ImportContext {
     QList<Statement> importStatements;
     QList<UnitProject> unitProjectList;
     QString unitCode;
+    // The BidFile's name (the text after the last slash or backslash of its path), and whether
+    // it yielded no table row at all: set by PrepareBidFile, used by WritePreparedBidFile. (A
+    // batch import keeps a context from the one call to the other.)
+    QString fileName;
+    bool nothingFound = false;
 };
