@@ -4,6 +4,7 @@
 #include "commands.h"
 
 #include "appstate.h"
+#include "batchimport.h"
 #include "connection.h"
 #include "createcheckdatabase.h"
 #include "decryptor.h"
@@ -166,15 +167,17 @@ int runCheckCommand(const QStringList& arguments) {
     decryptor.beginRun();
     Connection connection;
     ImportEnvironment env{connection, settings, progress, prompter, decryptor};
-    for (qsizetype i = 0; i < files.size(); ++i) {
+    // The next file is read while the current one is written; lines and messages still come
+    // out per file, in order, from this thread.
+    const qsizetype imported = ImportBidFiles(files, checkDatabase, env, [&](qsizetype i) {
         progress.message(QStringLiteral("解密文件到数据库  %1/%2  %3")
                              .arg(i + 1)
                              .arg(files.size())
                              .arg(files.at(i)));
-        if (ImportBidFile(files.at(i), checkDatabase, env) == 0) {
-            progress.message(QStringLiteral("导入失败：") + files.at(i));
-            return ExitFailure;
-        }
+    });
+    if (imported < files.size()) {
+        progress.message(QStringLiteral("导入失败：") + files.at(imported));
+        return ExitFailure;
     }
 
     // The checks report nothing when the database cannot be read; make sure it can.

@@ -8,9 +8,10 @@
 //       second of the table reader alone (best of three passes)
 //   veredo-benchmark import FOLDER TEMPLATE DATABASE
 //       copies the CheckDatabase template to DATABASE and imports every BidFile of the folder
-//       with ImportBidFile, as veredo-cli check does (labour list on); reports the seconds
+//       with ImportBidFiles, as veredo-cli check does (labour list on); reports the seconds
 
 #include "appstate.h"
+#include "batchimport.h"
 #include "bidcontainerreader.h"
 #include "bidfilebuilder.h"
 #include "connection.h"
@@ -196,9 +197,9 @@ int import(const QString& folder, const QString& templateFile, const QString& da
     ImportEnvironment env{connection, settings, progress, prompter, decryptor};
     QElapsedTimer timer;
     timer.start();
-    for (const QString& file : bidFiles(folder))
-        if (ImportBidFile(file, database, env) != 1)
-            return 1;
+    const QStringList files = bidFiles(folder);
+    if (ImportBidFiles(files, database, env) != files.size())
+        return 1;
     QTextStream(stdout) << "import_seconds " << timer.nsecsElapsed() / 1e9 << Qt::endl;
     return 0;
 }

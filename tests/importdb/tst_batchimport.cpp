@@ -1,0 +1,288 @@
+// The batch import (the next file read while the current one is written) against ImportBidFile
+// called per file in order: the same database, the same messages, in the same order.
+
+#include "appstate.h"
+#include "batchimport.h"
+#include "bidfilebuilder.h"
+#include "connection.h"
+#include "decryptor.h"
+#include "prompter.h"
+#include "recordset.h"
+#include "scriptedprogress.h"
+#include "testfolder.h"
+
+#include <QFile>
+#include <QTest>
+
+namespace {
+
+// One bid of the batch: its file name and content (empty: no file there), and whether it
+// yields rows.
+struct BidInput {
+    QString name;
+    QByteArray content;
+    bool hasRows = true;
+};
+
+BidBillItem billItem(const QString& code, const QString& name, const QString& quantity,
+                     const QString& price) {
+    BidBillItem item;
+    item.code = code;
+    item.name = name;
+    item.unit = QStringLiteral("m3");
+    item.quantity = quantity;
+    item.unitPrice = price;
+    return item;
+}
+
+// A bid of one or two unit projects with lines of every kind; detail rows whose source is
+// claimed by no unit project when `unmatched` is set.
+BidProject bid(const QString& bidder, int units, bool unmatched = false) {
+    BidProject project;
+    project.name = QStringLiteral("滨河小区3#楼");
+    project.bidder = bidder;
+    project.area = QStringLiteral("1200.50");
+    for (int u = 0; u < units; ++u) {
+        BidUnitProject& unit = project.unitProjects.emplaceBack();
+        unit.code = QString::number(u + 1).rightJustified(4, u'0');
+        unit.name = bidder + QStringLiteral("工程") + QString::number(u + 1);
+        unit.profession = u % 2 ? QStringLiteral("安装") : QStringLiteral("建筑");
+        unit.billItems = {billItem(QStringLiteral("010101001001"), QStringLiteral("平整场地"),
+                                   QStringLiteral("500"), QStringLiteral("3.50")),
+                          billItem(QStringLiteral("010101002001"), QStringLiteral("挖一般土方"),
+                                   QStringLiteral("120"), QStringLiteral("25.80"))};
+        unit.billItems[1].description = QStringLiteral("1.土壤类别：三类土\r\n2.运距'5km'");
+        if (unmatched)
+            unit.billItems[1].source = QStringLiteral("00090001");
+        unit.coefficientItems = {
+            {QStringLiteral("安全文明施工费"), QStringLiteral("1500.00"), {}, {}}};
+        unit.measures = {{QStringLiteral("011701001001"),
+                          QStringLiteral("综合脚手架"),
+                          QStringLiteral("800.00"),
+                          {}}};
+        BidUnpricedMaterial tile;
+        tile.name = QStringLiteral("地砖");
+        tile.price = QStringLiteral("10");
+        tile.storageCharge = QStringLiteral("0.25");
+        tile.quantity = QStringLiteral("4");
+        unit.unpricedMaterials = {tile};
+    }
+    BidMaterial cement;
+    cement.name = QStringLiteral("水泥 P.O42.5");
+    cement.unit = QStringLiteral("t");
+    cement.price = QStringLiteral("480.00");
+    cement.quantity = QStringLiteral("12.5");
+    project.materials = {cement};
+    BidLabourItem labour;
+    labour.name = QStringLiteral("综合工日");
+    labour.unit = QStringLiteral("工日");
+    labour.basePrice = QStringLiteral("90.00");
+    labour.price = QStringLiteral("120.00");
+    labour.quantity = QStringLiteral("35");
+    labour.category = QStringLiteral("人工");
+    project.labour = {labour};
+    return project;
+}
+
+// Messages and the start of every file, in the order they came.
+class LogPrompter : public Prompter {
+public:
+    PromptAnswer prompt(PromptIcon icon, PromptButtons, const QString& title,
+                        const QString& text) override {
+        log << QString::number(static_cast<int>(icon)) + u' ' + title + text;
+        return PromptAnswer::Ok;
+    }
+    QStringList log;
+};
+
+// A CheckDatabase of its own, the bids written beside it, and the ports of one import run.
+class Fixture {
+public:
+    explicit Fixture(const QList<BidInput>& bids)
+        : decryptor(folder.programFolder().dataFile(QStringLiteral("libdevoduv.so"))),
+          database(folder.path() + QStringLiteral("/check.mdb")) {
+        QFile::copy(folder.programFolder().dataFile(QStringLiteral("access01.dat")), database);
+        QFile::setPermissions(database, QFile::permissions(database) | QFileDevice::WriteOwner);
+        settings.analyseLabourMaterialMachine = true;
+        for (const BidInput& input : bids)
+            files << (input.content.isEmpty()
+                          ? folder.path() + QStringLiteral("/bids/") + input.name
+                          : folder.write(QStringLiteral("bids/") + input.name, input.content));
+    }
+
+    // ImportBidFile per file, as the check run did: returns the number of files imported.
+    qsizetype importOneByOne(qsizetype count) {
+        ImportEnvironment env{connection, settings, progress, prompter, decryptor};
+        for (qsizetype i = 0; i < count; ++i) {
+            prompter.log << QStringLiteral("file ") + QString::number(i);
+            if (ImportBidFile(files.at(i), database, env) == 0)
+                return i;
+        }
+        return count;
+    }
+
+    qsizetype importBatch(Progress& batchProgress) {
+        ImportEnvironment env{connection, settings, batchProgress, prompter, decryptor};
+        return ImportBidFiles(files, database, env, [&](qsizetype i) {
+            prompter.log << QStringLiteral("file ") + QString::number(i);
+        });
+    }
+    qsizetype importBatch() { return importBatch(progress); }
+
+    // Every table of the CheckDatabase: its name, then every row with every column as an SQL
+    // literal, in row order.
+    QStringList dump() const {
+        Connection reader;
+        RecordSet records;
+        records.attach(&reader);
+        if (!reader.open(database) ||
+            !records.open(QStringLiteral(
+                "select name from sqlite_master where type = 'table' order by name")))
+            return {QStringLiteral("<cannot read ") + database + u'>'};
+        QStringList tables;
+        for (records.moveFirst(); !records.atEnd(); records.moveNext())
+            tables << records.valueText(0);
+        records.close();
+        QStringList result;
+        for (const QString& table : std::as_const(tables)) {
+            result << QStringLiteral("table ") + table;
+            const QString name = u'"' + table + u'"';
+            if (!records.open(QStringLiteral("select * from ") + name + QStringLiteral(" where 0")))
+                return {QStringLiteral("<cannot read ") + table + u'>'};
+            QStringList columns;
+            for (int c = 0; c < records.fieldCount(); ++c)
+                columns << QStringLiteral("quote(\"") + records.fieldName(c) +
+                               QStringLiteral("\")");
+            records.close();
+            if (!records.open(QStringLiteral("select ") + columns.join(QStringLiteral("||'|'||")) +
+                              QStringLiteral(" from ") + name + QStringLiteral(" order by rowid")))
+                return {QStringLiteral("<cannot read ") + table + u'>'};
+            for (records.moveFirst(); !records.atEnd(); records.moveNext())
+                result << records.valueText(0);
+            records.close();
+        }
+        return result;
+    }
+
+    TestFolder folder;
+    Decryptor decryptor;
+    QString database;
+    Settings settings;
+    ScriptedProgress progress;
+    LogPrompter prompter;
+    Connection connection;
+    QStringList files;
+};
+
+QByteArray built(const BidProject& project, const BidFileOptions& options = {}) {
+    return BidFileBuilder::build(project, options);
+}
+
+} // namespace
+
+class TestBatchImport : public QObject {
+    Q_OBJECT
+
+private slots:
+    void sameAsOneByOne_data();
+    void sameAsOneByOne();
+    void stopLeavesWholeFilesOnly_data();
+    void stopLeavesWholeFilesOnly();
+    void noFiles();
+};
+
+void TestBatchImport::sameAsOneByOne_data() {
+    QTest::addColumn<QList<BidInput>>("bids");
+    QTest::addColumn<qsizetype>("imported");
+    QTest::addColumn<int>("messages");
+
+    const BidInput first{QStringLiteral("甲.bsj"), built(bid(QStringLiteral("甲公司"), 2))};
+    const BidInput second{QStringLiteral("乙.bsl"), built(bid(QStringLiteral("乙公司"), 1, true))};
+    const BidInput third{QStringLiteral("丙.bsj"), built(bid(QStringLiteral("丙公司"), 2))};
+    const BidInput missing{QStringLiteral("无.bsj"), QByteArray()};
+
+    QTest::newRow("three bids") << QList<BidInput>{first, second, third} << qsizetype(3) << 0;
+    // Messages while reading (no decryption library) and after writing (no data at all).
+    QTest::newRow("enciphered, without the library")
+        << QList<BidInput>{first,
+                           {QStringLiteral("乙.bsj"),
+                            built(bid(QStringLiteral("乙公司"), 1), {.encipherAll = true}), false},
+                           third}
+        << qsizetype(3) << 2;
+    QTest::newRow("a file without bid data")
+        << QList<BidInput>{first,
+                           {QStringLiteral("空.bsj"),
+                            QByteArray("this is a letter, not a bid\r\n").repeated(40), false},
+                           third}
+        << qsizetype(3) << 1;
+    // A file that cannot be opened stops the batch: nothing of the later files is written.
+    QTest::newRow("missing in the middle")
+        << QList<BidInput>{first, missing, third} << qsizetype(1) << 1;
+    QTest::newRow("missing first") << QList<BidInput>{missing, second, third} << qsizetype(0) << 1;
+    QTest::newRow("missing last") << QList<BidInput>{first, second, missing} << qsizetype(2) << 1;
+}
+
+void TestBatchImport::sameAsOneByOne() {
+    QFETCH(QList<BidInput>, bids);
+    QFETCH(qsizetype, imported);
+    QFETCH(int, messages);
+
+    Fixture oneByOne(bids);
+    QCOMPARE(oneByOne.importOneByOne(bids.size()), imported);
+    Fixture batch(bids);
+    QCOMPARE(batch.importBatch(), imported);
+
+    // Every file started, every message, in one order; the messages of a file between its
+    // start and the next file's.
+    QCOMPARE(batch.prompter.log, oneByOne.prompter.log);
+    QCOMPARE(batch.prompter.log.size(), std::min(imported + 1, bids.size()) + messages);
+    QCOMPARE(batch.dump(), oneByOne.dump());
+    QVERIFY(!batch.connection.isOpen());
+
+    // Rows labelled with a file's name: those of every file imported that had data, no more.
+    const QString rows = batch.dump().join(u'\n');
+    for (qsizetype i = 0; i < bids.size(); ++i) {
+        const BidInput& input = bids.at(i);
+        QVERIFY2(rows.contains(input.name) == (i < imported && input.hasRows),
+                 qPrintable(input.name));
+    }
+}
+
+void TestBatchImport::stopLeavesWholeFilesOnly_data() {
+    QTest::addColumn<qint64>("stopAtPump");
+    for (const qint64 k : {1, 2, 10, 40, 80, 120, 200, 100000})
+        QTest::addRow("pump %lld", static_cast<long long>(k)) << k;
+}
+
+// Where a stop lands depends on how far the reading got meanwhile; whatever it is, the
+// database holds whole files only, exactly those before the stopped one.
+void TestBatchImport::stopLeavesWholeFilesOnly() {
+    QFETCH(qint64, stopAtPump);
+    const QList<BidInput> bids{
+        {QStringLiteral("甲.bsj"), built(bid(QStringLiteral("甲公司"), 2))},
+        {QStringLiteral("乙.bsj"), built(bid(QStringLiteral("乙公司"), 1, true))},
+        {QStringLiteral("丙.bsj"), built(bid(QStringLiteral("丙公司"), 2))}};
+
+    Fixture batch(bids);
+    ScriptedProgress progress;
+    progress.stopAtPump(stopAtPump);
+    const qsizetype imported = batch.importBatch(progress);
+    QVERIFY(imported <= bids.size());
+    QCOMPARE(imported < bids.size(), !progress.running());
+    QVERIFY(!batch.connection.isOpen());
+
+    Fixture oneByOne(bids);
+    QCOMPARE(oneByOne.importOneByOne(imported), imported);
+    QCOMPARE(batch.dump(), oneByOne.dump());
+}
+
+void TestBatchImport::noFiles() {
+    Fixture f({});
+    const QStringList before = f.dump();
+    QCOMPARE(f.importBatch(), qsizetype(0));
+    QVERIFY(f.prompter.log.isEmpty());
+    QCOMPARE(f.dump(), before);
+}
+
+QTEST_GUILESS_MAIN(TestBatchImport)
+#include "tst_batchimport.moc"
