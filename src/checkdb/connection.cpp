@@ -62,7 +62,9 @@ bool Connection::open(const QString& path, const QString& password) {
         return fail(QStringLiteral("数据库文件不存在：") + path);
 
     sqlite3* db = nullptr;
-    const int rc = sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
+    // A connection is used by one thread at a time, so SQLite's own locking is not needed.
+    const int rc = sqlite3_open_v2(path.toUtf8().constData(), &db,
+                                   SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
     m_db = db;
     m_path = path;
     if (rc != SQLITE_OK) {
@@ -203,14 +205,13 @@ bool Connection::bind(sqlite3_stmt* statement, const QList<SqlValue>& values) {
     for (int i = 0; i < parameters; ++i) {
         const SqlValue& value = values[i];
         int rc;
-        double number;
         if (value.kind == SqlValue::Kind::Text) {
             char* const end = m_utf8.appendToBuffer(out, value.text);
             rc = sqlite3_bind_text(statement, i + 1, out, static_cast<int>(end - out),
                                    SQLITE_STATIC);
             out = end;
-        } else if (NumberText::parseDecimalLiteral(value.text, number)) {
-            rc = sqlite3_bind_double(statement, i + 1, number);
+        } else if (value.isNumber) {
+            rc = sqlite3_bind_double(statement, i + 1, value.number);
         } else {
             rc = sqlite3_bind_null(statement, i + 1);
         }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "numbertext.h"
+
 #include <QList>
 #include <QString>
 
@@ -9,9 +11,18 @@ struct SqlValue {
     enum class Kind : quint8 { Text, Bare };
     Kind kind = Kind::Text;
     QString text;
+    // A bare value is read when it is made, where the statements are built (possibly on a
+    // reading thread), so binding it later only copies the number.
+    double number = 0;
+    bool isNumber = false;
 
     static SqlValue quoted(QString t) { return {Kind::Text, std::move(t)}; }
-    static SqlValue bare(QString t) { return {Kind::Bare, std::move(t)}; }
+    static SqlValue bare(QString t)
+    {
+        SqlValue value{Kind::Bare, std::move(t)};
+        value.isNumber = NumberText::parseDecimalLiteral(value.text, value.number);
+        return value;
+    }
 };
 
 // A statement is its SQL text, with a ? in place of each value, plus the values in order.
