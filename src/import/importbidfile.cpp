@@ -250,14 +250,10 @@ int WritePreparedBidFile(ImportContext& context, const QString& checkDatabase,
     qint64 rejected = 0;
     QString firstError;
     for (qsizetype k = 0; k < total; ++k) {
-        Statement& statement = context.importStatements[k];
-        if (!connection.execute(statement)) {
+        if (!connection.execute(context.importStatements.at(k))) {
             if (rejected++ == 0)
                 firstError = connection.lastError();
         }
-        // A statement that has run is not needed again: its values go now, while the
-        // database's pages grow, rather than all together at the end.
-        statement = Statement();
         progress.setPosition(k + 1);
         progress.pump();
         if (!progress.running())

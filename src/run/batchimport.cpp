@@ -10,6 +10,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <future>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <system_error>
@@ -151,8 +152,13 @@ qsizetype ImportBidFiles(const QStringList& bidFiles, const QString& checkDataba
         for (std::optional<PrepareThread>& thread : threads)
             thread.reset();
     }
+    // A written file's statements are freed by the thread that allocated them, before it
+    // prepares its next file: freeing tens of thousands of small blocks is work this thread,
+    // the one that writes the database, does not need to wait for.
+    std::shared_ptr<ImportContext> written[2];
     const auto launch = [&](qsizetype i) {
-        std::function<PreparedFile()> job = [&, i] {
+        std::function<PreparedFile()> job = [&, i, old = std::move(written[i % 2])]() mutable {
+            old.reset();
             return prepare(bidFiles.at(i), env.settings, env.decryptor, stop);
         };
         std::optional<PrepareThread>& thread = threads[i % 2];
@@ -201,6 +207,7 @@ qsizetype ImportBidFiles(const QStringList& bidFiles, const QString& checkDataba
             abandon(next);
             return i;
         }
+        written[i % 2] = std::make_shared<ImportContext>(std::move(current.context));
     }
     return bidFiles.size();
 }
