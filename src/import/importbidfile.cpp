@@ -239,6 +239,11 @@ int WritePreparedBidFile(ImportContext& context, const QString& checkDatabase,
     if (!connection.open(checkDatabase))
         return failDatabase(connection, prompter, QStringLiteral("打开数据库文件失败："),
                             checkDatabase);
+    // The file's rows are not forced to the disk at every BidFile's commit: the check database
+    // is rebuilt from the bids by running the check again, a crash of the program still rolls
+    // an unfinished file back, and the run's last commit (the check counts) syncs the whole
+    // file. Twenty forced writes per run would cost more than reading the bids.
+    connection.execute(QStringLiteral("PRAGMA synchronous = OFF"));
     if (!connection.beginTransaction())
         return failDatabase(connection, prompter, QStringLiteral("数据库文件无法写入："),
                             checkDatabase);
