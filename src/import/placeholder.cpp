@@ -1,2 +1,0 @@
-// Replaced by the module's sources.
-namespace { [[maybe_unused]] int placeholder; }
