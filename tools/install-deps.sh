@@ -8,7 +8,7 @@ packages=(
   libsqlite3-dev sqlite3
   fonts-noto-cjk
   xvfb xauth x11-apps imagemagick
-  python3-dbfread
+  python3-dbfread python3-dbf
   bc time
 )
 missing=()
