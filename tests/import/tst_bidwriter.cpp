@@ -3,6 +3,7 @@
 
 #include "appstate.h"
 #include "bidfilebuilder.h"
+#include "bidfixtures.h"
 #include "dbftable.h"
 #include "decryptor.h"
 #include "gbk.h"
@@ -40,29 +41,14 @@ QByteArray memoText(const QByteArray& memo, int block) {
     return from.left(from.indexOf('\0'));
 }
 
+// The small bid with a client, an area, a longer description and lines of the other kinds.
 BidProject twoItemBid() {
-    BidProject bid;
-    bid.name = QStringLiteral("滨河小区3#楼");
+    BidProject bid =
+        BidFixtures::smallBid(QStringLiteral("甲建设有限公司"), QStringLiteral("3.50"));
     bid.client = QStringLiteral("滨河置业有限公司");
-    bid.bidder = QStringLiteral("甲建设有限公司");
     bid.area = QStringLiteral("5230.50");
-    BidUnitProject& unit = bid.unitProjects.emplaceBack();
-    unit.code = QStringLiteral("0001");
-    unit.name = QStringLiteral("3#楼建筑工程");
-    unit.profession = QStringLiteral("建筑");
-    unit.billItems = {
-        {.code = QStringLiteral("010101001001"),
-         .name = QStringLiteral("平整场地"),
-         .unit = QStringLiteral("m2"),
-         .quantity = QStringLiteral("500"),
-         .unitPrice = QStringLiteral("3.50")},
-        {.code = QStringLiteral("010101002001"),
-         .name = QStringLiteral("挖一般土方"),
-         .unit = QStringLiteral("m3"),
-         .description = QStringLiteral("1.土壤类别：三类土\r\n2.挖土深度：2m内"),
-         .quantity = QStringLiteral("120"),
-         .unitPrice = QStringLiteral("25.80")},
-    };
+    BidUnitProject& unit = bid.unitProjects[0];
+    unit.billItems[1].description = QStringLiteral("1.土壤类别：三类土\r\n2.挖土深度：2m内");
     unit.unpricedMaterials = {{.name = QStringLiteral("商品混凝土"),
                                .spec = QStringLiteral("C30"),
                                .unit = QStringLiteral("m3"),

@@ -4,6 +4,7 @@
 #include "appstate.h"
 #include "batchimport.h"
 #include "bidfilebuilder.h"
+#include "bidfixtures.h"
 #include "connection.h"
 #include "decryptor.h"
 #include "prompter.h"
@@ -11,7 +12,6 @@
 #include "scriptedprogress.h"
 #include "testfolder.h"
 
-#include <QFile>
 #include <QTest>
 
 namespace {
@@ -24,16 +24,7 @@ struct BidInput {
     bool hasRows = true;
 };
 
-BidBillItem billItem(const QString& code, const QString& name, const QString& quantity,
-                     const QString& price) {
-    BidBillItem item;
-    item.code = code;
-    item.name = name;
-    item.unit = QStringLiteral("m3");
-    item.quantity = quantity;
-    item.unitPrice = price;
-    return item;
-}
+using BidFixtures::billItem;
 
 // A bid of one or two unit projects with lines of every kind; detail rows whose source is
 // claimed by no unit project when `unmatched` is set.
@@ -47,10 +38,11 @@ BidProject bid(const QString& bidder, int units, bool unmatched = false) {
         unit.code = QString::number(u + 1).rightJustified(4, u'0');
         unit.name = bidder + QStringLiteral("工程") + QString::number(u + 1);
         unit.profession = u % 2 ? QStringLiteral("安装") : QStringLiteral("建筑");
-        unit.billItems = {billItem(QStringLiteral("010101001001"), QStringLiteral("平整场地"),
-                                   QStringLiteral("500"), QStringLiteral("3.50")),
-                          billItem(QStringLiteral("010101002001"), QStringLiteral("挖一般土方"),
-                                   QStringLiteral("120"), QStringLiteral("25.80"))};
+        unit.billItems = {
+            billItem(QStringLiteral("010101001001"), QStringLiteral("平整场地"),
+                     QStringLiteral("m3"), QStringLiteral("500"), QStringLiteral("3.50")),
+            billItem(QStringLiteral("010101002001"), QStringLiteral("挖一般土方"),
+                     QStringLiteral("m3"), QStringLiteral("120"), QStringLiteral("25.80"))};
         unit.billItems[1].description = QStringLiteral("1.土壤类别：三类土\r\n2.运距'5km'");
         if (unmatched)
             unit.billItems[1].source = QStringLiteral("00090001");
@@ -67,20 +59,8 @@ BidProject bid(const QString& bidder, int units, bool unmatched = false) {
         tile.quantity = QStringLiteral("4");
         unit.unpricedMaterials = {tile};
     }
-    BidMaterial cement;
-    cement.name = QStringLiteral("水泥 P.O42.5");
-    cement.unit = QStringLiteral("t");
-    cement.price = QStringLiteral("480.00");
-    cement.quantity = QStringLiteral("12.5");
-    project.materials = {cement};
-    BidLabourItem labour;
-    labour.name = QStringLiteral("综合工日");
-    labour.unit = QStringLiteral("工日");
-    labour.basePrice = QStringLiteral("90.00");
-    labour.price = QStringLiteral("120.00");
-    labour.quantity = QStringLiteral("35");
-    labour.category = QStringLiteral("人工");
-    project.labour = {labour};
+    project.materials = {BidFixtures::cement()};
+    project.labour = {BidFixtures::dayLabour()};
     return project;
 }
 
@@ -100,9 +80,7 @@ class Fixture {
 public:
     explicit Fixture(const QList<BidInput>& bids)
         : decryptor(folder.programFolder().dataFile(QStringLiteral("libdevoduv.so"))),
-          database(folder.path() + QStringLiteral("/check.mdb")) {
-        QFile::copy(folder.programFolder().dataFile(QStringLiteral("access01.dat")), database);
-        QFile::setPermissions(database, QFile::permissions(database) | QFileDevice::WriteOwner);
+          database(BidFixtures::emptyCheckDatabase(folder)) {
         settings.analyseLabourMaterialMachine = true;
         for (const BidInput& input : bids)
             files << (input.content.isEmpty()

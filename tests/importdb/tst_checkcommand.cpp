@@ -2,6 +2,7 @@
 // on stdout, the database it writes and the settings it uses.
 
 #include "bidfilebuilder.h"
+#include "bidfixtures.h"
 #include "connection.h"
 #include "inifile.h"
 #include "recordset.h"
@@ -16,27 +17,13 @@
 
 namespace {
 
+// The small bid with nothing priced on its first bill item, and a line of labour.
 BidProject smallBid(const QString& bidder) {
-    BidProject bid;
-    bid.name = QStringLiteral("滨河小区3#楼");
-    bid.bidder = bidder;
-    BidUnitProject& unit = bid.unitProjects.emplaceBack();
-    unit.code = QStringLiteral("0001");
-    unit.name = QStringLiteral("土建工程");
-    unit.profession = QStringLiteral("建筑");
-    BidBillItem item;
-    item.code = QStringLiteral("010101001001");
-    item.name = QStringLiteral("平整场地");
-    item.unit = QStringLiteral("m2");
-    item.quantity = QStringLiteral("500");
-    item.unitPrice = QStringLiteral("0");
-    unit.billItems = {item};
-    BidLabourItem labour;
-    labour.name = QStringLiteral("综合工日");
-    labour.unit = QStringLiteral("工日");
-    labour.price = QStringLiteral("120");
-    labour.quantity = QStringLiteral("3");
-    bid.labour = {labour};
+    BidProject bid = BidFixtures::smallBid(bidder, QStringLiteral("0"));
+    bid.labour = {{.name = QStringLiteral("综合工日"),
+                   .unit = QStringLiteral("工日"),
+                   .price = QStringLiteral("120"),
+                   .quantity = QStringLiteral("3")}};
     return bid;
 }
 

@@ -2,6 +2,7 @@
 
 #include "appstate.h"
 #include "bidfilebuilder.h"
+#include "bidfixtures.h"
 #include "connection.h"
 #include "decryptor.h"
 #include "importbidfile.h"
@@ -16,16 +17,7 @@
 
 namespace {
 
-BidBillItem billItem(const QString& code, const QString& name, const QString& unit,
-                     const QString& quantity, const QString& price) {
-    BidBillItem item;
-    item.code = code;
-    item.name = name;
-    item.unit = unit;
-    item.quantity = quantity;
-    item.unitPrice = price;
-    return item;
-}
+using BidFixtures::billItem;
 
 // A bid of two unit projects with a few lines of every kind.
 BidProject twoUnitBid(const QString& bidder) {
@@ -67,21 +59,11 @@ BidProject twoUnitBid(const QString& bidder) {
     installation.coefficientItems = {
         {QStringLiteral("脚手架搭拆费"), QStringLiteral("90.00"), {}, {}}};
 
-    BidMaterial cement;
-    cement.name = QStringLiteral("水泥 P.O42.5");
-    cement.unit = QStringLiteral("t");
-    cement.price = QStringLiteral("480.00");
-    cement.quantity = QStringLiteral("12.5");
+    BidMaterial cement = BidFixtures::cement();
     cement.category = QStringLiteral("材料");
     bid.materials = {cement};
 
-    BidLabourItem labour;
-    labour.name = QStringLiteral("综合工日");
-    labour.unit = QStringLiteral("工日");
-    labour.basePrice = QStringLiteral("90.00");
-    labour.price = QStringLiteral("120.00");
-    labour.quantity = QStringLiteral("35");
-    labour.category = QStringLiteral("人工");
+    const BidLabourItem labour = BidFixtures::dayLabour();
     BidLabourItem machine = labour;
     machine.name = QStringLiteral("载重汽车 8t");
     machine.unit = QStringLiteral("台班");
@@ -101,10 +83,7 @@ class Fixture {
 public:
     Fixture()
         : decryptor(folder.programFolder().dataFile(QStringLiteral("libdevoduv.so"))),
-          database(folder.path() + QStringLiteral("/check.mdb")) {
-        QFile::copy(folder.programFolder().dataFile(QStringLiteral("access01.dat")), database);
-        QFile::setPermissions(database, QFile::permissions(database) | QFileDevice::WriteOwner);
-    }
+          database(BidFixtures::emptyCheckDatabase(folder)) {}
 
     QString write(const QString& name, const BidProject& bid) {
         return write(name, BidFileBuilder::build(bid));

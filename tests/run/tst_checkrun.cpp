@@ -1,5 +1,6 @@
 #include "appstate.h"
 #include "bidfilebuilder.h"
+#include "bidfixtures.h"
 #include "chooserscript.h"
 #include "connection.h"
 #include "gbk.h"
@@ -35,27 +36,7 @@ const QString ErrorTitle = QStringLiteral("错误提示：");
 
 // A small bid of one unit project and two bill items, priced by the bidder.
 QByteArray bid(const QString& bidder, const QString& price, bool enciphered = false) {
-    BidProject project;
-    project.name = QStringLiteral("滨河小区3#楼");
-    project.bidder = bidder;
-    BidUnitProject& unit = project.unitProjects.emplaceBack();
-    unit.code = QStringLiteral("0001");
-    unit.name = QStringLiteral("3#楼建筑工程");
-    unit.profession = QStringLiteral("建筑");
-    unit.billItems = {
-        {.code = QStringLiteral("010101001001"),
-         .name = QStringLiteral("平整场地"),
-         .unit = QStringLiteral("m2"),
-         .quantity = QStringLiteral("500"),
-         .unitPrice = price},
-        {.code = QStringLiteral("010101002001"),
-         .name = QStringLiteral("挖一般土方"),
-         .unit = QStringLiteral("m3"),
-         .description = QStringLiteral("1.土壤类别：三类土"),
-         .quantity = QStringLiteral("120"),
-         .unitPrice = QStringLiteral("25.80")},
-    };
-    return BidFileBuilder::build(project, {.encipherAll = enciphered});
+    return BidFileBuilder::build(BidFixtures::smallBid(bidder, price), {.encipherAll = enciphered});
 }
 
 // The main window over a temporary program folder (with the built templates and the stand-in
