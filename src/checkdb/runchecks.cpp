@@ -35,31 +35,44 @@ QString CheckSummary(const std::array<qint64, 7>& counts) {
 }
 
 QString RunChecks(const QString& checkDatabase, Connection& connection, RecordSet& records,
-                  std::array<qint64, 7>& counts) {
+                  std::array<qint64, 7>& counts, QString* error) {
     if (records.isOpen())
         records.close();
     if (connection.isOpen())
         connection.close();
-    connection.open(checkDatabase);
+    counts.fill(0);
+    const auto fail = [&] {
+        if (error)
+            *error = connection.lastError();
+        records.close();
+        if (connection.inTransaction())
+            connection.rollbackTransaction();
+        connection.close();
+        return QString();
+    };
+    if (!connection.open(checkDatabase))
+        return fail();
     records.attach(&connection);
 
-    counts.fill(0);
     for (int k = 1; k <= 7; ++k) {
-        if (records.open(QStringLiteral("select count(*) as 记录数量 from ") +
-                         CheckNames::CheckQueries[k - 1])) {
-            records.moveFirst();
-            if (!records.atEnd())
-                counts[k - 1] = records.valueInteger(0);
-        }
+        if (!records.open(QStringLiteral("select count(*) as 记录数量 from ") +
+                          CheckNames::CheckQueries[k - 1]))
+            return fail();
+        records.moveFirst();
+        if (!records.atEnd())
+            counts[k - 1] = records.valueInteger(0);
         records.close();
     }
 
-    connection.beginTransaction();
+    if (!connection.beginTransaction())
+        return fail();
     for (int k = 1; k <= 7; ++k)
-        connection.execute(Statement{
-            QStringLiteral("update 目录表 set 错误数量=? where ID=?"),
-            {SqlValue::bare(QString::number(counts[k - 1])), SqlValue::bare(QString::number(k))}});
-    connection.commitTransaction();
+        if (!connection.execute(Statement{QStringLiteral("update 目录表 set 错误数量=? where ID=?"),
+                                          {SqlValue::bare(QString::number(counts[k - 1])),
+                                           SqlValue::bare(QString::number(k))}}))
+            return fail();
+    if (!connection.commitTransaction())
+        return fail();
     connection.close();
     return CheckSummary(counts);
 }

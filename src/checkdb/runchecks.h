@@ -9,9 +9,11 @@ class RecordSet;
 
 // Counts the rows of the seven check queries of a CheckDatabase into counts, writes the counts
 // into the catalogue in one transaction, closes the connection and returns the result summary
-// that the main window shows. A count that cannot be read stays 0.
+// that the main window shows. When the database cannot be opened, a check cannot be counted or
+// the counts cannot be written, it returns an empty text and, if asked, the database's error:
+// a check that could not run must never read as "0 条".
 QString RunChecks(const QString& checkDatabase, Connection& connection, RecordSet& records,
-                  std::array<qint64, 7>& counts);
+                  std::array<qint64, 7>& counts, QString* error = nullptr);
 
 // The result summary for seven counts: "检查结果：" and one line per check, joined by "\r\n".
 // Each line is four blanks, k, "、" and the check's label, padded with blanks to 31 GBK bytes,

@@ -117,10 +117,16 @@ std::optional<int> collect(const QStringList& paths, QStringList& files) {
 
 // A fresh copy of the empty CheckDatabase at the given path, replacing what is there.
 bool copyTemplate(const ProgramFolder& folder, const QString& path, StderrPrompter& prompter) {
-    if (QFileInfo::exists(path) && !QFile::remove(path)) {
-        prompter.tell(PromptIcon::Error, QStringLiteral("错误提示："),
-                      QStringLiteral("无法替换已有的文件：") + path);
-        return false;
+    // A journal left by an interrupted earlier run would be played back into the fresh copy
+    // and damage it, so it goes with the old file.
+    const QStringList files{path, path + QStringLiteral("-journal"), path + QStringLiteral("-wal"),
+                            path + QStringLiteral("-shm")};
+    for (const QString& file : files) {
+        if (QFileInfo::exists(file) && !QFile::remove(file)) {
+            prompter.tell(PromptIcon::Error, QStringLiteral("错误提示："),
+                          QStringLiteral("无法替换已有的文件：") + file);
+            return false;
+        }
     }
     if (!QFile::copy(folder.dataFile(QStringLiteral("access01.dat")), path)) {
         prompter.tell(PromptIcon::Question, QStringLiteral("错误提示："),
@@ -193,10 +199,12 @@ int runCheckCommand(const QStringList& arguments) {
     connection.close();
 
     std::array<qint64, 7> counts{};
-    QString summary = RunChecks(checkDatabase, connection, recordSet, counts);
+    QString error;
+    QString summary = RunChecks(checkDatabase, connection, recordSet, counts, &error);
     progress.finish();
     if (summary.isEmpty()) {
-        progress.message(QStringLiteral("检查失败：") + checkDatabase);
+        progress.message(QStringLiteral("检查失败：") + checkDatabase +
+                         (error.isEmpty() ? QString() : u'\n' + error));
         return ExitFailure;
     }
     summary.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));

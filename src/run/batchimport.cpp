@@ -152,6 +152,12 @@ qsizetype ImportBidFiles(const QStringList& bidFiles, const QString& checkDataba
         for (std::optional<PrepareThread>& thread : threads)
             thread.reset();
     }
+    // However this function is left (a failed file, an exception), the preparing thread stops at
+    // its next test point before the threads are joined.
+    struct RaiseOnExit {
+        std::atomic_bool& flag;
+        ~RaiseOnExit() { flag.store(true); }
+    } raiseStopOnExit{stop};
     // A written file's statements are freed by the thread that allocated them, before it
     // prepares its next file: freeing tens of thousands of small blocks is work this thread,
     // the one that writes the database, does not need to wait for.

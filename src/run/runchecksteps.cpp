@@ -2,6 +2,7 @@
 
 #include "createcheckdatabase.h"
 #include "importbidfile.h"
+#include "prompter.h"
 #include "runchecks.h"
 #include "runcontrols.h"
 #include "runenvironment.h"
@@ -60,7 +61,17 @@ QString RunCheckSteps(RunEnvironment& env) {
     }
     controls.setProgressText(prefix + Done);
 
-    controls.setProgressText(
-        RunChecks(checkDatabase, env.connection, env.recordSet, env.state.checkCounts));
+    QString error;
+    const QString summary =
+        RunChecks(checkDatabase, env.connection, env.recordSet, env.state.checkCounts, &error);
+    if (summary.isEmpty()) {
+        // A check that could not run must not look like a bid without findings.
+        controls.setProgressText(prefix + Done + QStringLiteral("\r\n    4、执行检查  失败"));
+        env.prompter.tell(PromptIcon::Question, QStringLiteral("错误提示："),
+                          QStringLiteral("检查数据库无法完成检查：") + checkDatabase +
+                              (error.isEmpty() ? QString() : QStringLiteral("\n") + error));
+        return failureMarker();
+    }
+    controls.setProgressText(summary);
     return checkDatabase;
 }

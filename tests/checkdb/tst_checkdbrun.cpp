@@ -36,6 +36,8 @@ private slots:
     void summary();
     void runChecksCountsWhatTheQueriesReturn();
     void runChecksOnAnEmptyDatabase();
+    void runChecksReportsWhatCouldNotRun_data();
+    void runChecksReportsWhatCouldNotRun();
 
     void createCopiesTheTemplate();
     void createFails_data();
@@ -130,6 +132,44 @@ void TestCheckDbRun::runChecksOnAnEmptyDatabase() {
     QCOMPARE(counts, Counts{});
     for (const QString& line : summary.split(QStringLiteral("\r\n")).mid(1))
         QVERIFY2(line.endsWith(QStringLiteral("0    条")), qPrintable(line));
+}
+
+void TestCheckDbRun::runChecksReportsWhatCouldNotRun_data() {
+    QTest::addColumn<QString>("damage"); // a statement run on the database first, or "missing"
+    QTest::newRow("database missing") << QStringLiteral("missing");
+    QTest::newRow("a check query missing") << QStringLiteral("DROP VIEW 主材表单价为0查询");
+    QTest::newRow("catalogue not writable")
+        << QStringLiteral("CREATE TRIGGER 只读 BEFORE UPDATE ON 目录表 "
+                          "BEGIN SELECT RAISE(ABORT, '目录表只读'); END");
+}
+
+// A check that could not run must not read as "0 条": the summary is empty, the error is
+// given, and the catalogue keeps what it had.
+void TestCheckDbRun::runChecksReportsWhatCouldNotRun() {
+    QFETCH(QString, damage);
+    TestFolder folder;
+    ScriptedPrompter prompter;
+    QString path = CreateCheckDatabase(folder.programFolder(), prompter);
+    Connection connection;
+    if (damage == u"missing") {
+        path += QStringLiteral(".none");
+    } else {
+        QVERIFY(connection.open(path));
+        QVERIFY(connection.execute(damage));
+        connection.close();
+    }
+    RecordSet records;
+    Counts counts;
+    QString error;
+    QCOMPARE(RunChecks(path, connection, records, counts, &error), QString());
+    QVERIFY(!error.isEmpty());
+    QVERIFY(!connection.isOpen());
+    if (damage != u"missing") {
+        QVERIFY(connection.open(path));
+        records.attach(&connection);
+        QVERIFY(records.open(QStringLiteral("select count(*) from 目录表 where 错误数量 <> 0")));
+        QCOMPARE(records.valueInteger(0), 0);
+    }
 }
 
 void TestCheckDbRun::createCopiesTheTemplate() {

@@ -102,10 +102,13 @@ void TestCheckCommand::checksAFolder() {
     cli.bid(QStringLiteral("甲.bsj"), QStringLiteral("甲"));
     const QString out = cli.folder.path() + QStringLiteral("/result.mdb");
     cli.folder.write(QStringLiteral("result.mdb"), "an old file that is replaced");
+    // A journal left beside it by an interrupted run must not reach the fresh database.
+    cli.folder.write(QStringLiteral("result.mdb-journal"), "left by an interrupted run");
 
     const Run run =
         cli.run({QStringLiteral("--out"), out, cli.folder.path() + QStringLiteral("/bids")});
     QCOMPARE(run.exitCode, 0);
+    QVERIFY(!QFile::exists(out + QStringLiteral("-journal")));
 
     // The bid document first, then the bill of quantities.
     QCOMPARE(select(out, QStringLiteral("select 文件名称 from 工程项目简介表 order by rowid")),
@@ -241,6 +244,8 @@ void TestCheckCommand::failures_data() {
         << QStringLiteral("out") << QStringLiteral("建立数据库文件失败");
     QTest::newRow("template not a database")
         << QStringLiteral("damaged") << QStringLiteral("打开数据库文件失败");
+    QTest::newRow("a check cannot be counted")
+        << QStringLiteral("check") << QStringLiteral("检查失败");
 }
 
 void TestCheckCommand::failures() {
@@ -259,6 +264,13 @@ void TestCheckCommand::failures() {
                                 cli.folder.path() + QStringLiteral("/no/such/folder/x.mdb"), bid};
     if (fault == u"damaged")
         cli.folder.write(QStringLiteral("data/access01.dat"), QByteArray(4096, 'x'));
+    if (fault == u"check") {
+        Connection connection;
+        QVERIFY(
+            connection.open(cli.folder.programFolder().dataFile(QStringLiteral("access01.dat"))));
+        QVERIFY(connection.execute(QStringLiteral("DROP VIEW 主材表单价为0查询")));
+        connection.close();
+    }
 
     const Run run = cli.run(arguments);
     QCOMPARE(run.exitCode, 1);

@@ -133,6 +133,7 @@ class TestCheckRun : public QObject {
     Q_OBJECT
 private slots:
     void fullRunOverTwoBids();
+    void checksThatCannotRunFailTheRun();
     void toolbarStartsRun();
     void selectionFailures_data();
     void selectionFailures();
@@ -184,6 +185,27 @@ void TestCheckRun::fullRunOverTwoBids() {
     QCOMPARE(billRowsOf(database, QStringLiteral("乙公司")), 2);
     for (int tag = 101; tag <= 109; ++tag)
         QVERIFY(!f.window->professionBox(tag)->isEnabled());
+}
+
+// A CheckDatabase whose check cannot be counted ends the run as failed, with a message, not
+// with a summary of zeros.
+void TestCheckRun::checksThatCannotRunFailTheRun() {
+    Fixture f;
+    {
+        Connection connection;
+        QVERIFY(connection.open(f.state.programFolder.dataFile(QStringLiteral("access01.dat"))));
+        QVERIFY(connection.execute(QStringLiteral("DROP VIEW 措施费为0查询")));
+    }
+    f.writeBid(QStringLiteral("甲公司.bsj"), bid(QStringLiteral("甲公司"), QStringLiteral("3.50")));
+    f.run(f.bids.path(), ChooserScript::confirmWithout({}));
+
+    QCOMPARE(f.texts.last(), Step3 + Done + QStringLiteral("\r\n    4、执行检查  失败"));
+    QCOMPARE(f.prompter.messages().size(), 1);
+    QCOMPARE(f.prompter.messages().first().title, QStringLiteral("错误提示："));
+    QVERIFY(
+        f.prompter.messages().first().text.startsWith(QStringLiteral("检查数据库无法完成检查：")));
+    f.verifyIdle();
+    QCOMPARE(f.state.reportDirty, 0);
 }
 
 void TestCheckRun::toolbarStartsRun() {
