@@ -8,7 +8,7 @@
 #include "filechooser.h"
 #include "mainwindow.h"
 #include "messageboxprompter.h"
-#include "pathchooser.h"
+#include "scriptedpathchooser.h"
 
 #include <QApplication>
 #include <QDir>
@@ -16,20 +16,6 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
-
-namespace {
-
-// Answers the folder browser with a fixed path.
-class FixedPath : public PathChooser {
-public:
-    explicit FixedPath(QString path) : m_path(std::move(path)) {}
-    QString choose(QWidget*, const QString&) override { return m_path; }
-
-private:
-    QString m_path;
-};
-
-} // namespace
 
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
@@ -41,7 +27,8 @@ int main(int argc, char* argv[]) {
     AppState state;
     state.programFolder = ProgramFolder(args.at(1));
     MessageBoxPrompter prompter;
-    FixedPath paths(args.value(3));
+    ScriptedPathChooser paths;
+    paths.answerNext(args.value(3));
     MainWindow window(state, prompter, paths);
     window.show();
     if (!QTest::qWaitForWindowExposed(&window))

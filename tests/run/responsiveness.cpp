@@ -6,8 +6,8 @@
 #include "appstate.h"
 #include "filechooser.h"
 #include "mainwindow.h"
-#include "pathchooser.h"
 #include "prompter.h"
+#include "scriptedpathchooser.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -16,15 +16,6 @@
 #include <QTimer>
 
 namespace {
-
-class FixedPath : public PathChooser {
-public:
-    explicit FixedPath(QString path) : m_path(std::move(path)) {}
-    QString choose(QWidget*, const QString&) override { return m_path; }
-
-private:
-    QString m_path;
-};
 
 class CountingPrompter : public Prompter {
 public:
@@ -46,7 +37,8 @@ int main(int argc, char* argv[]) {
     AppState state;
     state.programFolder = ProgramFolder(args.at(1));
     CountingPrompter prompter;
-    FixedPath paths(args.at(2));
+    ScriptedPathChooser paths;
+    paths.answerNext(args.at(2));
     MainWindow window(state, prompter, paths);
     window.show();
 
