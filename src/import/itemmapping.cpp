@@ -85,6 +85,31 @@ void mapPricedLines(const DbfTable& table, qint64 records, const QString& sql, Q
     progress.setPosition(0);
 }
 
+// The form shared by the items charged by coefficient and the measures of the first kind: a
+// source, a code and a name, then the total as unit price and as total, and its six parts.
+// Only where the source and the code come from differs.
+template <typename SourceOf, typename CodeOf>
+void mapLumpSums(const TableColumns& columns, qint64 records, const QString& sql, SourceOf sourceOf,
+                 CodeOf codeOf, ImportContext& context, Progress& progress) {
+    const int mc = columns.position(QStringLiteral("MC"));
+    const LumpSumColumns lump(columns);
+    for (qint64 j = 1; j <= records; ++j) {
+        const QString total = columns.cell(j, lump.total);
+        Statement statement;
+        statement.sql = sql;
+        statement.values.reserve(11);
+        statement.values << SqlValue::quoted(sourceOf(j)) << SqlValue::quoted(codeOf(j))
+                         << SqlValue::quoted(columns.cell(j, mc)) << SqlValue::bare(total)
+                         << SqlValue::bare(total);
+        for (int position : lump.parts)
+            statement.values << SqlValue::bare(columns.cell(j, position));
+        context.importStatements.append(std::move(statement));
+        progress.setPosition(j);
+        progress.pump();
+    }
+    progress.setPosition(0);
+}
+
 // A computed number as written into a statement ("%.13g").
 SqlValue computed(double value) {
     return SqlValue::bare(NumberText::g13(value));
@@ -141,25 +166,11 @@ void MapCoefficientItems(const DbfTable& table, qint64 records, ImportContext& c
         "(?,?,?,'元',1,?,?,?,?,?,?,?,?)");
 
     const TableColumns columns(table);
-    const int mc = columns.position(QStringLiteral("MC"));
-    const LumpSumColumns lump(columns);
-
-    for (qint64 j = 1; j <= records; ++j) {
-        const QString total = columns.cell(j, lump.total);
-        Statement statement;
-        statement.sql = sql;
-        statement.values.reserve(11);
-        statement.values << SqlValue::quoted(context.unitCode)
-                         << SqlValue::quoted(QStringLiteral("系数项目") + QString::number(j))
-                         << SqlValue::quoted(columns.cell(j, mc)) << SqlValue::bare(total)
-                         << SqlValue::bare(total);
-        for (int position : lump.parts)
-            statement.values << SqlValue::bare(columns.cell(j, position));
-        context.importStatements.append(std::move(statement));
-        progress.setPosition(j);
-        progress.pump();
-    }
-    progress.setPosition(0);
+    const QString source = context.unitCode;
+    mapLumpSums(
+        columns, records, sql, [&](qint64) -> QString { return source; },
+        [](qint64 j) -> QString { return QStringLiteral("系数项目") + QString::number(j); },
+        context, progress);
 }
 
 void MapUnpricedMaterials(const DbfTable& table, qint64 records, ImportContext& context,
@@ -242,23 +253,8 @@ void MapMeasuresOne(const DbfTable& table, qint64 records, ImportContext& contex
     const int lrh = columns.position(QStringLiteral("LRH"));
     const int debh = columns.position(QStringLiteral("DEBH"));
     const int debhSuffix = columns.position(QStringLiteral("DEBH_"));
-    const int mc = columns.position(QStringLiteral("MC"));
-    const LumpSumColumns lump(columns);
-
-    for (qint64 j = 1; j <= records; ++j) {
-        const QString total = columns.cell(j, lump.total);
-        Statement statement;
-        statement.sql = sql;
-        statement.values.reserve(11);
-        statement.values << SqlValue::quoted(columns.cell(j, lrh))
-                         << SqlValue::quoted(columns.cell(j, debh) + columns.cell(j, debhSuffix))
-                         << SqlValue::quoted(columns.cell(j, mc)) << SqlValue::bare(total)
-                         << SqlValue::bare(total);
-        for (int position : lump.parts)
-            statement.values << SqlValue::bare(columns.cell(j, position));
-        context.importStatements.append(std::move(statement));
-        progress.setPosition(j);
-        progress.pump();
-    }
-    progress.setPosition(0);
+    mapLumpSums(
+        columns, records, sql, [&](qint64 j) -> QString { return columns.cell(j, lrh); },
+        [&](qint64 j) -> QString { return columns.cell(j, debh) + columns.cell(j, debhSuffix); },
+        context, progress);
 }
