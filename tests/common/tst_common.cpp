@@ -1,6 +1,7 @@
 // Text encoding, number texts, the ini file and the settings rules.
 
 #include "gbk.h"
+#include "halfwidth.h"
 #include "inifile.h"
 #include "numbertext.h"
 #include "settingsfile.h"
@@ -18,6 +19,8 @@ private slots:
     void gbkRoundTrip();
     void gbkLengths_data();
     void gbkLengths();
+    void halfWidthFold_data();
+    void halfWidthFold();
 
     void numberFormats_data();
     void numberFormats();
@@ -40,8 +43,7 @@ private slots:
     void spinner();
 };
 
-void TestCommon::gbkRoundTrip()
-{
+void TestCommon::gbkRoundTrip() {
     const QString text = QStringLiteral("综合单价 A1’");
     const QByteArray bytes = Gbk::encode(text);
     QCOMPARE(bytes.size(), 4 * 2 + 1 + 2 + 2);
@@ -50,22 +52,20 @@ void TestCommon::gbkRoundTrip()
     QCOMPARE(Gbk::encode(QStringLiteral("’")), QByteArray("\xa1\xaf"));
 }
 
-void TestCommon::gbkLengths_data()
-{
+void TestCommon::gbkLengths_data() {
     QTest::addColumn<QString>("text");
     QTest::addColumn<int>("bytes");
     QTest::addColumn<int>("n");
     QTest::addColumn<QString>("left");
     QTest::newRow("ascii") << QStringLiteral("abc") << 3 << 2 << QStringLiteral("ab");
     QTest::newRow("chinese") << QStringLiteral("单价为0") << 7 << 4 << QStringLiteral("单价");
-    QTest::newRow("never cuts a character") << QStringLiteral("单价") << 4 << 3
-                                            << QStringLiteral("单");
+    QTest::newRow("never cuts a character")
+        << QStringLiteral("单价") << 4 << 3 << QStringLiteral("单");
     QTest::newRow("more than held") << QStringLiteral("a单") << 3 << 10 << QStringLiteral("a单");
     QTest::newRow("empty") << QString() << 0 << 4 << QString();
 }
 
-void TestCommon::gbkLengths()
-{
+void TestCommon::gbkLengths() {
     QFETCH(QString, text);
     QFETCH(int, bytes);
     QFETCH(int, n);
@@ -74,25 +74,44 @@ void TestCommon::gbkLengths()
     QCOMPARE(Gbk::leftBytes(text, n), left);
 }
 
-void TestCommon::numberFormats_data()
-{
+void TestCommon::halfWidthFold_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("folded");
+    QTest::newRow("letters and digits")
+        << QStringLiteral("钢筋ＨＲＢ４００") << QStringLiteral("钢筋HRB400");
+    QTest::newRow("ideographic space")
+        << QStringLiteral("Φ１２\u3000mm") << QStringLiteral("Φ12 mm");
+    QTest::newRow("signs, first and last") << QStringLiteral("！～（）") << QStringLiteral("!~()");
+    QTest::newRow("Chinese kept") << QStringLiteral("水泥，砂") << QStringLiteral("水泥,砂");
+    QTest::newRow("plain text unchanged") << QStringLiteral("m3") << QStringLiteral("m3");
+    QTest::newRow("outside the block")
+        << QStringLiteral("\uFF00\uFF5F") << QStringLiteral("\uFF00\uFF5F");
+}
+
+void TestCommon::halfWidthFold() {
+    QFETCH(QString, text);
+    QFETCH(QString, folded);
+    QCOMPARE(HalfWidth::fold(text), folded);
+    QCOMPARE(HalfWidth::hasFullWidth(text), text != folded);
+}
+
+void TestCommon::numberFormats_data() {
     QTest::addColumn<double>("value");
     QTest::addColumn<QString>("g13");
     QTest::addColumn<QString>("g6");
     QTest::newRow("trailing zeros") << 12.50 << QStringLiteral("12.5") << QStringLiteral("12.5");
     QTest::newRow("zero") << 0.0 << QStringLiteral("0") << QStringLiteral("0");
-    QTest::newRow("sum in double") << 0.1 + 0.01 << QStringLiteral("0.11")
-                                   << QStringLiteral("0.11");
+    QTest::newRow("sum in double")
+        << 0.1 + 0.01 << QStringLiteral("0.11") << QStringLiteral("0.11");
     QTest::newRow("large") << 123456789.125 << QStringLiteral("123456789.125")
                            << QStringLiteral("1.23457e+08");
     QTest::newRow("negative") << -1234.5 << QStringLiteral("-1234.5") << QStringLiteral("-1234.5");
-    QTest::newRow("thirteen digits") << 1.0 / 3 << QStringLiteral("0.3333333333333")
-                                     << QStringLiteral("0.333333");
+    QTest::newRow("thirteen digits")
+        << 1.0 / 3 << QStringLiteral("0.3333333333333") << QStringLiteral("0.333333");
     QTest::newRow("tiny") << 1e-7 << QStringLiteral("1e-07") << QStringLiteral("1e-07");
 }
 
-void TestCommon::numberFormats()
-{
+void TestCommon::numberFormats() {
     QFETCH(double, value);
     QFETCH(QString, g13);
     QFETCH(QString, g6);
@@ -100,8 +119,7 @@ void TestCommon::numberFormats()
     QCOMPARE(NumberText::g6(value), g6);
 }
 
-void TestCommon::parsePrefix_data()
-{
+void TestCommon::parsePrefix_data() {
     QTest::addColumn<QString>("text");
     QTest::addColumn<double>("value");
     QTest::newRow("number then letters") << QStringLiteral("12.5abc") << 12.5;
@@ -117,15 +135,13 @@ void TestCommon::parsePrefix_data()
     QTest::newRow("underflow") << QStringLiteral("1e-999") << 0.0;
 }
 
-void TestCommon::parsePrefix()
-{
+void TestCommon::parsePrefix() {
     QFETCH(QString, text);
     QFETCH(double, value);
     QCOMPARE(NumberText::parsePrefix(text), value);
 }
 
-void TestCommon::parseDecimalLiteral_data()
-{
+void TestCommon::parseDecimalLiteral_data() {
     QTest::addColumn<QString>("text");
     QTest::addColumn<bool>("literal");
     QTest::addColumn<double>("value");
@@ -143,8 +159,7 @@ void TestCommon::parseDecimalLiteral_data()
     QTest::newRow("empty") << QString() << false << -1.0;
 }
 
-void TestCommon::parseDecimalLiteral()
-{
+void TestCommon::parseDecimalLiteral() {
     QFETCH(QString, text);
     QFETCH(bool, literal);
     QFETCH(double, value);
@@ -153,8 +168,7 @@ void TestCommon::parseDecimalLiteral()
     QCOMPARE(parsed, value);
 }
 
-void TestCommon::decimalLiteral_data()
-{
+void TestCommon::decimalLiteral_data() {
     QTest::addColumn<QString>("text");
     QTest::addColumn<bool>("literal");
     QTest::newRow("integer") << QStringLiteral("42") << true;
@@ -169,19 +183,18 @@ void TestCommon::decimalLiteral_data()
     QTest::newRow("point only") << QStringLiteral(".") << false;
 }
 
-void TestCommon::decimalLiteral()
-{
+void TestCommon::decimalLiteral() {
     QFETCH(QString, text);
     QFETCH(bool, literal);
     QCOMPARE(NumberText::isDecimalLiteral(text), literal);
 }
 
-void TestCommon::iniReadsLikeProfileFiles()
-{
+void TestCommon::iniReadsLikeProfileFiles() {
     TestFolder folder(false);
-    const QString path = folder.write(
-        QStringLiteral("a.ini"),
-        Gbk::encode(QStringLiteral("; note\r\n[其他]\r\nkey=other\r\n[设置]\r\n  Key =  值 1  \r\n")));
+    const QString path =
+        folder.write(QStringLiteral("a.ini"),
+                     Gbk::encode(QStringLiteral(
+                         "; note\r\n[其他]\r\nkey=other\r\n[设置]\r\n  Key =  值 1  \r\n")));
     const IniFile ini(path);
     QCOMPARE(ini.value(QStringLiteral("设置"), QStringLiteral("key")), QStringLiteral("值 1"));
     QCOMPARE(ini.value(QStringLiteral("其他"), QStringLiteral("KEY")), QStringLiteral("other"));
@@ -192,8 +205,7 @@ void TestCommon::iniReadsLikeProfileFiles()
              QString());
 }
 
-void TestCommon::iniWriteKeepsOtherLines()
-{
+void TestCommon::iniWriteKeepsOtherLines() {
     TestFolder folder(false);
     const QString path = folder.write(
         QStringLiteral("a.ini"),
@@ -205,18 +217,17 @@ void TestCommon::iniWriteKeepsOtherLines()
     QFile file(path);
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(Gbk::decode(file.readAll()),
-             QStringLiteral("; 注释\r\n[设置]\r\na=真\r\n新=x\r\n\r\n[其他]\r\nB=2\r\n[第三]\r\nC=3\r\n"));
+             QStringLiteral(
+                 "; 注释\r\n[设置]\r\na=真\r\n新=x\r\n\r\n[其他]\r\nB=2\r\n[第三]\r\nC=3\r\n"));
 }
 
-void TestCommon::iniWriteToMissingFolderFails()
-{
+void TestCommon::iniWriteToMissingFolderFails() {
     TestFolder folder(false);
     IniFile ini(folder.path() + QStringLiteral("/missing/a.ini"));
     QVERIFY(!ini.setValue(QStringLiteral("设置"), QStringLiteral("a"), QStringLiteral("1")));
 }
 
-void TestCommon::loadSettings_data()
-{
+void TestCommon::loadSettings_data() {
     QTest::addColumn<QString>("file"); // empty: no file at all
     QTest::addColumn<bool>("analyse");
     QTest::addColumn<bool>("drop");
@@ -224,26 +235,25 @@ void TestCommon::loadSettings_data()
     QTest::addColumn<QString>("box");
     QTest::newRow("missing file") << QString() << false << false << 0.0f << QStringLiteral("0.00");
     QTest::newRow("true with blanks")
-        << QStringLiteral("[设置]\r\n是否分析工料机= 真 \r\n是否剔除临时文件=真\r\n综合单价允许偏差=0.5\r\n")
+        << QStringLiteral(
+               "[设置]\r\n是否分析工料机= 真 \r\n是否剔除临时文件=真\r\n综合单价允许偏差=0.5\r\n")
         << true << true << 0.5f << QStringLiteral("0.5");
     QTest::newRow("TRUE and 1 are false")
-        << QStringLiteral("[设置]\r\n是否分析工料机=TRUE\r\n是否剔除临时文件=1\r\n") << false << false
-        << 0.0f << QStringLiteral("0.00");
+        << QStringLiteral("[设置]\r\n是否分析工料机=TRUE\r\n是否剔除临时文件=1\r\n") << false
+        << false << 0.0f << QStringLiteral("0.00");
     QTest::newRow("negative tolerance kept, box floored")
         << QStringLiteral("[设置]\r\n综合单价允许偏差=-1\r\n") << false << false << -1.0f
         << QStringLiteral("0.00");
-    QTest::newRow("letters") << QStringLiteral("[设置]\r\n综合单价允许偏差=abc\r\n") << false << false
-                             << 0.0f << QStringLiteral("0.00");
+    QTest::newRow("letters") << QStringLiteral("[设置]\r\n综合单价允许偏差=abc\r\n") << false
+                             << false << 0.0f << QStringLiteral("0.00");
     QTest::newRow("float shown with six digits")
         << QStringLiteral("[设置]\r\n综合单价允许偏差=0.3\r\n") << false << false << 0.3f
         << QStringLiteral("0.3");
-    QTest::newRow("other section ignored")
-        << QStringLiteral("[别的]\r\n是否分析工料机=真\r\n") << false << false << 0.0f
-        << QStringLiteral("0.00");
+    QTest::newRow("other section ignored") << QStringLiteral("[别的]\r\n是否分析工料机=真\r\n")
+                                           << false << false << 0.0f << QStringLiteral("0.00");
 }
 
-void TestCommon::loadSettings()
-{
+void TestCommon::loadSettings() {
     QFETCH(QString, file);
     QFETCH(bool, analyse);
     QFETCH(bool, drop);
@@ -261,8 +271,7 @@ void TestCommon::loadSettings()
     QCOMPARE(settings.priceTolerance, tolerance);
 }
 
-void TestCommon::saveSettingsWritesGbkKeys()
-{
+void TestCommon::saveSettingsWritesGbkKeys() {
     TestFolder folder(false);
     const QString path =
         folder.write(QStringLiteral("data/设置.ini"), Gbk::encode(QStringLiteral("; 保留\r\n")));
@@ -279,8 +288,7 @@ void TestCommon::saveSettingsWritesGbkKeys()
     QCOMPARE(settings.priceTolerance, 0.25f);
 }
 
-void TestCommon::saveSettingsFloorsBoxAndUpdatesEvenWhenUnwritable()
-{
+void TestCommon::saveSettingsFloorsBoxAndUpdatesEvenWhenUnwritable() {
     TestFolder folder(false);
     Settings settings;
     settings.priceTolerance = 3;
@@ -292,8 +300,7 @@ void TestCommon::saveSettingsFloorsBoxAndUpdatesEvenWhenUnwritable()
     QVERIFY(settings.dropTemporaryDatabase);
 }
 
-void TestCommon::spinner_data()
-{
+void TestCommon::spinner_data() {
     QTest::addColumn<QString>("box");
     QTest::addColumn<int>("step");
     QTest::addColumn<QString>("result");
@@ -305,8 +312,7 @@ void TestCommon::spinner_data()
     QTest::newRow("letters up") << QStringLiteral("abc") << 1 << QStringLiteral("0.01");
 }
 
-void TestCommon::spinner()
-{
+void TestCommon::spinner() {
     QFETCH(QString, box);
     QFETCH(int, step);
     QFETCH(QString, result);
