@@ -1,0 +1,84 @@
+#include "colourreportgroups.h"
+
+#include "progress.h"
+#include "reportbook.h"
+#include "reportgroups.h"
+#include "reportlayout.h"
+
+namespace {
+
+constexpr int CatalogueCountColumn = 4;
+
+void announce(Progress& progress, const QString& what, int step, int total, int rows) {
+    progress.setStatus(what + QStringLiteral("  %1/%2").arg(step).arg(total));
+    progress.setMaximum(rows);
+    progress.setPosition(0);
+}
+
+void colourUnitPrices(ReportGrid& grid, Progress& progress) {
+    using namespace ReportGroups;
+    bool coloured = true;
+    int previous = -1;
+    const int end = ReportGrid::FirstDataRow + grid.dataRowCount();
+    for (int row = ReportGrid::FirstDataRow; row < end; ++row) {
+        if (grid.utf8(row, UnitPriceLabel).isEmpty())
+            continue;
+        if (previous < 0 || !sameUnitPriceGroup(grid, previous, row))
+            coloured = !coloured;
+        if (coloured)
+            grid.setColour(row, 1, UnitPriceLabel, ReportGrid::GroupTextColour);
+        previous = row;
+        if ((row & 0x3FF) == 0) {
+            progress.setPosition(row - 1);
+            progress.pump();
+        }
+    }
+    progress.setPosition(grid.dataRowCount());
+}
+
+void colourMaterials(ReportGrid& grid, Progress& progress) {
+    using namespace ReportGroups;
+    bool coloured = true;
+    bool first = true;
+    MaterialKey previous;
+    const int end = ReportGrid::FirstDataRow + grid.dataRowCount();
+    for (int row = ReportGrid::FirstDataRow; row < end; ++row) {
+        if (grid.utf8(row, MaterialLabel).isEmpty())
+            continue;
+        MaterialKey key = materialKey(grid, row);
+        if (first || !(key == previous))
+            coloured = !coloured;
+        if (coloured)
+            grid.setColour(row, 1, MaterialLabel, ReportGrid::GroupTextColour);
+        previous = std::move(key);
+        first = false;
+        if ((row & 0x3FF) == 0) {
+            progress.setPosition(row - 1);
+            progress.pump();
+        }
+    }
+    progress.setPosition(grid.dataRowCount());
+}
+
+} // namespace
+
+void ColourReportGroups(ReportBook& book, Progress& progress) {
+    if (book.tabCount() < 2 || book.caption(1) != ReportLayout::unitPriceCaption())
+        return;
+    const int n = book.tabCount();
+    ReportGrid& unitPrices = book.grid(1);
+    announce(progress, QStringLiteral("正在着色分组综合单价不一致表"), n + 1, n + 2,
+             unitPrices.dataRowCount());
+    colourUnitPrices(unitPrices, progress);
+
+    if (book.tabCount() > 2 && book.caption(2) == ReportLayout::caption(3)) {
+        ReportGrid& materials = book.grid(2);
+        announce(progress, QStringLiteral("正在着色分主材设备检查表"), n + 2, n + 2,
+                 materials.dataRowCount());
+        colourMaterials(materials, progress);
+    }
+    ReportGrid& catalogue = book.grid(0);
+    for (int row = 2; row <= 8; ++row)
+        catalogue.setColour(row, CatalogueCountColumn, CatalogueCountColumn,
+                            ReportGrid::CountTextColour);
+}

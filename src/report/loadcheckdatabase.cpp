@@ -1,0 +1,168 @@
+#include "loadcheckdatabase.h"
+
+#include "adjustunitpricereport.h"
+#include "checknames.h"
+#include "colourreportgroups.h"
+#include "connection.h"
+#include "numbertext.h"
+#include "progress.h"
+#include "reportbook.h"
+#include "reportlayout.h"
+
+#include <sqlite3.h>
+
+namespace {
+
+constexpr int LabourTab = 5;
+constexpr int PumpEveryRows = 512;
+
+const QString RefusalTitle = QStringLiteral("错误提示");
+
+// A prepared statement that is finalized when it goes out of scope.
+class Query {
+public:
+    Query(sqlite3* db, const QString& sql) {
+        const QByteArray text = sql.toUtf8();
+        if (sqlite3_prepare_v2(db, text.constData(), static_cast<int>(text.size()), &m_statement,
+                               nullptr) != SQLITE_OK) {
+            sqlite3_finalize(m_statement);
+            m_statement = nullptr;
+        }
+    }
+    ~Query() { sqlite3_finalize(m_statement); }
+    Query(const Query&) = delete;
+    Query& operator=(const Query&) = delete;
+
+    bool valid() const { return m_statement != nullptr; }
+    sqlite3_stmt* get() const { return m_statement; }
+
+private:
+    sqlite3_stmt* m_statement = nullptr;
+};
+
+QString quotedName(const QString& name) {
+    QString quoted = name;
+    quoted.replace(u'"', QStringLiteral("\"\""));
+    return u'"' + quoted + u'"';
+}
+
+// True when every row of the query can be read.
+bool runs(sqlite3* db, const QString& sql) {
+    Query query(db, sql);
+    if (!query.valid())
+        return false;
+    int rc;
+    while ((rc = sqlite3_step(query.get())) == SQLITE_ROW) {
+    }
+    return rc == SQLITE_DONE;
+}
+
+// True when the statement compiles: a table or view of that name exists.
+bool prepares(sqlite3* db, const QString& sql) {
+    return Query(db, sql).valid();
+}
+
+bool isAccessName(const QString& path) {
+    return path.right(4).toLower() == QStringLiteral(".mdb");
+}
+
+// Writes field k of the current record into cell (row, k): numbers stay numbers in numeric
+// columns and become their exact text in text columns; texts are copied as UTF-8.
+void storeField(ReportGrid& grid, sqlite3_stmt* statement, int field, int row) {
+    const int c = field + 1;
+    const bool numeric = grid.column(c).kind == ReportGrid::Kind::Number;
+    switch (sqlite3_column_type(statement, field)) {
+    case SQLITE_INTEGER:
+    case SQLITE_FLOAT:
+        grid.setNumber(row, c, sqlite3_column_double(statement, field));
+        break;
+    case SQLITE_TEXT:
+    case SQLITE_BLOB: {
+        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, field));
+        const int bytes = sqlite3_column_bytes(statement, field);
+        if (numeric)
+            grid.setText(row, c, QString::fromUtf8(text, bytes));
+        else
+            grid.setUtf8(row, c, QByteArrayView(text, bytes));
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+// Appends the rows of one stored query to the grid; false when a stop was requested.
+bool appendQuery(sqlite3_stmt* statement, ReportGrid& grid, Progress& progress) {
+    const int fields = sqlite3_column_count(statement);
+    const int shown = std::min(fields, ReportGrid::ColumnCount - 1);
+    if (grid.dataRowCount() == 0)
+        for (int k = 0; k < shown; ++k)
+            grid.setFieldName(k + 1, QString::fromUtf8(sqlite3_column_name(statement, k)));
+    progress.setMaximum(0);
+    qint64 read = 0;
+    while (sqlite3_step(statement) == SQLITE_ROW) {
+        const int row = grid.appendRows(1);
+        for (int k = 0; k < shown; ++k)
+            storeField(grid, statement, k, row);
+        if (++read % PumpEveryRows == 0) {
+            progress.setPosition(read);
+            progress.pump();
+            if (!progress.running())
+                return false;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+bool IsCheckDatabase(const QString& path) {
+    Connection connection;
+    return connection.open(path) &&
+           runs(connection.handle(), QStringLiteral("select * from ") + CheckNames::CatalogueQuery);
+}
+
+LoadResult LoadCheckDatabase(ReportBook& book, const QString& path, float tolerance,
+                             Progress& progress) {
+    using Outcome = LoadResult::Outcome;
+    if (!isAccessName(path))
+        return {Outcome::NotAccessFile, RefusalTitle,
+                QStringLiteral("选择的不是ACCESS文件(*.mdb)")};
+    Connection connection;
+    if (!connection.open(path) ||
+        !runs(connection.handle(), QStringLiteral("select * from ") + CheckNames::CatalogueQuery))
+        return {Outcome::NotCheckDatabase, RefusalTitle,
+                QStringLiteral("选择的文件不是本软件生成的检查表文件")};
+
+    const int n = book.tabCount();
+    for (size_t i = 0; i < CheckNames::ReportQueries.size(); ++i) {
+        const int tab = CheckNames::ReportQueryTabs[i];
+        const QString& name = CheckNames::ReportQueries[i];
+        if (tab > book.tabCount())
+            continue;
+        Query query(connection.handle(), QStringLiteral("SELECT * FROM ") + quotedName(name));
+        if (!query.valid())
+            continue;
+        // The step counts the tab being filled, so it stays within its total.
+        progress.setStatus(QStringLiteral("正在打开‘%1’ %2/%3").arg(name).arg(tab).arg(n + 2));
+        ReportGrid& grid = book.grid(tab - 1);
+        if (!appendQuery(query.get(), grid, progress))
+            return {Outcome::Stopped, {}, {}};
+        if (i == 0)
+            for (int row = 12; row <= 14; ++row)
+                grid.merge(row, 2, 5);
+        progress.pump();
+    }
+
+    LoadResult result;
+    result.savedReport = prepares(connection.handle(), QStringLiteral("select * from ") +
+                                                           CheckNames::SavedReportProbeTable);
+    connection.close();
+    if (!result.savedReport)
+        AdjustUnitPriceReport(book, tolerance, progress);
+    ColourReportGroups(book, progress);
+
+    if (book.tabCount() > LabourTab - 1 && book.grid(LabourTab - 1).isEmpty(2, 1))
+        book.removeTab(LabourTab - 1);
+    return result;
+}

@@ -1,0 +1,73 @@
+#include "reportcsv.h"
+
+#include "reportbook.h"
+
+#include <QDir>
+#include <QSaveFile>
+
+namespace {
+
+void appendField(QByteArray& out, QByteArrayView field) {
+    const bool quote =
+        field.contains(',') || field.contains('"') || field.contains('\n') || field.contains('\r');
+    if (!quote) {
+        out.append(field);
+        return;
+    }
+    out.append('"');
+    for (char c : field) {
+        if (c == '"')
+            out.append('"');
+        out.append(c);
+    }
+    out.append('"');
+}
+
+QByteArray colourText(std::uint32_t rgb) {
+    if (rgb == ReportGrid::NoColour)
+        return {};
+    return '#' + QByteArray::number(rgb, 16).rightJustified(6, '0');
+}
+
+} // namespace
+
+QByteArray ReportCsv(const ReportGrid& grid) {
+    QByteArray out;
+    const int last = ReportGrid::ColumnCount - 1;
+    for (int c = 1; c <= last; ++c) {
+        appendField(out, grid.fieldName(c).toUtf8());
+        out.append(',');
+    }
+    out.append("colour\r\n");
+    const int end = ReportGrid::FirstDataRow + grid.dataRowCount();
+    for (int row = ReportGrid::FirstDataRow; row < end; ++row) {
+        std::uint32_t rowColour = ReportGrid::NoColour;
+        for (int c = 1; c <= last; ++c) {
+            if (grid.isNumber(row, c))
+                appendField(out, grid.displayText(row, c).toLatin1());
+            else
+                appendField(out, grid.utf8(row, c));
+            out.append(',');
+            if (rowColour == ReportGrid::NoColour)
+                rowColour = grid.colour(row, c);
+        }
+        out.append(colourText(rowColour));
+        out.append("\r\n");
+    }
+    return out;
+}
+
+QString WriteReportCsv(const ReportBook& book, const QString& folder) {
+    if (!QDir().mkpath(folder))
+        return QStringLiteral("无法建立文件夹：") + folder;
+    for (int t = 0; t < book.tabCount(); ++t) {
+        const QString path =
+            QDir(folder).filePath(QStringLiteral("%1-%2.csv").arg(t + 1).arg(book.caption(t)));
+        QSaveFile file(path);
+        if (!file.open(QIODevice::WriteOnly) || file.write(ReportCsv(book.grid(t))) < 0 ||
+            !file.commit())
+            return QStringLiteral("无法写入文件：") + path + QStringLiteral("（") +
+                   file.errorString() + QStringLiteral("）");
+    }
+    return {};
+}

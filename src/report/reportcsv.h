@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QString>
+
+class ReportBook;
+class ReportGrid;
+
+// The report tabs as CSV files (RFC 4180, UTF-8): one file per tab, named "<tab>-<caption>.csv"
+// (1-目录.csv …), holding the field names of row 1 and then every data row, columns 1..18 as
+// the grid shows them, plus a last column "colour" with the row's text colour as #rrggbb
+// (empty for the default colour). Files are written under a temporary name and renamed when
+// complete. Returns an empty text on success, else the reason in the reviewer's words.
+QString WriteReportCsv(const ReportBook& book, const QString& folder);
+
+// One tab's CSV text, as written to its file.
+QByteArray ReportCsv(const ReportGrid& grid);

@@ -1,0 +1,34 @@
+#include "reportgroups.h"
+
+#include "checknames.h"
+#include "halfwidth.h"
+
+namespace ReportGroups {
+
+QByteArrayView bid(QByteArrayView fileName) {
+    const qsizetype slash = fileName.indexOf('\\');
+    return slash < 0 ? fileName : fileName.first(slash);
+}
+
+bool sameUnitPriceGroup(const ReportGrid& grid, int previous, int row) {
+    const QByteArrayView label = grid.utf8(row, UnitPriceLabel);
+    if (label.isEmpty() || label != grid.utf8(previous, UnitPriceLabel))
+        return false;
+    if (bid(grid.utf8(row, UnitPriceFile)) != bid(grid.utf8(previous, UnitPriceFile)))
+        return false;
+    if (grid.utf8(row, UnitPriceName) != grid.utf8(previous, UnitPriceName) ||
+        grid.utf8(row, UnitPriceUnit) != grid.utf8(previous, UnitPriceUnit))
+        return false;
+    static const QByteArray byDescription = CheckNames::LabelByNameUnitDescription.toUtf8();
+    return label != byDescription ||
+           grid.utf8(row, UnitPriceDescription) == grid.utf8(previous, UnitPriceDescription);
+}
+
+MaterialKey materialKey(const ReportGrid& grid, int row) {
+    return {bid(grid.utf8(row, MaterialFile)).toByteArray(),
+            grid.utf8(row, MaterialLabel).toByteArray(),
+            HalfWidth::fold(QString::fromUtf8(grid.utf8(row, MaterialName))),
+            HalfWidth::fold(QString::fromUtf8(grid.utf8(row, MaterialUnit)))};
+}
+
+} // namespace ReportGroups

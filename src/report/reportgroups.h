@@ -1,0 +1,40 @@
+#pragma once
+
+#include "reportgrid.h"
+
+#include <QByteArrayView>
+#include <QString>
+
+// Groups of adjacent rows in the two check reports that compare prices: the unit-price
+// report (tab "综合单价检查") and the material report (tab "主材设备检查"). Two adjacent rows
+// belong to one group when both carry a check label, the same label, the same bid (the
+// 文件名称 text before "\"), and the same key: item name, description and unit for the
+// name/unit/description check, item name and unit for the other unit-price labels, and the
+// half-width forms of material name and unit in the material report. One bidder's prices are
+// thus never compared with another's, and a change of check label always ends a group.
+namespace ReportGroups {
+
+// The bid of a 文件名称 text: the part before the first "\" (all of it without one).
+QByteArrayView bid(QByteArrayView fileName);
+
+// Columns of the unit-price report.
+constexpr int UnitPriceFile = 1, UnitPriceName = 4, UnitPriceDescription = 5, UnitPriceUnit = 6,
+              UnitPricePrice = 7, UnitPriceLabel = 8;
+// Columns of the material report.
+constexpr int MaterialFile = 1, MaterialName = 5, MaterialUnit = 6, MaterialLabel = 9;
+
+// True when data row `row` continues the group of data row `previous` (the row above it
+// that carries a label).
+bool sameUnitPriceGroup(const ReportGrid& grid, int previous, int row);
+
+// The key of a material row, compared between adjacent rows with a label.
+struct MaterialKey {
+    QByteArray bid;
+    QByteArray label;
+    QString name; // half-width
+    QString unit; // half-width
+    bool operator==(const MaterialKey&) const = default;
+};
+MaterialKey materialKey(const ReportGrid& grid, int row);
+
+} // namespace ReportGroups

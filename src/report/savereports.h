@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QString>
+
+class Progress;
+class ReportBook;
+
+// How a save ended, with the message the front end shows (empty when there is none).
+struct SaveResult {
+    enum class Outcome { Saved, BadExtension, CopyFailed, WriteFailed, Stopped };
+    Outcome outcome = Outcome::Saved;
+    QString title;
+    QString message;
+    // Rows the database refused (the file is still saved without them) and the first reason.
+    qint64 rejectedRows = 0;
+    QString firstError;
+
+    bool saved() const { return outcome == Outcome::Saved; }
+};
+
+// Saves what the tabs show into a new database made from the save template: tab i's rows go
+// to the table named after its caption (with "表" appended unless it ends in "表"), the
+// columns named by the non-empty field names of row 1 among columns 1..17, texts as texts
+// and numbers at full precision (an empty numeric cell as 0), all in one transaction.
+//
+// The file is written beside the target under a temporary name and renamed over the target
+// only after the commit, so a save that fails leaves an existing file untouched. The target's
+// name must end in ".mdb" (any case). The grids are not changed. Errors come back as values.
+SaveResult SaveReports(const ReportBook& book, const QString& target, const QString& templatePath,
+                       Progress& progress);
+
+// The message that tells the reviewer about rows the database refused, or an empty text.
+QString RejectedRowsMessage(const SaveResult& result);
