@@ -2,9 +2,11 @@
 
 #include "checkcommand.h"
 #include "filechooser.h"
+#include "filedialogs.h"
 #include "gbk.h"
 #include "pathchooser.h"
 #include "prompter.h"
+#include "reportbrowser.h"
 #include "runenvironment.h"
 #include "settingsfile.h"
 #include "steparrows.h"
@@ -58,7 +60,8 @@ QString displayText(QString text) {
 MainWindow::MainWindow(AppState& state, Prompter& prompter, PathChooser& pathChooser,
                        QWidget* parent)
     : QWidget(parent), m_state(state), m_prompter(prompter), m_pathChooser(pathChooser),
-      m_decryptor(state.programFolder.dataFile(QStringLiteral("libdevoduv.so"))) {
+      m_decryptor(state.programFolder.dataFile(QStringLiteral("libdevoduv.so"))),
+      m_ownFileDialogs(std::make_unique<QtFileDialogs>()), m_fileDialogs(m_ownFileDialogs.get()) {
     m_recordSet.attach(&m_connection);
     setObjectName(QStringLiteral("主窗口"));
     setWindowTitle(caption());
@@ -82,6 +85,7 @@ MainWindow::MainWindow(AppState& state, Prompter& prompter, PathChooser& pathCho
 }
 
 MainWindow::~MainWindow() {
+    delete m_browser;
     closeDatabase();
 }
 
@@ -272,11 +276,28 @@ bool MainWindow::runOnStack() const {
     return m_run->runsOnStack > 0;
 }
 
+ReportBrowser& MainWindow::showReportBrowser() {
+    if (!m_browser) {
+        m_browser = new ReportBrowser(m_state, m_prompter, *m_fileDialogs);
+        m_browser->setAttribute(Qt::WA_DeleteOnClose);
+    }
+    m_browser->show();
+    m_browser->raise();
+    m_browser->activateWindow();
+    return *m_browser;
+}
+
 void MainWindow::openReportBrowser() {
-    // The report browser comes with its own change; nothing to open yet.
+    showReportBrowser();
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
+    // The program ends with the main window: the browser closes first, and may keep both open
+    // when the reviewer chooses to keep unsaved reports.
+    if (m_browser && !m_browser->close()) {
+        event->ignore();
+        return;
+    }
     // Closing during a run stops it first: the run ends at its next test of the run flag and
     // the program ends once it has returned.
     if (m_state.runFlag != 0)
@@ -346,6 +367,9 @@ std::optional<QList<bool>> MainWindow::chooseBidFiles(const QStringList& files,
     return chooser.ticks();
 }
 
-void MainWindow::showRunResults(const QString&) {
-    // The report browser comes with its own change; the run's results stay in the text box.
+void MainWindow::showRunResults(const QString& checkDatabase) {
+    if (m_browser)
+        m_prompter.tell(PromptIcon::Question, QStringLiteral("提示："),
+                        QStringLiteral("报表窗口已打开，按确认钮后将刷新报表窗口。"));
+    showReportBrowser().showRunResults(checkDatabase, m_state.settings.dropTemporaryDatabase);
 }

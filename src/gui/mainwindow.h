@@ -4,12 +4,15 @@
 #include "connection.h"
 #include "decryptor.h"
 #include "recordset.h"
+#include "reportbrowser.h"
 #include "runcontrols.h"
 
+#include <QPointer>
 #include <QWidget>
 
 #include <memory>
 
+class FileDialogs;
 class PathChooser;
 class Prompter;
 class QCheckBox;
@@ -49,6 +52,11 @@ public:
 
     // True while a check command has not returned (also after a stop, until the run ends).
     bool runOnStack() const;
+
+    // The report browser when it is open, else null.
+    ReportBrowser* reportBrowser() const { return m_browser; }
+    // The dialogs the report browser opens and saves files with (tests script them).
+    void setFileDialogs(FileDialogs& dialogs) { m_fileDialogs = &dialogs; }
 
     // The profession box carrying the tag, or null.
     QCheckBox* professionBox(int tag) const;
@@ -114,6 +122,13 @@ private:
     QCheckBox* m_analyseBox = nullptr;
     QCheckBox* m_dropBox = nullptr;
     QPushButton* m_saveButton = nullptr;
+
+    // Shows the report browser, creating it when it is not open.
+    ReportBrowser& showReportBrowser();
+
+    std::unique_ptr<FileDialogs> m_ownFileDialogs;
+    FileDialogs* m_fileDialogs = nullptr;
+    QPointer<ReportBrowser> m_browser;
 
     std::unique_ptr<WindowProgress> m_progress;
     std::unique_ptr<RunEnvironment> m_run;

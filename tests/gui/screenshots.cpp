@@ -8,12 +8,14 @@
 #include "filechooser.h"
 #include "mainwindow.h"
 #include "messageboxprompter.h"
+#include "reportbrowser.h"
 #include "scriptedpathchooser.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QPixmap>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QTest>
 #include <QTimer>
 
@@ -75,5 +77,18 @@ int main(int argc, char* argv[]) {
     window.checkCommand();
     watcher.stop();
     save(window, QStringLiteral("run-summary.png"));
+
+    // The run hands its results to the report browser, which loads them on a worker thread.
+    ReportBrowser* browser = window.reportBrowser();
+    if (!browser)
+        return 1;
+    if (!QTest::qWaitFor([browser] { return !browser->busy(); }, 60000))
+        return 1;
+    browser->resize(1000, 560);
+    browser->tabs().setCurrentIndex(1);
+    save(*browser, QStringLiteral("report-unit-prices.png"));
+    browser->tabs().setCurrentIndex(0);
+    save(*browser, QStringLiteral("report-catalogue.png"));
+    state.reportDirty = 0;
     return saved && chooserTaken ? 0 : 1;
 }

@@ -1,0 +1,363 @@
+#include "reportbrowser.h"
+
+#include "filedialogs.h"
+#include "loadcheckdatabase.h"
+#include "mainwindow.h"
+#include "prompter.h"
+#include "reportbook.h"
+#include "reportgridview.h"
+#include "reportlayout.h"
+#include "reportprintpreview.h"
+#include "reportwindowlayout.h"
+#include "savereports.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QFile>
+#include <QGroupBox>
+#include <QMenu>
+#include <QProgressBar>
+#include <QStyle>
+#include <QTabWidget>
+#include <QThread>
+#include <QToolBar>
+
+namespace {
+
+const QString DatabaseFilter = QStringLiteral("access数据库文件(*.mdb)");
+const QString Ask = QStringLiteral("提示");
+constexpr int ProgressRefreshMs = 100;
+
+template <typename W> W* placed(W* widget, const QString& name, int x, int y, int w, int h) {
+    widget->setObjectName(name);
+    widget->setGeometry(x, y, w, h);
+    return widget;
+}
+
+} // namespace
+
+ReportBrowser::ReportBrowser(AppState& state, Prompter& prompter, FileDialogs& dialogs,
+                             QWidget* parent)
+    : QWidget(parent, Qt::Window), m_state(state), m_prompter(prompter), m_dialogs(dialogs),
+      m_book(std::make_unique<ReportBook>()) {
+    setObjectName(QStringLiteral("报表浏览器"));
+    setWindowTitle(caption());
+    QFont captions(QStringLiteral("Noto Sans CJK SC"));
+    captions.setPixelSize(12);
+    setFont(captions);
+    buildControls();
+    m_state.reportDirty = 0;
+    move(50, 50);
+    resize(499, 336);
+    PrepareReportGrids(*m_book);
+    showBook();
+    connect(&m_progressTimer, &QTimer::timeout, this, &ReportBrowser::showProgress);
+}
+
+ReportBrowser::~ReportBrowser() {
+    if (m_worker) {
+        m_progress.requestStop();
+        m_worker->wait();
+        delete m_worker;
+    }
+}
+
+void ReportBrowser::buildControls() {
+    m_toolbar = placed(new QToolBar(this), QStringLiteral("工具条"), 8, 8, 250, 28);
+    m_toolbar->setMovable(false);
+    m_toolbar->setIconSize(QSize(16, 16));
+    m_toolbar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    m_toolbar->setStyleSheet(
+        QStringLiteral("QToolBar { spacing: 0px; } QToolButton { padding: 1px; }"));
+    const std::pair<QStyle::StandardPixmap, QString> items[] = {
+        {QStyle::SP_DialogOpenButton, QStringLiteral("打开")},
+        {QStyle::SP_DialogSaveButton, QStringLiteral("保存")},
+        {QStyle::SP_FileDialogDetailedView, QStringLiteral("导出")},
+        {QStyle::SP_FileDialogContentsView, QStringLiteral("打印")},
+        {QStyle::SP_DialogHelpButton, QStringLiteral("帮助")},
+    };
+    // Five picture buttons with captions fit the toolbar's 250 pixels at 48 pixels each.
+    m_toolbar->setContentsMargins(0, 0, 0, 0);
+    for (const auto& [icon, text] : items) {
+        QAction* action = m_toolbar->addAction(style()->standardIcon(icon), text);
+        m_toolbar->widgetForAction(action)->setFixedWidth(48);
+    }
+    connect(m_toolbar, &QToolBar::actionTriggered, this,
+            [this](QAction* action) { toolbarItemClicked(m_toolbar->actions().indexOf(action)); });
+
+    m_tabs = placed(new QTabWidget(this), QStringLiteral("高级选择夹1"), 0, 37, 496, 247);
+
+    m_progressPanel = placed(new QGroupBox(QStringLiteral("正在打开文件"), this),
+                             QStringLiteral("分组框1"), 200, 264, 296, 40);
+    m_progressPanel->setAutoFillBackground(true);
+    m_progressBar =
+        placed(new QProgressBar(m_progressPanel), QStringLiteral("进度条1"), 8, 16, 280, 16);
+    m_progressBar->setTextVisible(false);
+    m_progressPanel->hide();
+
+    m_editMenu = new QMenu(QStringLiteral("编辑"), this);
+    m_editMenu->setObjectName(QStringLiteral("编辑"));
+    QAction* copy = m_editMenu->addAction(QStringLiteral("复制"));
+    QAction* paste = m_editMenu->addAction(QStringLiteral("粘贴"));
+    connect(copy, &QAction::triggered, this, [this] {
+        if (ReportGridView* view = gridView(m_tabs->currentIndex()))
+            view->copySelection();
+    });
+    connect(paste, &QAction::triggered, this, [this] {
+        if (ReportGridView* view = gridView(m_tabs->currentIndex()))
+            view->paste();
+    });
+}
+
+ReportGridView* ReportBrowser::gridView(int tab) const {
+    return qobject_cast<ReportGridView*>(m_tabs->widget(tab));
+}
+
+void ReportBrowser::showBook() {
+    const int current = m_tabs->currentIndex();
+    // The views hold the grids of the book they were made for: they go before a new book is
+    // shown.
+    while (m_tabs->count() > 0) {
+        QWidget* page = m_tabs->widget(m_tabs->count() - 1);
+        m_tabs->removeTab(m_tabs->count() - 1);
+        delete page;
+    }
+    for (int t = 0; t < m_book->tabCount(); ++t) {
+        auto* view = new ReportGridView(m_book->grid(t), *m_editMenu);
+        view->setObjectName(QStringLiteral("高级表格%1").arg(t + 1));
+        view->setLocked(busy());
+        connect(view, &ReportGridView::edited, this, &ReportBrowser::edited);
+        m_tabs->addTab(view, m_book->caption(t));
+    }
+    if (current > 0 && current < m_tabs->count())
+        m_tabs->setCurrentIndex(current);
+    LayoutReportWindow();
+}
+
+void ReportBrowser::LayoutReportWindow() {
+    const ReportWindowLayout layout = ReportWindowLayout::forWindow(frameGeometry().size());
+    m_tabs->resize(layout.tabControl);
+    m_progressPanel->move(layout.progressPanel);
+}
+
+void ReportBrowser::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    LayoutReportWindow();
+}
+
+void ReportBrowser::edited() {
+    m_state.reportDirty = 1;
+}
+
+void ReportBrowser::toolbarItemClicked(int index) {
+    if (busy())
+        return;
+    switch (index) {
+    case 0:
+        openCommand();
+        break;
+    case 1:
+        saveCommand();
+        break;
+    case 2:
+        exportCommand();
+        break;
+    case 3:
+        printCommand();
+        break;
+    case 4:
+        helpCommand();
+        break;
+    default:
+        break;
+    }
+}
+
+void ReportBrowser::openCommand() {
+    if (busy())
+        return;
+    if (m_state.reportDirty == 1 &&
+        m_prompter.prompt(PromptIcon::Question, PromptButtons::OkCancel, Ask,
+                          QStringLiteral("报表没有保存，确认要打开新文件吗？")) != PromptAnswer::Ok)
+        return;
+    const QString path = m_dialogs.openFile(this, QStringLiteral("打开文件"), DatabaseFilter,
+                                            m_state.programFolder.databaseFolder());
+    if (path.isEmpty())
+        return;
+    openFile(path);
+}
+
+void ReportBrowser::openFile(const QString& path) {
+    if (!IsCheckDatabase(path)) {
+        m_prompter.tell(PromptIcon::Question, QStringLiteral("错误提示"),
+                        QStringLiteral("选择的文件不是本软件生成的检查表文件"));
+        return;
+    }
+    load(path, LoadPurpose::Open, false);
+}
+
+void ReportBrowser::showRunResults(const QString& path, bool dropFile) {
+    if (busy()) {
+        m_pending = [this, path, dropFile] { showRunResults(path, dropFile); };
+        return;
+    }
+    load(path, LoadPurpose::RunResults, dropFile);
+}
+
+void ReportBrowser::load(const QString& path, LoadPurpose purpose, bool dropFile) {
+    // The tabs are rebuilt at once; the reports arrive when the worker has read them.
+    BuildReportTabs(*m_book);
+    showBook();
+    auto loaded = std::make_shared<ReportBook>();
+    BuildReportTabs(*loaded);
+    auto result = std::make_shared<LoadResult>();
+    const float tolerance = m_state.settings.priceTolerance;
+    m_progressPanel->setTitle(QStringLiteral("正在打开文件"));
+    runInBackground(
+        [loaded, result, path, tolerance](Progress& progress) {
+            *result = LoadCheckDatabase(*loaded, path, tolerance, progress);
+        },
+        [this, loaded, result, path, purpose, dropFile] {
+            if (result->loaded()) {
+                m_book = std::make_unique<ReportBook>(std::move(*loaded));
+                showBook();
+            } else if (!result->message.isEmpty()) {
+                m_prompter.tell(PromptIcon::Question, result->title, result->message);
+            }
+            if (purpose == LoadPurpose::Open) {
+                setWindowTitle(captionFor(path));
+                m_state.reportDirty = 0;
+            } else {
+                if (result->loaded() && !dropFile)
+                    setWindowTitle(captionFor(path));
+                // The run's results are not saved anywhere yet.
+                m_state.reportDirty = 1;
+                if (dropFile)
+                    QFile::remove(path);
+            }
+        });
+}
+
+void ReportBrowser::saveCommand() {
+    if (busy())
+        return;
+    if (!m_book->holdsReports()) {
+        m_prompter.tell(PromptIcon::Question, QStringLiteral("错误提示："),
+                        QStringLiteral("非一致性检查报表"));
+        return;
+    }
+    const QString path =
+        m_dialogs.saveFile(this, QStringLiteral("保存文件"), DatabaseFilter,
+                           m_state.programFolder.databaseFolder(), QStringLiteral("mdb"));
+    if (path.isEmpty())
+        return;
+    auto result = std::make_shared<SaveResult>();
+    const QString templatePath = m_state.programFolder.dataFile(QStringLiteral("access02.dat"));
+    const ReportBook* book = m_book.get();
+    m_progressPanel->setTitle(QStringLiteral("正在保存文件"));
+    runInBackground(
+        [book, result, path, templatePath](Progress& progress) {
+            *result = SaveReports(*book, path, templatePath, progress);
+        },
+        [this, result, path] {
+            if (!result->saved()) {
+                if (!result->message.isEmpty())
+                    m_prompter.tell(PromptIcon::Question, result->title, result->message);
+                return;
+            }
+            m_state.reportDirty = 0;
+            setWindowTitle(captionFor(path));
+            if (const QString rejected = RejectedRowsMessage(*result); !rejected.isEmpty())
+                m_prompter.tell(PromptIcon::Question, QStringLiteral("错误提示："), rejected);
+        });
+}
+
+void ReportBrowser::exportCommand() {
+    m_prompter.tell(PromptIcon::Information, Ask,
+                    QStringLiteral("导出到电子表格的功能还没有提供。现在可以用“保存”把报表存为"
+                                   "检查表文件，或用“打印”打印当前报表。"));
+}
+
+void ReportBrowser::printCommand() {
+    if (busy())
+        return;
+    const int tab = m_tabs->currentIndex();
+    if (ReportGridView* view = gridView(tab))
+        ShowReportPrintPreview(*view, m_book->caption(tab), this);
+}
+
+void ReportBrowser::helpCommand() {
+    m_prompter.tell(PromptIcon::Information, QStringLiteral("关于"),
+                    MainWindow::caption() + u'\n' + MainWindow::creditLine());
+}
+
+void ReportBrowser::runInBackground(std::function<void(Progress&)> work,
+                                    std::function<void()> done) {
+    m_progress.reset();
+    m_afterWork = std::move(done);
+    m_worker = QThread::create([this, work = std::move(work)] { work(m_progress); });
+    connect(m_worker, &QThread::finished, this, [this] {
+        m_worker->deleteLater();
+        m_worker = nullptr;
+        setBusy(false);
+        if (auto done = std::exchange(m_afterWork, nullptr))
+            done();
+        emit operationFinished();
+        if (m_closeWhenIdle) {
+            m_closeWhenIdle = false;
+            m_pending = nullptr;
+            close();
+        } else if (auto pending = std::exchange(m_pending, nullptr)) {
+            pending();
+        }
+    });
+    setBusy(true);
+    m_worker->start();
+}
+
+void ReportBrowser::setBusy(bool busy) {
+    m_toolbar->setEnabled(!busy);
+    for (int t = 0; t < m_tabs->count(); ++t)
+        if (ReportGridView* view = gridView(t))
+            view->setLocked(busy);
+    if (busy) {
+        m_progressBar->setRange(0, 0);
+        m_progressPanel->raise();
+        m_progressPanel->show();
+        m_progressTimer.start(ProgressRefreshMs);
+    } else {
+        m_progressTimer.stop();
+        m_progressPanel->hide();
+        m_progressBar->setRange(0, 1);
+        m_progressBar->setValue(0);
+    }
+}
+
+void ReportBrowser::showProgress() {
+    const QString status = m_progress.status();
+    if (!status.isEmpty() && status != m_progressPanel->title())
+        m_progressPanel->setTitle(status);
+    const qint64 maximum = m_progress.maximum();
+    // The bar counts in int; long reports are shown in proportion.
+    const int scale = maximum > 1'000'000'000 ? 1000 : 1;
+    m_progressBar->setRange(0, static_cast<int>(maximum / scale));
+    m_progressBar->setValue(static_cast<int>(std::min(m_progress.position(), maximum) / scale));
+}
+
+void ReportBrowser::closeEvent(QCloseEvent* event) {
+    if (busy()) {
+        // The operation stops at its next row; the window closes (asking first if need be)
+        // once it has.
+        m_closeWhenIdle = true;
+        m_progress.requestStop();
+        event->ignore();
+        return;
+    }
+    if (m_state.reportDirty == 1 &&
+        m_prompter.prompt(PromptIcon::Question, PromptButtons::OkCancel, Ask,
+                          QStringLiteral("报表没有保存，确认要离开吗？")) != PromptAnswer::Ok) {
+        event->ignore();
+        return;
+    }
+    event->accept();
+}

@@ -1,0 +1,105 @@
+#include "reportgridmodel.h"
+
+#include "reportgrid.h"
+
+#include <QColor>
+
+namespace {
+
+Qt::Alignment alignment(ReportGrid::Align align) {
+    switch (align) {
+    case ReportGrid::Align::Left:
+        return Qt::AlignLeft | Qt::AlignVCenter;
+    case ReportGrid::Align::Centre:
+        return Qt::AlignCenter;
+    case ReportGrid::Align::Right:
+        return Qt::AlignRight | Qt::AlignVCenter;
+    }
+    return Qt::AlignLeft | Qt::AlignVCenter;
+}
+
+} // namespace
+
+ReportGridModel::ReportGridModel(ReportGrid& grid, QObject* parent)
+    : QAbstractTableModel(parent), m_grid(grid) {}
+
+void ReportGridModel::reload() {
+    beginResetModel();
+    endResetModel();
+}
+
+void ReportGridModel::cellsChanged(int firstRow, int lastRow) {
+    emit dataChanged(index(firstRow - 2, 0), index(lastRow - 2, columnCount() - 1));
+}
+
+int ReportGridModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : m_grid.rowCount() - ReportGrid::FirstDataRow;
+}
+
+int ReportGridModel::columnCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : ReportGrid::ColumnCount - 1;
+}
+
+QVariant ReportGridModel::data(const QModelIndex& index, int role) const {
+    if (!index.isValid())
+        return {};
+    const int row = gridRow(index.row());
+    const int c = gridColumn(index.column());
+    switch (role) {
+    case Qt::DisplayRole:
+        return m_grid.displayText(row, c);
+    case Qt::EditRole:
+        return m_grid.text(row, c);
+    case Qt::TextAlignmentRole:
+        return QVariant::fromValue(alignment(m_grid.column(c).align));
+    case Qt::ForegroundRole: {
+        const std::uint32_t rgb = m_grid.colour(row, c);
+        if (rgb == ReportGrid::NoColour)
+            return {};
+        return QColor::fromRgb(static_cast<QRgb>(rgb));
+    }
+    default:
+        return {};
+    }
+}
+
+bool ReportGridModel::setData(const QModelIndex& index, const QVariant& value, int role) {
+    if (role != Qt::EditRole || !(flags(index) & Qt::ItemIsEditable))
+        return false;
+    const int row = gridRow(index.row());
+    const int c = gridColumn(index.column());
+    const QString before = m_grid.text(row, c);
+    if (!m_grid.setText(row, c, value.toString()))
+        return false;
+    if (m_grid.text(row, c) != before) {
+        emit dataChanged(index, index);
+        if (m_onEdited)
+            m_onEdited();
+    }
+    return true;
+}
+
+Qt::ItemFlags ReportGridModel::flags(const QModelIndex& index) const {
+    if (!index.isValid())
+        return Qt::NoItemFlags;
+    Qt::ItemFlags flags = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+    if (!m_readOnly && index.row() < m_grid.dataRowCount())
+        flags |= Qt::ItemIsEditable;
+    return flags;
+}
+
+QVariant ReportGridModel::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (orientation == Qt::Horizontal) {
+        const int c = gridColumn(section);
+        if (role == Qt::DisplayRole)
+            return QString(m_grid.text(0, c) + u'\n' + m_grid.fieldName(c));
+        if (role == Qt::TextAlignmentRole)
+            return QVariant::fromValue(Qt::Alignment(Qt::AlignCenter));
+        return {};
+    }
+    if (role == Qt::DisplayRole)
+        return gridRow(section);
+    if (role == Qt::TextAlignmentRole)
+        return QVariant::fromValue(Qt::Alignment(Qt::AlignCenter));
+    return {};
+}

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QAbstractTableModel>
+
+#include <functional>
+
+class ReportGrid;
+
+// A table model over one report grid, without a copy of its cells. Model row i is grid row
+// i + 2 (the data rows, then the 98 spare rows) and model column j is grid column j + 1; the
+// column letters and field names are the horizontal header, the row numbers the vertical one.
+// Data rows are editable unless the model is read-only; every accepted edit calls onEdited.
+class ReportGridModel : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    explicit ReportGridModel(ReportGrid& grid, QObject* parent = nullptr);
+
+    ReportGrid& grid() const { return m_grid; }
+    void setReadOnly(bool readOnly) { m_readOnly = readOnly; }
+    void setOnEdited(std::function<void()> onEdited) { m_onEdited = std::move(onEdited); }
+
+    static int gridRow(int modelRow) { return modelRow + 2; }
+    static int gridColumn(int modelColumn) { return modelColumn + 1; }
+
+    // The grid changed as a whole (rows added or removed): views read it again.
+    void reload();
+    // Cells of grid rows first..last changed.
+    void cellsChanged(int firstRow, int lastRow);
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    bool setData(const QModelIndex& index, const QVariant& value, int role) override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+
+private:
+    ReportGrid& m_grid;
+    bool m_readOnly = false;
+    std::function<void()> m_onEdited;
+};
