@@ -1,0 +1,435 @@
+// The report browser window: its controls, the open, save and print commands, the hand-over
+// of a run's results, editing and the clipboard, and closing.
+
+#include "appstate.h"
+#include "loadcheckdatabase.h"
+#include "mainwindow.h"
+#include "reportbook.h"
+#include "reportbrowser.h"
+#include "reportgrid.h"
+#include "reportgridmodel.h"
+#include "reportgridview.h"
+#include "reportlayout.h"
+#include "reportprintpreview.h"
+#include "sampledatabase.h"
+#include "scriptedfiledialogs.h"
+#include "scriptedpathchooser.h"
+#include "scriptedprompter.h"
+#include "testfolder.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QFile>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QPdfWriter>
+#include <QProgressBar>
+#include <QTabWidget>
+#include <QTest>
+#include <QToolBar>
+
+#include <memory>
+
+namespace {
+
+const QString NotAReport = QStringLiteral("非一致性检查报表");
+const QString NotOurFile = QStringLiteral("选择的文件不是本软件生成的检查表文件");
+const QString LeaveUnsaved = QStringLiteral("报表没有保存，确认要离开吗？");
+const QString OpenUnsaved = QStringLiteral("报表没有保存，确认要打开新文件吗？");
+
+QByteArray fileBytes(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// A browser over a temporary program folder with scripted prompts and dialogs.
+struct Fixture {
+    Fixture() {
+        state.programFolder = folder.programFolder();
+        state.settings.priceTolerance = 0.5f;
+        browser = std::make_unique<ReportBrowser>(state, prompter, dialogs);
+        browser->show();
+    }
+
+    // A CheckDatabase of two bids in the program's database folder.
+    QString sample(const QString& name = QStringLiteral("sample.mdb")) const {
+        return SampleDatabase::create(state.programFolder.databaseFolder(), name);
+    }
+
+    bool waitIdle() const {
+        return QTest::qWaitFor([this] { return !browser->busy(); }, 30000);
+    }
+
+    bool openLoaded(const QString& path) {
+        dialogs.answerNext(path);
+        browser->toolbarItemClicked(0);
+        return waitIdle();
+    }
+
+    QStringList captions() const {
+        QStringList list;
+        for (int t = 0; t < browser->tabs().count(); ++t)
+            list << browser->tabs().tabText(t);
+        return list;
+    }
+
+    TestFolder folder;
+    AppState state;
+    ScriptedPrompter prompter;
+    ScriptedFileDialogs dialogs;
+    std::unique_ptr<ReportBrowser> browser;
+};
+
+} // namespace
+
+class TestReportBrowser : public QObject {
+    Q_OBJECT
+private slots:
+    void createdEmpty();
+    void toolbarAndLayout();
+    void openShowsReports();
+    void openRefusesOtherFiles_data();
+    void openRefusesOtherFiles();
+    void openAsksBeforeDroppingUnsavedReports();
+    void editingMarksUnsavedAndNumbersStayNumbers();
+    void copyAndPaste();
+    void saveWritesFileAndCaption();
+    void failedSaveKeepsFileAndDirtyFlag();
+    void closePrompt_data();
+    void closePrompt();
+    void runResults_data();
+    void runResults();
+    void runResultsWithBrowserOpenNoticeFirst();
+    void printPagesRepeatHeadersAndContinueColumns();
+};
+
+void TestReportBrowser::createdEmpty() {
+    Fixture f;
+    QCOMPARE(f.browser->windowTitle(), QStringLiteral("标书报表浏览器"));
+    QCOMPARE(f.browser->tabs().count(), 1);
+    QVERIFY(f.browser->tabs().tabText(0) != ReportLayout::catalogueCaption());
+    ReportGridView* view = f.browser->gridView(0);
+    QVERIFY(view);
+    QCOMPARE(view->objectName(), QStringLiteral("高级表格1"));
+    // 98 spare rows below no data; letters over the columns, row numbers from 2.
+    QCOMPARE(view->model()->rowCount(), 98);
+    QCOMPARE(view->model()->columnCount(), 18);
+    QVERIFY(view->model()->headerData(0, Qt::Horizontal).toString().startsWith(u'A'));
+    QVERIFY(view->model()->headerData(17, Qt::Horizontal).toString().startsWith(u'R'));
+    QCOMPARE(view->model()->headerData(0, Qt::Vertical).toInt(), 2);
+    QCOMPARE(f.state.reportDirty, 0);
+    QVERIFY(!f.browser->findChild<QGroupBox*>(QStringLiteral("分组框1"))->isVisible());
+
+    f.browser->toolbarItemClicked(1);
+    QCOMPARE(f.prompter.texts(), QStringList{NotAReport});
+    QCOMPARE(f.prompter.messages().first().title, QStringLiteral("错误提示："));
+    QVERIFY(f.dialogs.requests().isEmpty());
+}
+
+void TestReportBrowser::toolbarAndLayout() {
+    Fixture f;
+    auto* toolbar = f.browser->findChild<QToolBar*>(QStringLiteral("工具条"));
+    QVERIFY(toolbar);
+    QStringList texts;
+    for (QAction* action : toolbar->actions())
+        texts << action->text();
+    QCOMPARE(texts,
+             (QStringList{QStringLiteral("打开"), QStringLiteral("保存"), QStringLiteral("导出"),
+                          QStringLiteral("打印"), QStringLiteral("帮助")}));
+    QCOMPARE(toolbar->geometry(), QRect(8, 8, 250, 28));
+    QCOMPARE(f.browser->tabs().objectName(), QStringLiteral("高级选择夹1"));
+    QCOMPARE(f.browser->tabs().pos(), QPoint(0, 37));
+    auto* bar = f.browser->findChild<QProgressBar*>(QStringLiteral("进度条1"));
+    QVERIFY(bar);
+    QCOMPARE(bar->geometry(), QRect(8, 16, 280, 16));
+
+    f.browser->resize(600, 400);
+    const QSize outer = f.browser->frameGeometry().size();
+    QCOMPARE(f.browser->tabs().size(), QSize(outer.width() - 4, outer.height() - 89));
+    auto* panel = f.browser->findChild<QGroupBox*>(QStringLiteral("分组框1"));
+    QCOMPARE(panel->pos(), QPoint((outer.width() - 296) / 2, (outer.height() - 40) / 2 - 40));
+}
+
+void TestReportBrowser::openShowsReports() {
+    Fixture f;
+    const QString path = f.sample();
+    QVERIFY(!path.isEmpty());
+    QVERIFY(f.openLoaded(path));
+    const ScriptedFileDialogs::Request& request = f.dialogs.requests().first();
+    QCOMPARE(request.title, QStringLiteral("打开文件"));
+    QCOMPARE(request.filter, QStringLiteral("access数据库文件(*.mdb)"));
+    QCOMPARE(request.folder, f.state.programFolder.databaseFolder());
+
+    QVERIFY(f.prompter.texts().isEmpty());
+    QCOMPARE(f.browser->windowTitle(), QStringLiteral("标书报表浏览器   --> ") + path);
+    QStringList expected;
+    for (int t = 1; t <= ReportLayout::TabCount; ++t)
+        if (t != 5 || f.captions().size() == ReportLayout::TabCount)
+            expected << ReportLayout::caption(t);
+    QCOMPARE(f.captions(), expected);
+    QCOMPARE(f.state.reportDirty, 0);
+    // Every tab shows its own grid, with the book's rows.
+    for (int t = 0; t < f.browser->tabs().count(); ++t) {
+        ReportGridView* view = f.browser->gridView(t);
+        QCOMPARE(&view->grid(), &f.browser->book().grid(t));
+        QCOMPARE(view->model()->rowCount(), view->grid().rowCount() - 2);
+    }
+    // The catalogue's counts are red and its notes span columns 2 to 5.
+    ReportGridView* catalogue = f.browser->gridView(0);
+    QCOMPARE(catalogue->model()
+                 ->data(catalogue->model()->index(0, 3), Qt::ForegroundRole)
+                 .value<QColor>(),
+             QColor(255, 0, 0));
+    QCOMPARE(catalogue->columnSpan(10, 1), 4);
+    // Column widths come from the layout.
+    QCOMPARE(f.browser->gridView(1)->horizontalHeader()->sectionSize(0), 212);
+}
+
+void TestReportBrowser::openRefusesOtherFiles_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::newRow("text file named .mdb")
+        << QStringLiteral("x.mdb") << QByteArray("not a database");
+    QTest::newRow("empty file") << QStringLiteral("empty.mdb") << QByteArray();
+}
+
+void TestReportBrowser::openRefusesOtherFiles() {
+    QFETCH(QString, name);
+    QFETCH(QByteArray, bytes);
+    Fixture f;
+    QVERIFY(f.openLoaded(f.sample()));
+    const QStringList before = f.captions();
+    const QString title = f.browser->windowTitle();
+    f.prompter.clear();
+
+    QVERIFY(f.openLoaded(f.folder.write(name, bytes)));
+    QCOMPARE(f.prompter.texts(), QStringList{NotOurFile});
+    QCOMPARE(f.prompter.messages().first().title, QStringLiteral("错误提示"));
+    // Refused before the tabs change.
+    QCOMPARE(f.captions(), before);
+    QCOMPARE(f.browser->windowTitle(), title);
+}
+
+void TestReportBrowser::openAsksBeforeDroppingUnsavedReports() {
+    Fixture f;
+    QVERIFY(f.openLoaded(f.sample()));
+    f.state.reportDirty = 1;
+    f.prompter.answerNext(PromptAnswer::Cancel);
+    f.browser->toolbarItemClicked(0);
+    QCOMPARE(f.prompter.texts(), QStringList{OpenUnsaved});
+    QCOMPARE(f.dialogs.requests().size(), 1); // no second dialog
+    QCOMPARE(f.state.reportDirty, 1);
+
+    f.prompter.answerNext(PromptAnswer::Ok);
+    QVERIFY(f.openLoaded(f.sample(QStringLiteral("second.mdb"))));
+    QCOMPARE(f.dialogs.requests().size(), 2);
+    QCOMPARE(f.state.reportDirty, 0);
+}
+
+void TestReportBrowser::editingMarksUnsavedAndNumbersStayNumbers() {
+    Fixture f;
+    QVERIFY(f.openLoaded(f.sample()));
+    ReportGridView* view = f.browser->gridView(1);
+    QAbstractItemModel* model = view->model();
+    QVERIFY(view->grid().dataRowCount() > 0);
+    const QModelIndex price = model->index(0, 6); // column 7, the unit price
+    const QString before = model->data(price, Qt::EditRole).toString();
+
+    QVERIFY(!model->setData(price, QStringLiteral("abc"), Qt::EditRole));
+    QCOMPARE(model->data(price, Qt::EditRole).toString(), before);
+    QCOMPARE(f.state.reportDirty, 0);
+
+    QVERIFY(model->setData(price, QStringLiteral("12.375"), Qt::EditRole));
+    QCOMPARE(model->data(price, Qt::DisplayRole).toString(), QStringLiteral("12.38"));
+    QCOMPARE(model->data(price, Qt::EditRole).toString(), QStringLiteral("12.375"));
+    QCOMPARE(f.state.reportDirty, 1);
+
+    // Spare rows and the fixed rows take no edits.
+    const int spare = view->grid().dataRowCount();
+    QVERIFY(!(model->flags(model->index(spare, 0)) & Qt::ItemIsEditable));
+}
+
+void TestReportBrowser::copyAndPaste() {
+    Fixture f;
+    QVERIFY(f.openLoaded(f.sample()));
+    ReportGridView* view = f.browser->gridView(1);
+    const ReportGrid& grid = view->grid();
+    QVERIFY(grid.dataRowCount() >= 2);
+    QAbstractItemModel* model = view->model();
+    view->selectionModel()->select(QItemSelection(model->index(0, 5), model->index(1, 6)),
+                                   QItemSelectionModel::ClearAndSelect);
+    view->copySelection();
+    const QString expected = grid.text(2, 6) + u'\t' + grid.text(2, 7) + QStringLiteral("\r\n") +
+                             grid.text(3, 6) + u'\t' + grid.text(3, 7);
+    QCOMPARE(QApplication::clipboard()->text(), expected);
+
+    // A text over a numeric cell keeps the old value; the text cell takes its text.
+    const double oldPrice = grid.number(2, 7);
+    QApplication::clipboard()->setText(QStringLiteral("吨\t不是数\r\n"));
+    view->setCurrentIndex(model->index(0, 5));
+    view->paste();
+    QCOMPARE(grid.text(2, 6), QStringLiteral("吨"));
+    QCOMPARE(grid.number(2, 7), oldPrice);
+    QCOMPARE(f.state.reportDirty, 1);
+}
+
+void TestReportBrowser::saveWritesFileAndCaption() {
+    Fixture f;
+    QVERIFY(f.openLoaded(f.sample()));
+    f.state.reportDirty = 1;
+    const QString target = f.state.programFolder.databaseFolder() + QStringLiteral("/保存.MDB");
+    f.dialogs.answerNext(target);
+    f.browser->toolbarItemClicked(1);
+    QVERIFY(f.waitIdle());
+    const ScriptedFileDialogs::Request& request = f.dialogs.requests().last();
+    QCOMPARE(request.title, QStringLiteral("保存文件"));
+    QCOMPARE(request.defaultSuffix, QStringLiteral("mdb"));
+    QVERIFY(f.prompter.texts().isEmpty());
+    QCOMPARE(f.state.reportDirty, 0);
+    QCOMPARE(f.browser->windowTitle(), QStringLiteral("标书报表浏览器   --> ") + target);
+
+    // The saved file opens again with the same reports.
+    ReportBook reopened;
+    BuildReportTabs(reopened);
+    SilentProgress progress;
+    const LoadResult result = LoadCheckDatabase(reopened, target, 0.5f, progress);
+    QVERIFY(result.loaded());
+    QVERIFY(result.savedReport);
+    QCOMPARE(reopened.tabCount(), f.browser->book().tabCount());
+    for (int t = 0; t < reopened.tabCount(); ++t)
+        QCOMPARE(reopened.grid(t).dataRowCount(), f.browser->book().grid(t).dataRowCount());
+}
+
+void TestReportBrowser::failedSaveKeepsFileAndDirtyFlag() {
+    Fixture f;
+    QVERIFY(f.openLoaded(f.sample()));
+    f.state.reportDirty = 1;
+    const QString target = f.folder.write(QStringLiteral("old.mdb"), "previous contents");
+    QVERIFY(QFile::remove(f.state.programFolder.dataFile(QStringLiteral("access02.dat"))));
+    f.dialogs.answerNext(target);
+    f.browser->toolbarItemClicked(1);
+    QVERIFY(f.waitIdle());
+    QCOMPARE(f.prompter.texts().size(), 1);
+    QVERIFY(f.prompter.texts().first().startsWith(QStringLiteral("复制文件失败")));
+    QCOMPARE(fileBytes(target), QByteArray("previous contents"));
+    QCOMPARE(f.state.reportDirty, 1);
+    QVERIFY(!f.browser->windowTitle().contains(QStringLiteral("old.mdb")));
+}
+
+void TestReportBrowser::closePrompt_data() {
+    QTest::addColumn<int>("dirty");
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<bool>("asked");
+    QTest::addColumn<bool>("closed");
+    QTest::newRow("saved") << 0 << int(PromptAnswer::Cancel) << false << true;
+    QTest::newRow("unsaved, cancel") << 1 << int(PromptAnswer::Cancel) << true << false;
+    QTest::newRow("unsaved, ok") << 1 << int(PromptAnswer::Ok) << true << true;
+}
+
+void TestReportBrowser::closePrompt() {
+    QFETCH(int, dirty);
+    QFETCH(int, answer);
+    QFETCH(bool, asked);
+    QFETCH(bool, closed);
+    Fixture f;
+    QVERIFY(f.openLoaded(f.sample()));
+    f.state.reportDirty = dirty;
+    f.prompter.answerNext(PromptAnswer(answer));
+    QCOMPARE(f.browser->close(), closed);
+    QCOMPARE(f.prompter.texts(), asked ? QStringList{LeaveUnsaved} : QStringList());
+    if (asked)
+        QCOMPARE(f.prompter.messages().first().title, QStringLiteral("提示"));
+    QCOMPARE(f.browser->isVisible(), !closed);
+    QCOMPARE(f.state.reportDirty, dirty);
+}
+
+void TestReportBrowser::runResults_data() {
+    QTest::addColumn<bool>("drop");
+    QTest::newRow("keep the file") << false;
+    QTest::newRow("drop the file") << true;
+}
+
+void TestReportBrowser::runResults() {
+    QFETCH(bool, drop);
+    Fixture f;
+    f.browser.reset();
+    ScriptedPathChooser paths;
+    MainWindow window(f.state, f.prompter, paths);
+    window.setFileDialogs(f.dialogs);
+    f.state.settings.dropTemporaryDatabase = drop;
+    const QString path = f.sample(QStringLiteral("run.mdb"));
+    window.showRunResults(path);
+    ReportBrowser* browser = window.reportBrowser();
+    QVERIFY(browser);
+    QVERIFY(browser->isVisible());
+    QVERIFY(QTest::qWaitFor([browser] { return !browser->busy(); }, 30000));
+    QVERIFY(f.prompter.texts().isEmpty());
+    QCOMPARE(browser->tabs().tabText(1), QStringLiteral("综合单价检查"));
+    QVERIFY(browser->book().grid(1).dataRowCount() > 0);
+    QCOMPARE(QFile::exists(path), !drop);
+    QCOMPARE(browser->windowTitle(),
+             drop ? QStringLiteral("标书报表浏览器") : ReportBrowser::captionFor(path));
+    // The results are not saved anywhere yet.
+    QCOMPARE(f.state.reportDirty, 1);
+    f.state.reportDirty = 0;
+}
+
+void TestReportBrowser::runResultsWithBrowserOpenNoticeFirst() {
+    Fixture f;
+    f.browser.reset();
+    ScriptedPathChooser paths;
+    MainWindow window(f.state, f.prompter, paths);
+    window.setFileDialogs(f.dialogs);
+    window.openReportBrowser();
+    ReportBrowser* browser = window.reportBrowser();
+    QVERIFY(browser);
+    // A second run arrives while the first one's results are still loading: it waits.
+    window.showRunResults(f.sample(QStringLiteral("first.mdb")));
+    const QString second = f.sample(QStringLiteral("second.mdb"));
+    window.showRunResults(second);
+    QCOMPARE(f.prompter.texts(),
+             (QStringList{QStringLiteral("报表窗口已打开，按确认钮后将刷新报表窗口。"),
+                          QStringLiteral("报表窗口已打开，按确认钮后将刷新报表窗口。")}));
+    QCOMPARE(f.prompter.messages().first().title, QStringLiteral("提示："));
+    QVERIFY(QTest::qWaitFor([browser] { return !browser->busy(); }, 30000));
+    QTest::qWait(50);
+    QVERIFY(QTest::qWaitFor([browser] { return !browser->busy(); }, 30000));
+    QCOMPARE(browser->windowTitle(), ReportBrowser::captionFor(second));
+    QCOMPARE(window.reportBrowser(), browser);
+    f.state.reportDirty = 0;
+}
+
+void TestReportBrowser::printPagesRepeatHeadersAndContinueColumns() {
+    ReportBook book;
+    BuildReportTabs(book);
+    ReportGrid& grid = book.grid(1);
+    const int rows = 120;
+    const int first = grid.appendRows(rows);
+    for (int r = 0; r < rows; ++r)
+        grid.setText(first + r, 4, QStringLiteral("项目%1").arg(r));
+    QTemporaryDir dir;
+    QPdfWriter pdf(dir.filePath(QStringLiteral("tab.pdf")));
+    pdf.setPageSize(QPageSize(QPageSize::A4));
+    pdf.setResolution(96);
+    const ReportPages pages = ReportPrint::pagesFor(grid, first, first + rows - 1, pdf);
+    // Tab 2 is wider than a portrait page: its columns continue on further pages.
+    QVERIFY(pages.columnBands.size() > 1);
+    QCOMPARE(pages.columnBands.first().first, 1);
+    QCOMPARE(pages.columnBands.last().last, 18);
+    QVERIFY(pages.rowBands.size() > 1);
+    QCOMPARE(pages.rowBands.first().first, first);
+    QCOMPARE(pages.rowBands.last().last, first + rows - 1);
+    QCOMPARE(ReportPrint::paint(grid, QStringLiteral("综合单价检查"), first, first + rows - 1, 0,
+                                1000, pdf),
+             pages.pageCount());
+    // A range asks only for its pages.
+    QPdfWriter part(dir.filePath(QStringLiteral("part.pdf")));
+    part.setPageSize(QPageSize(QPageSize::A4));
+    QCOMPARE(ReportPrint::paint(grid, QStringLiteral("综合单价检查"), first, first + rows - 1, 1, 2,
+                                part),
+             2);
+}
+
+QTEST_MAIN(TestReportBrowser)
+#include "tst_reportbrowser.moc"
