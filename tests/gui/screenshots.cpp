@@ -13,6 +13,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QPixmap>
 #include <QPushButton>
 #include <QTabWidget>
@@ -89,6 +90,16 @@ int main(int argc, char* argv[]) {
     save(*browser, QStringLiteral("report-unit-prices.png"));
     browser->tabs().setCurrentIndex(0);
     save(*browser, QStringLiteral("report-catalogue.png"));
+
+    // The print preview is modal too: the watcher photographs and closes it.
+    browser->tabs().setCurrentIndex(1);
+    messages = 0;
+    watcher.start(500);
+    browser->printCommand();
+    watcher.stop();
+    if (messages > 0)
+        QFile::rename(out.filePath(QStringLiteral("message-1.png")),
+                      out.filePath(QStringLiteral("print-preview.png")));
     state.reportDirty = 0;
     return saved && chooserTaken ? 0 : 1;
 }
