@@ -230,8 +230,10 @@ void ReportBrowser::load(const QString& path, LoadPurpose purpose, bool dropFile
             } else {
                 if (result->loaded() && !dropFile)
                     setWindowTitle(captionFor(path));
-                // The run's results are not saved anywhere yet.
-                m_state.reportDirty = 1;
+                // The run's results are not saved anywhere yet (a load stopped by closing the
+                // window shows none).
+                if (result->outcome != LoadResult::Outcome::Stopped)
+                    m_state.reportDirty = 1;
                 if (dropFile)
                     QFile::remove(path);
             }
