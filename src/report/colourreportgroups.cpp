@@ -25,8 +25,9 @@ void colourUnitPrices(ReportGrid& grid, Progress& progress) {
             continue;
         if (previous < 0 || !sameUnitPriceGroup(grid, previous, row))
             coloured = !coloured;
-        if (coloured)
-            grid.setColour(row, 1, UnitPriceLabel, ReportGrid::GroupTextColour);
+        // Both colours are written: after a second narrowing a row may change groups.
+        grid.setColour(row, 1, UnitPriceLabel,
+                       coloured ? ReportGrid::GroupTextColour : ReportGrid::NoColour);
         previous = row;
         if ((row & 0x3FF) == 0) {
             progress.setPosition(row - 1);
@@ -48,8 +49,8 @@ void colourMaterials(ReportGrid& grid, Progress& progress) {
         MaterialKey key = materialKey(grid, row);
         if (first || !(key == previous))
             coloured = !coloured;
-        if (coloured)
-            grid.setColour(row, 1, MaterialLabel, ReportGrid::GroupTextColour);
+        grid.setColour(row, 1, MaterialLabel,
+                       coloured ? ReportGrid::GroupTextColour : ReportGrid::NoColour);
         previous = std::move(key);
         first = false;
         if ((row & 0x3FF) == 0) {

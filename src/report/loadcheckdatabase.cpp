@@ -152,6 +152,8 @@ LoadResult LoadCheckDatabase(ReportBook& book, const QString& path, float tolera
             for (int row = 12; row <= 14; ++row)
                 grid.merge(row, 2, 5);
         progress.pump();
+        if (!progress.running())
+            return {Outcome::Stopped, {}, {}};
     }
 
     LoadResult result;
@@ -161,8 +163,12 @@ LoadResult LoadCheckDatabase(ReportBook& book, const QString& path, float tolera
     if (!result.savedReport)
         AdjustUnitPriceReport(book, tolerance, progress);
     ColourReportGroups(book, progress);
+    // Narrowing and colouring run to their end; a stop asked for meanwhile still ends the load.
+    if (!progress.running())
+        return {Outcome::Stopped, {}, {}};
 
-    if (book.tabCount() > LabourTab - 1 && book.grid(LabourTab - 1).isEmpty(2, 1))
+    // A row whose first field is empty is still a row: only a query without rows drops the tab.
+    if (book.tabCount() > LabourTab - 1 && book.grid(LabourTab - 1).dataRowCount() == 0)
         book.removeTab(LabourTab - 1);
     return result;
 }

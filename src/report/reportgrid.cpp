@@ -2,9 +2,12 @@
 
 #include "numbertext.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <string>
+#include <string_view>
 
 namespace {
 
@@ -226,19 +229,35 @@ QString ReportGrid::formatNumber(double value, int decimals) {
     if (!std::isfinite(value))
         return NumberText::g13(value);
     decimals = std::clamp(decimals, 0, 9);
-    // A value exactly halfway between two texts goes away from zero, as a spreadsheet shows
-    // it (12.375 -> 12.38, 0.125 -> 0.13); every other value to the nearest text.
-    const double scale = std::pow(10.0, decimals);
-    const double scaled = value * scale;
-    if (std::fabs(scaled) < 4.0e15 && std::fabs(scaled - std::trunc(scaled)) == 0.5 &&
-        (std::trunc(scaled) + std::copysign(0.5, scaled)) / scale == value)
-        value += std::copysign(0.25, value) / scale;
+    // Rounds the shortest text that reads back as the value, as the cell's text() shows it: to
+    // the nearest text with these decimals, a text exactly halfway going away from zero, as a
+    // spreadsheet shows it (12.375 -> 12.38, 1.005 -> 1.01, 0.125 -> 0.13). Rounding the binary
+    // value instead would send 1.005 (stored a little below the half) down but 1.115 (also
+    // below) up, depending on how the scaled product happens to round.
     char buffer[400];
     const auto result =
-        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, decimals);
-    QString text = QString::fromLatin1(buffer, result.ptr - buffer);
+        std::to_chars(buffer, buffer + sizeof buffer, std::fabs(value), std::chars_format::fixed);
+    const std::string_view shortest(buffer, static_cast<size_t>(result.ptr - buffer));
+    const size_t point = std::min(shortest.find('.'), shortest.size());
+    std::string digits(shortest.substr(0, point)); // integer digits, then the kept decimals
+    const std::string_view fraction =
+        point < shortest.size() ? shortest.substr(point + 1) : std::string_view();
+    digits.append(fraction.substr(0, std::min(fraction.size(), size_t(decimals))));
+    digits.append(size_t(decimals) - std::min(fraction.size(), size_t(decimals)), '0');
+    if (fraction.size() > size_t(decimals) && fraction[size_t(decimals)] >= '5') {
+        size_t i = digits.size();
+        while (i > 0 && digits[i - 1] == '9')
+            digits[--i] = '0';
+        if (i == 0)
+            digits.insert(digits.begin(), '1');
+        else
+            ++digits[i - 1];
+    }
+    if (decimals > 0)
+        digits.insert(digits.end() - decimals, '.');
     // "-0.00" reads as zero.
-    if (text.startsWith(u'-') && text.mid(1).count(u'0') + text.count(u'.') == text.size() - 1)
-        text.remove(0, 1);
-    return text;
+    const bool zero = digits.find_first_not_of("0.") == std::string::npos;
+    if (value < 0 && !zero)
+        digits.insert(digits.begin(), '-');
+    return QString::fromLatin1(digits.data(), static_cast<qsizetype>(digits.size()));
 }

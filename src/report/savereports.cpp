@@ -1,5 +1,6 @@
 #include "savereports.h"
 
+#include "checknames.h"
 #include "connection.h"
 #include "progress.h"
 #include "reportbook.h"
@@ -13,6 +14,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -35,10 +37,14 @@ QString tableName(const QString& caption) {
 // False when a stop was requested.
 bool writeTab(sqlite3* db, const ReportGrid& grid, const QString& caption, SaveResult& result,
               Progress& progress) {
+    // The titled columns and their grid columns: parameter k + 1 takes grid column saved[k].
     QStringList titles;
+    std::vector<int> saved;
     for (int c = 1; c <= SavedColumns; ++c)
-        if (!grid.fieldName(c).isEmpty())
+        if (!grid.fieldName(c).isEmpty()) {
             titles << quotedName(grid.fieldName(c));
+            saved.push_back(c);
+        }
     const int rows = grid.dataRowCount();
     progress.setMaximum(rows);
     if (rows == 0 || titles.isEmpty())
@@ -64,19 +70,22 @@ bool writeTab(sqlite3* db, const ReportGrid& grid, const QString& caption, SaveR
         sqlite3_finalize(statement);
         return true;
     }
-    const int columns = static_cast<int>(titles.size());
     for (int r = 0; r < rows; ++r) {
         const int row = ReportGrid::FirstDataRow + r;
-        for (int c = 1; c <= columns; ++c) {
+        for (size_t k = 0; k < saved.size(); ++k) {
+            const int c = saved[k];
+            const int parameter = static_cast<int>(k) + 1;
             if (grid.column(c).kind == ReportGrid::Kind::Number) {
-                sqlite3_bind_double(statement, c, grid.number(row, c));
+                // An empty numeric cell is stored as 0, as other readers of saved reports
+                // expect a number there.
+                sqlite3_bind_double(statement, parameter, grid.number(row, c));
             } else if (grid.isNumber(row, c)) {
                 const QByteArray text = grid.text(row, c).toUtf8();
-                sqlite3_bind_text(statement, c, text.constData(), static_cast<int>(text.size()),
-                                  SQLITE_TRANSIENT);
+                sqlite3_bind_text(statement, parameter, text.constData(),
+                                  static_cast<int>(text.size()), SQLITE_TRANSIENT);
             } else {
                 const QByteArrayView text = grid.utf8(row, c);
-                sqlite3_bind_text(statement, c, text.data() ? text.data() : "",
+                sqlite3_bind_text(statement, parameter, text.data() ? text.data() : "",
                                   static_cast<int>(text.size()), SQLITE_STATIC);
             }
         }
@@ -95,6 +104,25 @@ bool writeTab(sqlite3* db, const ReportGrid& grid, const QString& caption, SaveR
     sqlite3_finalize(statement);
     progress.setPosition(rows);
     return true;
+}
+
+// True when the statement compiles: the table or view it reads exists.
+bool prepares(sqlite3* db, const QString& sql) {
+    const QByteArray text = sql.toUtf8();
+    sqlite3_stmt* statement = nullptr;
+    const int rc = sqlite3_prepare_v2(db, text.constData(), static_cast<int>(text.size()),
+                                      &statement, nullptr);
+    sqlite3_finalize(statement);
+    return rc == SQLITE_OK;
+}
+
+// True when a database made from this template opens again as a saved report: it holds the
+// catalogue query and the table that marks a saved report.
+bool isSaveTemplate(sqlite3* db) {
+    return prepares(db,
+                    QStringLiteral("SELECT * FROM ") + quotedName(CheckNames::CatalogueQuery)) &&
+           prepares(db, QStringLiteral("SELECT * FROM ") +
+                            quotedName(CheckNames::SavedReportProbeTable));
 }
 
 SaveResult failure(SaveResult::Outcome outcome, const QString& message) {
@@ -148,6 +176,14 @@ SaveResult SaveReports(const ReportBook& book, const QString& target, const QStr
     if (!connection.open(copy.fileName()) || !connection.beginTransaction())
         return failure(Outcome::WriteFailed,
                        QStringLiteral("无法写入文件：") + target + u'\n' + connection.lastError());
+    // A template without the report tables would replace the target with a file that opens as
+    // nothing the reviewer saved.
+    if (!isSaveTemplate(connection.handle())) {
+        connection.rollbackTransaction();
+        return failure(Outcome::WriteFailed, QStringLiteral("无法写入文件：") + target + u'\n' +
+                                                 templatePath +
+                                                 QStringLiteral("：不是保存检查表用的模板文件"));
+    }
 
     SaveResult result;
     for (int i = 0; i < tabs; ++i) {

@@ -19,9 +19,11 @@ struct SaveResult {
 };
 
 // Saves what the tabs show into a new database made from the save template: tab i's rows go
-// to the table named after its caption (with "表" appended unless it ends in "表"), the
-// columns named by the non-empty field names of row 1 among columns 1..17, texts as texts
-// and numbers at full precision (an empty numeric cell as 0), all in one transaction.
+// to the table named after its caption (with "表" appended unless it ends in "表"), each grid
+// column with a non-empty field name in row 1 among columns 1..17 into the column of that
+// name, texts as texts and numbers at full precision (an empty numeric cell as 0), all in one
+// transaction. A template that lacks
+// the catalogue query or the saved-report tables is refused (WriteFailed).
 //
 // The file is written beside the target under a temporary name and renamed over the target
 // only after the commit, so a save that fails leaves an existing file untouched. The target's

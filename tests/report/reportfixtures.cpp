@@ -1,0 +1,171 @@
+#include "reportfixtures.h"
+
+#include "reportbook.h"
+#include "reportlayout.h"
+#include "testfolder.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+
+#include <sqlite3.h>
+
+namespace ReportFixtures {
+
+QString templatePath(const QString& name) {
+    return TestFolder::builtProgramFolder() + QStringLiteral("/data/") + name;
+}
+
+QStringList filledRows() {
+    return {
+        QStringLiteral(
+            "INSERT INTO 清单计价表 (来源, 项目编码, 项目名称, 计量单位, 说明, 工程量, 单价, 合价, "
+            "类别, 文件名称) VALUES "
+            "('0001000001', 'Z1', '钢筋', 't', NULL, 1, 0, 0, 'T', 'A.bsj\\土建'),"
+            "('0001000002', 'D1', '挖土方', 'm3', '一类土', 10, 10.0, 100, 'T', 'A.bsj\\土建'),"
+            "('0002000001', 'D2', '挖土方', 'm3', '一类土', 5, 10.4, 52, 'A', 'A.bsj\\安装'),"
+            "('0001000003', 'E1', '混凝土', 'm3', 'C20', 2, 400, 800, 'T', 'A.bsj\\土建'),"
+            "('0001000004', 'E2', '混凝土', 'm3', 'C30', 2, 450, 900, 'T', 'A.bsj\\土建')"),
+        QStringLiteral(
+            "INSERT INTO 主材表 (来源, 材料名称, 类别属性, 单位, 单价, 数量, 合价, 类别, 文件名称) "
+            "VALUES "
+            "('0001000001', '水泥', '材料', NULL, 450, 10, 4500, 'T', 'A.bsj\\土建'),"
+            "('0001000002', '钢材', '材料', 't', 0, 2, 0, 'T', 'A.bsj\\土建'),"
+            "('0001000003', '碎石', '材料', 'm3', 80, 5, 400, 'T', 'A.bsj\\土建'),"
+            "('0002000001', '碎石', '材料', 'm3', 85, 3, 255, 'A', 'A.bsj\\安装')"),
+        QStringLiteral(
+            "INSERT INTO 措施费表 (来源, 项目编码, 项目名称, 计量单位, 说明, 工程量, 单价, 合价, "
+            "类别, 文件名称) VALUES "
+            "('0001000001', 'M1', '脚手架', '项', '措施费2', 1, 0, 0, 'T', 'A.bsj\\土建')"),
+        QStringLiteral(
+            "INSERT INTO 工料机表 (来源, 材料名称, 类别属性, 单位, 定额单价, 单价, 数量, 类别, "
+            "文件名称) VALUES "
+            "('0001000001', '综合工日', '人工', '工日', 100, 120, 10, 'T', 'A.bsj\\土建')"),
+        QStringLiteral("INSERT INTO 总价汇总表 (表号, 类别, 专业工程, 分部分项清单合计, 含税总计, "
+                       "税金总计, 文件名称) VALUES "
+                       "('1', 'T', '土建', 800, 1000, 30, 'A.bsj'),"
+                       "('1', 'T', '土建', 1000, 1200, 36, 'B.bsj'),"
+                       "('1', 'T', '土建', 900, 1100, 33, 'C.bsj')"),
+        QStringLiteral("UPDATE 目录表 SET 错误数量 = CASE ID WHEN 1 THEN 1 WHEN 2 THEN 2 WHEN 3 "
+                       "THEN 2 WHEN 4 THEN 1 WHEN 5 THEN 1 WHEN 6 THEN 2 ELSE 1 END "
+                       "WHERE ID <= 7"),
+    };
+}
+
+bool runSql(const QString& path, const QStringList& statements) {
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READWRITE, nullptr) !=
+        SQLITE_OK) {
+        qWarning("cannot open %s", qPrintable(path));
+        sqlite3_close(db);
+        return false;
+    }
+    bool ok = true;
+    for (const QString& sql : statements) {
+        char* error = nullptr;
+        if (sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, &error) != SQLITE_OK) {
+            qWarning("%s: %s", qPrintable(sql.left(80)), error);
+            sqlite3_free(error);
+            ok = false;
+            break;
+        }
+    }
+    sqlite3_close(db);
+    return ok;
+}
+
+QString checkDatabase(const QString& folder, const QString& name, const QStringList& more,
+                      const QStringList& rows) {
+    const QString path = QDir(folder).filePath(name);
+    QFile::remove(path);
+    if (!QFile::copy(templatePath(QStringLiteral("access01.dat")), path)) {
+        qWarning("cannot copy the template to %s", qPrintable(path));
+        return {};
+    }
+    QFile::setPermissions(path, QFile::permissions(path) | QFile::WriteOwner);
+    return runSql(path, rows + more) ? path : QString();
+}
+
+namespace {
+
+QString toolPath() {
+    return QStandardPaths::findExecutable(QStringLiteral("sqlite3"));
+}
+
+} // namespace
+
+bool toolAvailable() {
+    return !toolPath().isEmpty();
+}
+
+QStringList readWithTool(const QString& path, const QString& sql) {
+    QProcess process;
+    process.start(toolPath(), {QStringLiteral("-readonly"), QStringLiteral("-batch"),
+                               QStringLiteral("-noheader"), QStringLiteral("-separator"),
+                               QStringLiteral("|"), path, sql});
+    if (!process.waitForFinished(60000) || process.exitCode() != 0) {
+        qWarning("sqlite3: %s", process.readAllStandardError().constData());
+        return {};
+    }
+    QString out = QString::fromUtf8(process.readAllStandardOutput());
+    out.remove(u'\r');
+    QStringList lines = out.split(u'\n');
+    if (!lines.isEmpty() && lines.last().isEmpty())
+        lines.removeLast();
+    return lines;
+}
+
+void appendUnitPriceRows(ReportGrid& grid, const QList<UnitPriceRow>& rows) {
+    const int first = grid.appendRows(static_cast<int>(rows.size()));
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        const int row = first + static_cast<int>(i);
+        const UnitPriceRow& r = rows[i];
+        grid.setText(row, 1, r.file);
+        grid.setText(row, 2, QString::number(i));
+        grid.setText(row, 4, r.name);
+        grid.setText(row, 5, r.description);
+        grid.setText(row, 6, r.unit);
+        grid.setNumber(row, 7, r.price);
+        grid.setText(row, 8, r.label);
+    }
+}
+
+QList<int> rowIndices(const ReportGrid& grid) {
+    QList<int> indices;
+    for (int row = ReportGrid::FirstDataRow; row < grid.rowCount() - ReportGrid::SpareRows; ++row)
+        indices << grid.text(row, 2).toInt();
+    return indices;
+}
+
+QString toleranceNote(const QString& amount) {
+    return QStringLiteral("1、综合单价检查，忽略了") + amount +
+           QStringLiteral("元内的差别，在设置中可以更改忽略值大小。");
+}
+
+void buildBook(ReportBook& book, const QString& namedTolerance) {
+    BuildReportTabs(book);
+    ReportGrid& catalogue = book.grid(0);
+    const int first = catalogue.appendRows(13);
+    for (int id = 1; id <= 13; ++id) {
+        const int row = first + id - 1;
+        catalogue.setNumber(row, 1, id);
+        if (id <= 7)
+            catalogue.setNumber(row, 4, 10);
+        catalogue.setText(row, 2, QStringLiteral("检查%1").arg(id));
+    }
+    catalogue.setText(12, 2, toleranceNote(namedTolerance));
+}
+
+QStringList cellTexts(const ReportGrid& grid, int lastColumn) {
+    QStringList lines;
+    for (int row = 1; row < grid.rowCount() - ReportGrid::SpareRows; ++row) {
+        QStringList cells;
+        for (int c = 1; c <= lastColumn; ++c)
+            cells << grid.text(row, c);
+        lines << cells.join(u'|');
+    }
+    return lines;
+}
+
+} // namespace ReportFixtures

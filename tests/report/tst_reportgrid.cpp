@@ -1,0 +1,461 @@
+// The report grids as data: addressing, numbers and their display, the tab layout, the window
+// layout and the CSV form of a grid.
+
+#include "checknames.h"
+#include "reportbook.h"
+#include "reportcsv.h"
+#include "reportgrid.h"
+#include "reportlayout.h"
+#include "reportwindowlayout.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+using Kind = ReportGrid::Kind;
+using Align = ReportGrid::Align;
+
+// A grid with one numeric column (7) and one text column (4), and `rows` data rows.
+ReportGrid numericGrid(int rows, int decimals) {
+    ReportGrid grid;
+    grid.column(7).kind = Kind::Number;
+    grid.column(7).decimals = decimals;
+    grid.appendRows(rows);
+    return grid;
+}
+
+} // namespace
+
+class TestReportGrid : public QObject {
+    Q_OBJECT
+
+private slots:
+    void designedGridHasHundredRows();
+    void headersAndRowNumbers();
+    void dataRowsKeepNinetyEightSpareRows();
+    void removeAndKeepRows();
+
+    void displayText_data();
+    void displayText();
+    void numericCellKeepsTheFullValue();
+    void setTextInNumericColumn_data();
+    void setTextInNumericColumn();
+    void textColumnsStoreTexts();
+    void writesOutsideTheDataAreaDoNothing();
+
+    void tabCaptionsInOrder();
+    void rebuildingKeepsEightTabs();
+    void columnLayoutOfEveryTab();
+    void decimalsOfTheTabs_data();
+    void decimalsOfTheTabs();
+
+    void windowLayout_data();
+    void windowLayout();
+
+    void csvOfAGrid();
+    void csvQuotesFields_data();
+    void csvQuotesFields();
+    void csvFilesOfEveryTab();
+};
+
+void TestReportGrid::designedGridHasHundredRows() {
+    ReportGrid grid;
+    QCOMPARE(grid.rowCount(), 100);
+    QCOMPARE(grid.dataRowCount(), 0);
+    QCOMPARE(ReportGrid::columnCount(), 19);
+    QCOMPARE(grid.column(0).width, 30);
+    QCOMPARE(grid.column(0).align, Align::Centre);
+    for (int c = 1; c < ReportGrid::columnCount(); ++c) {
+        QCOMPARE(grid.column(c).width, 64);
+        QCOMPARE(grid.column(c).kind, Kind::Text);
+    }
+    QVERIFY(grid.merges().empty());
+}
+
+void TestReportGrid::headersAndRowNumbers() {
+    ReportGrid grid;
+    grid.setFieldName(1, QStringLiteral("文件名称"));
+    grid.setFieldName(18, QStringLiteral("末列"));
+    grid.appendRows(3);
+
+    QCOMPARE(grid.text(0, 1), QStringLiteral("A"));
+    QCOMPARE(grid.text(0, 2), QStringLiteral("B"));
+    QCOMPARE(grid.text(0, 18), QStringLiteral("R"));
+    QCOMPARE(grid.text(1, 1), QStringLiteral("文件名称"));
+    QCOMPARE(grid.text(1, 18), QStringLiteral("末列"));
+    QCOMPARE(grid.text(1, 2), QString());
+    for (int row = 1; row < grid.rowCount(); ++row)
+        QCOMPARE(grid.text(row, 0), QString::number(row));
+    QCOMPARE(grid.text(grid.rowCount(), 0), QString()); // beyond the last row
+}
+
+void TestReportGrid::dataRowsKeepNinetyEightSpareRows() {
+    ReportGrid grid;
+    QCOMPARE(grid.appendRows(3), 2);
+    QCOMPARE(grid.rowCount(), 103);
+    QCOMPARE(grid.appendRows(2), 5);
+    QCOMPARE(grid.rowCount(), 105);
+    grid.setText(6, 3, QStringLiteral("末行"));
+    QCOMPARE(grid.text(6, 3), QStringLiteral("末行"));
+    QVERIFY(grid.isEmpty(7, 3)); // a spare row
+    QVERIFY(!grid.setText(7, 3, QStringLiteral("x")));
+    QCOMPARE(grid.rowCount(), 105);
+
+    grid.clearRows();
+    QCOMPARE(grid.rowCount(), 100);
+    QVERIFY(grid.isEmpty(6, 3));
+}
+
+void TestReportGrid::removeAndKeepRows() {
+    ReportGrid grid;
+    grid.appendRows(4);
+    for (int row = 2; row <= 5; ++row)
+        grid.setText(row, 1, QStringLiteral("r%1").arg(row));
+
+    grid.removeRow(grid.rowCount() - 1); // a spare row: nothing happens
+    grid.removeRow(1);                   // the field names stay
+    QCOMPARE(grid.rowCount(), 104);
+    grid.removeRow(3);
+    QCOMPARE(grid.rowCount(), 103);
+    QCOMPARE(grid.text(3, 1), QStringLiteral("r4"));
+
+    grid.keepRows({false, true, true});
+    QCOMPARE(grid.rowCount(), 102);
+    QCOMPARE(grid.text(2, 1), QStringLiteral("r4"));
+    QCOMPARE(grid.text(3, 1), QStringLiteral("r5"));
+}
+
+void TestReportGrid::displayText_data() {
+    QTest::addColumn<double>("value");
+    QTest::addColumn<int>("decimals");
+    QTest::addColumn<QString>("shown");
+
+    QTest::newRow("exact half up, 2 decimals") << 12.375 << 2 << QStringLiteral("12.38");
+    QTest::newRow("below half, 0 decimals") << 12.375 << 0 << QStringLiteral("12");
+    QTest::newRow("exact half, 0 decimals") << 2.5 << 0 << QStringLiteral("3");
+    QTest::newRow("negative half away from zero") << -12.375 << 2 << QStringLiteral("-12.38");
+    QTest::newRow("negative half, 0 decimals") << -0.5 << 0 << QStringLiteral("-1");
+    QTest::newRow("0.125") << 0.125 << 2 << QStringLiteral("0.13");
+    // Prices typed with a third decimal 5 are halves as the reviewer reads them, whichever
+    // side of the half their binary form falls on.
+    QTest::newRow("1.005 (stored a little below)") << 1.005 << 2 << QStringLiteral("1.01");
+    QTest::newRow("0.285 (stored a little below)") << 0.285 << 2 << QStringLiteral("0.29");
+    QTest::newRow("2.675 (stored a little below)") << 2.675 << 2 << QStringLiteral("2.68");
+    QTest::newRow("1.115 (stored a little below)") << 1.115 << 2 << QStringLiteral("1.12");
+    QTest::newRow("8.345 (stored a little above)") << 8.345 << 2 << QStringLiteral("8.35");
+    QTest::newRow("-0.285") << -0.285 << 2 << QStringLiteral("-0.29");
+    QTest::newRow("nearest, down") << 10.004999 << 2 << QStringLiteral("10.00");
+    QTest::newRow("nearest, up") << 10.0051 << 2 << QStringLiteral("10.01");
+    QTest::newRow("carry into a new digit") << 99.995 << 2 << QStringLiteral("100.00");
+    QTest::newRow("carry, 0 decimals") << 999.5 << 0 << QStringLiteral("1000");
+    QTest::newRow("padding") << 7.0 << 2 << QStringLiteral("7.00");
+    QTest::newRow("zero") << 0.0 << 2 << QStringLiteral("0.00");
+    QTest::newRow("small negative reads as zero") << -0.004 << 2 << QStringLiteral("0.00");
+    QTest::newRow("tiny") << 1e-20 << 2 << QStringLiteral("0.00");
+    QTest::newRow("large") << 123456789012.345 << 2 << QStringLiteral("123456789012.35");
+    QTest::newRow("large, 0 decimals")
+        << 2251799813685248.5 << 0 << QStringLiteral("2251799813685249");
+    QTest::newRow("1e20") << 1e20 << 2 << QStringLiteral("100000000000000000000.00");
+}
+
+void TestReportGrid::displayText() {
+    QFETCH(double, value);
+    QFETCH(int, decimals);
+    QFETCH(QString, shown);
+
+    QCOMPARE(ReportGrid::formatNumber(value, decimals), shown);
+    ReportGrid grid = numericGrid(1, decimals);
+    grid.setNumber(2, 7, value);
+    QCOMPARE(grid.displayText(2, 7), shown);
+    QCOMPARE(grid.number(2, 7), value);
+}
+
+void TestReportGrid::numericCellKeepsTheFullValue() {
+    ReportGrid grid = numericGrid(1, 2);
+    QVERIFY(grid.setText(2, 7, QStringLiteral("12.375")));
+    QVERIFY(grid.isNumber(2, 7));
+    QCOMPARE(grid.number(2, 7), 12.375);
+    QCOMPARE(grid.text(2, 7), QStringLiteral("12.375"));
+    QCOMPARE(grid.displayText(2, 7), QStringLiteral("12.38"));
+
+    grid.column(7).decimals = 0;
+    QCOMPARE(grid.displayText(2, 7), QStringLiteral("12"));
+    QCOMPARE(grid.number(2, 7), 12.375);
+
+    grid.setNumber(2, 7, 0.1 + 0.2);
+    QCOMPARE(grid.number(2, 7), 0.1 + 0.2);
+    QCOMPARE(grid.text(2, 7), QStringLiteral("0.30000000000000004"));
+    QCOMPARE(grid.displayText(2, 7), QStringLiteral("0"));
+}
+
+void TestReportGrid::setTextInNumericColumn_data() {
+    QTest::addColumn<QString>("written");
+    QTest::addColumn<bool>("accepted");
+    QTest::addColumn<QString>("text"); // the cell afterwards; it held 5 before
+
+    QTest::newRow("a number") << QStringLiteral("12.5") << true << QStringLiteral("12.5");
+    QTest::newRow("blanks around it") << QStringLiteral("  -3 ") << true << QStringLiteral("-3");
+    QTest::newRow("exponent") << QStringLiteral("1.5e3") << true << QStringLiteral("1500");
+    QTest::newRow("letters") << QStringLiteral("abc") << false << QStringLiteral("5");
+    QTest::newRow("number then letters") << QStringLiteral("12元") << false << QStringLiteral("5");
+    QTest::newRow("decimal comma") << QStringLiteral("12,5") << false << QStringLiteral("5");
+    QTest::newRow("a lone point") << QStringLiteral(".") << false << QStringLiteral("5");
+    QTest::newRow("empty text clears") << QString() << true << QString();
+    QTest::newRow("blanks clear") << QStringLiteral("   ") << true << QString();
+}
+
+void TestReportGrid::setTextInNumericColumn() {
+    QFETCH(QString, written);
+    QFETCH(bool, accepted);
+    QFETCH(QString, text);
+
+    ReportGrid grid = numericGrid(1, 2);
+    grid.setNumber(2, 7, 5);
+    QCOMPARE(grid.setText(2, 7, written), accepted);
+    QCOMPARE(grid.text(2, 7), text);
+    QCOMPARE(grid.isEmpty(2, 7), text.isEmpty());
+    QCOMPARE(grid.isNumber(2, 7), !text.isEmpty());
+
+    // The UTF-8 door behaves alike.
+    ReportGrid other = numericGrid(1, 2);
+    other.setNumber(2, 7, 5);
+    QCOMPARE(other.setUtf8(2, 7, written.toUtf8()), accepted);
+    QCOMPARE(other.text(2, 7), text);
+}
+
+void TestReportGrid::textColumnsStoreTexts() {
+    ReportGrid grid = numericGrid(2, 2);
+    QVERIFY(grid.setText(2, 4, QStringLiteral(" 12.50 ")));
+    QCOMPARE(grid.text(2, 4), QStringLiteral(" 12.50 "));
+    QVERIFY(!grid.isNumber(2, 4));
+    QCOMPARE(grid.number(2, 4), 12.5);
+    grid.setNumber(3, 4, 2.5);
+    QCOMPARE(grid.text(3, 4), QStringLiteral("2.5"));
+    QVERIFY(grid.setText(2, 4, QString()));
+    QVERIFY(grid.isEmpty(2, 4));
+    QVERIFY(grid.setUtf8(2, 4, "O'Brien’s"));
+    QCOMPARE(grid.utf8(2, 4), QByteArrayView("O'Brien’s"));
+}
+
+void TestReportGrid::writesOutsideTheDataAreaDoNothing() {
+    ReportGrid grid = numericGrid(1, 2);
+    QVERIFY(!grid.setText(0, 1, QStringLiteral("x")));
+    QVERIFY(!grid.setText(1, 1, QStringLiteral("x")));
+    QVERIFY(!grid.setText(2, 0, QStringLiteral("x")));
+    QVERIFY(!grid.setText(2, 19, QStringLiteral("x")));
+    grid.setNumber(1, 7, 3);
+    QCOMPARE(grid.text(0, 1), QStringLiteral("A"));
+    QCOMPARE(grid.text(1, 1), QString());
+    QCOMPARE(grid.text(2, 0), QStringLiteral("2"));
+    QCOMPARE(grid.text(1, 7), QString());
+}
+
+void TestReportGrid::tabCaptionsInOrder() {
+    ReportBook book;
+    QVERIFY(!book.holdsReports());
+    BuildReportTabs(book);
+    QVERIFY(book.holdsReports());
+    const QStringList expected{QStringLiteral("目录"),         QStringLiteral("综合单价检查"),
+                               QStringLiteral("主材设备检查"), QStringLiteral("措施费检查"),
+                               QStringLiteral("工料机表"),     QStringLiteral("主材设备表"),
+                               QStringLiteral("总价明细表"),   QStringLiteral("总价表")};
+    QStringList captions;
+    for (int t = 0; t < book.tabCount(); ++t)
+        captions << book.caption(t);
+    QCOMPARE(captions, expected);
+    for (int t = 0; t < book.tabCount(); ++t) {
+        QCOMPARE(book.grid(t).rowCount(), 100);
+        QCOMPARE(book.grid(t).column(0).width, 30);
+        QCOMPARE(book.grid(t).column(0).align, Align::Centre);
+    }
+}
+
+void TestReportGrid::rebuildingKeepsEightTabs() {
+    ReportBook book;
+    BuildReportTabs(book);
+    book.grid(0).appendRows(13);
+    book.grid(0).merge(12, 2, 5);
+    book.grid(3).appendRows(2);
+    book.removeTab(4);
+    QCOMPARE(book.tabCount(), 7);
+
+    BuildReportTabs(book);
+    QCOMPARE(book.tabCount(), 8);
+    QCOMPARE(book.caption(4), QStringLiteral("工料机表"));
+    for (int t = 0; t < book.tabCount(); ++t)
+        QCOMPARE(book.grid(t).rowCount(), 100);
+    QVERIFY(book.grid(0).merges().empty());
+    BuildReportTabs(book);
+    QCOMPARE(book.tabCount(), 8);
+}
+
+void TestReportGrid::columnLayoutOfEveryTab() {
+    ReportBook book;
+    BuildReportTabs(book);
+    for (int t = 1; t <= ReportLayout::TabCount; ++t) {
+        const ReportGrid& grid = book.grid(t - 1);
+        for (int c = 1; c <= ReportLayout::LaidOutColumns; ++c) {
+            const ReportLayout::ColumnLayout layout = ReportLayout::column(t, c);
+            QCOMPARE(grid.column(c).width, layout.width);
+            QCOMPARE(grid.column(c).kind, layout.kind);
+            QCOMPARE(grid.column(c).align, layout.align);
+        }
+        // Columns 10 and beyond: numeric, right-aligned, no decimals on tabs 2..8.
+        for (int c = 10; c < ReportGrid::columnCount(); ++c) {
+            QCOMPARE(grid.column(c).kind, t == 1 ? Kind::Text : Kind::Number);
+            if (t > 1)
+                QCOMPARE(grid.column(c).align, Align::Right);
+            QCOMPARE(grid.column(c).decimals, 0);
+        }
+    }
+    // A few entries of the table, as designed.
+    QCOMPARE(book.grid(1).column(1).width, 212);
+    QCOMPARE(book.grid(1).column(7).kind, Kind::Number);
+    QCOMPARE(book.grid(2).column(5).width, 322);
+    QCOMPARE(book.grid(7).column(2).kind, Kind::Number);
+    QCOMPARE(book.grid(0).column(1).align, Align::Centre);
+}
+
+void TestReportGrid::decimalsOfTheTabs_data() {
+    QTest::addColumn<int>("tab");
+    QTest::addColumn<int>("column");
+    QTest::addColumn<QString>("shown"); // of 12.375
+
+    QTest::newRow("unit prices, price") << 2 << 7 << QStringLiteral("12.38");
+    QTest::newRow("unit prices, quantity") << 2 << 9 << QStringLiteral("12.38");
+    QTest::newRow("unit prices, column 10") << 2 << 10 << QStringLiteral("12");
+    QTest::newRow("materials, price") << 3 << 7 << QStringLiteral("12.38");
+    QTest::newRow("measures, column 9") << 4 << 9 << QStringLiteral("12.38");
+    QTest::newRow("labour, column 5") << 5 << 5 << QStringLiteral("12.38");
+    QTest::newRow("labour, column 7") << 5 << 7 << QStringLiteral("12.38");
+    QTest::newRow("material mirror, price") << 6 << 5 << QStringLiteral("12.38");
+    QTest::newRow("material mirror, amount") << 6 << 7 << QStringLiteral("12");
+    QTest::newRow("material mirror, highest") << 6 << 9 << QStringLiteral("12.38");
+    QTest::newRow("catalogue, count") << 1 << 4 << QStringLiteral("12");
+    QTest::newRow("total details, column 4") << 7 << 4 << QStringLiteral("12");
+    QTest::newRow("totals, column 2") << 8 << 2 << QStringLiteral("12");
+    QTest::newRow("totals, column 17") << 8 << 17 << QStringLiteral("12");
+}
+
+void TestReportGrid::decimalsOfTheTabs() {
+    QFETCH(int, tab);
+    QFETCH(int, column);
+    QFETCH(QString, shown);
+
+    ReportBook book;
+    BuildReportTabs(book);
+    ReportGrid& grid = book.grid(tab - 1);
+    QCOMPARE(grid.column(column).kind, Kind::Number);
+    grid.appendRows(1);
+    QVERIFY(grid.setText(2, column, QStringLiteral("12.375")));
+    QCOMPARE(grid.displayText(2, column), shown);
+    QCOMPARE(grid.number(2, column), 12.375);
+}
+
+void TestReportGrid::windowLayout_data() {
+    QTest::addColumn<QSize>("window");
+    QTest::addColumn<QSize>("tabControl");
+    QTest::addColumn<QSize>("grid");
+    QTest::addColumn<QPoint>("panel");
+
+    QTest::newRow("600x400") << QSize(600, 400) << QSize(596, 311) << QSize(592, 289)
+                             << QPoint(152, 140);
+    QTest::newRow("odd size truncates")
+        << QSize(1023, 767) << QSize(1019, 678) << QSize(1015, 656) << QPoint(363, 323);
+}
+
+void TestReportGrid::windowLayout() {
+    QFETCH(QSize, window);
+    QFETCH(QSize, tabControl);
+    QFETCH(QSize, grid);
+    QFETCH(QPoint, panel);
+
+    const ReportWindowLayout layout = ReportWindowLayout::forWindow(window);
+    QCOMPARE(layout.tabControl, tabControl);
+    QCOMPARE(layout.grid, grid);
+    QCOMPARE(layout.progressPanel, panel);
+}
+
+void TestReportGrid::csvOfAGrid() {
+    ReportBook book;
+    BuildReportTabs(book);
+    ReportGrid& grid = book.grid(1);
+    grid.setFieldName(1, QStringLiteral("文件名称"));
+    grid.setFieldName(7, QStringLiteral("单价"));
+    grid.appendRows(2);
+    grid.setText(2, 1, QStringLiteral("A.bsj\\土建"));
+    grid.setNumber(2, 7, 12.375);
+    grid.setNumber(2, 10, 12.375);
+    grid.setText(3, 8, QStringLiteral("单价为0"));
+    grid.setColour(3, 1, 8, ReportGrid::GroupTextColour);
+
+    const QByteArray csv = ReportCsv(grid);
+    const QList<QByteArray> lines = csv.split('\n');
+    QCOMPARE(lines.size(), 4); // header, two rows, the end after the last CRLF
+    QCOMPARE(lines[0], QByteArray("文件名称,,,,,,单价,,,,,,,,,,,,colour\r"));
+    QCOMPARE(lines[1], QByteArray("A.bsj\\土建,,,,,,12.38,,,12,,,,,,,,,\r"));
+    QCOMPARE(lines[2], QByteArray(",,,,,,,单价为0,,,,,,,,,,,#c06000\r"));
+    QCOMPARE(lines[3], QByteArray());
+
+    ReportGrid red;
+    red.appendRows(1);
+    red.setText(2, 3, QStringLiteral("x"));
+    red.setColour(2, 3, 3, ReportGrid::CountTextColour);
+    QVERIFY(ReportCsv(red).endsWith(",,,,,,,,,,,,,,,,#ff0000\r\n"));
+    red.setColour(2, 3, 3, 0x0000FF);
+    QVERIFY(ReportCsv(red).endsWith("#0000ff\r\n"));
+}
+
+void TestReportGrid::csvQuotesFields_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QByteArray>("field");
+
+    QTest::newRow("plain") << QStringLiteral("挖土方") << QByteArray("挖土方");
+    QTest::newRow("comma") << QStringLiteral("C20,石子") << QByteArray("\"C20,石子\"");
+    QTest::newRow("quote") << QStringLiteral("6\"管") << QByteArray("\"6\"\"管\"");
+    QTest::newRow("line feed") << QStringLiteral("一\n二") << QByteArray("\"一\n二\"");
+    QTest::newRow("carriage return") << QStringLiteral("一\r二") << QByteArray("\"一\r二\"");
+    QTest::newRow("apostrophes stay") << QStringLiteral("O'Brien’s") << QByteArray("O'Brien’s");
+}
+
+void TestReportGrid::csvQuotesFields() {
+    QFETCH(QString, text);
+    QFETCH(QByteArray, field);
+
+    ReportGrid grid;
+    grid.setFieldName(2, text);
+    grid.appendRows(1);
+    grid.setText(2, 2, text);
+    const QByteArray csv = ReportCsv(grid);
+    QCOMPARE(csv, "," + field + QByteArray(16, ',') + ",colour\r\n" + "," + field +
+                      QByteArray(16, ',') + ",\r\n");
+}
+
+void TestReportGrid::csvFilesOfEveryTab() {
+    ReportBook book;
+    BuildReportTabs(book);
+    book.grid(7).appendRows(1);
+    book.grid(7).setNumber(2, 2, 1100.5);
+    QTemporaryDir dir;
+    const QString folder = dir.filePath(QStringLiteral("表格"));
+    QCOMPARE(WriteReportCsv(book, folder), QString());
+
+    const QStringList files = QDir(folder).entryList(QDir::Files, QDir::Name);
+    QCOMPARE(files.size(), 8);
+    for (int t = 0; t < book.tabCount(); ++t) {
+        const QString name = QStringLiteral("%1-%2.csv").arg(t + 1).arg(book.caption(t));
+        QVERIFY2(files.contains(name), qPrintable(name));
+        QFile file(QDir(folder).filePath(name));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), ReportCsv(book.grid(t)));
+    }
+    QFile totals(QDir(folder).filePath(QStringLiteral("8-总价表.csv")));
+    QVERIFY(totals.open(QIODevice::ReadOnly));
+    QVERIFY(totals.readAll().contains(",1101,"));
+}
+
+QTEST_GUILESS_MAIN(TestReportGrid)
+#include "tst_reportgrid.moc"

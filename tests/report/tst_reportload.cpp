@@ -1,0 +1,463 @@
+// Loading a CheckDatabase into the report tabs: the queries and their tabs, field names, the
+// catalogue's merged notes, narrowing and colours at load, the dropped labour tab, refusals
+// and a stop.
+
+#include "checknames.h"
+#include "connection.h"
+#include "loadcheckdatabase.h"
+#include "reportbook.h"
+#include "reportfixtures.h"
+#include "reportlayout.h"
+#include "scriptedprogress.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+QStringList captions(const ReportBook& book) {
+    QStringList list;
+    for (int t = 0; t < book.tabCount(); ++t)
+        list << book.caption(t);
+    return list;
+}
+
+// Everything the book shows, for comparing two states.
+QStringList snapshot(const ReportBook& book) {
+    QStringList lines = captions(book);
+    for (int t = 0; t < book.tabCount(); ++t) {
+        lines << QString::number(book.grid(t).rowCount());
+        lines << ReportFixtures::cellTexts(book.grid(t), 18);
+    }
+    return lines;
+}
+
+LoadResult load(ReportBook& book, const QString& path, float tolerance, Progress& progress) {
+    BuildReportTabs(book);
+    return LoadCheckDatabase(book, path, tolerance, progress);
+}
+
+LoadResult load(ReportBook& book, const QString& path, float tolerance = 0) {
+    SilentProgress progress;
+    return load(book, path, tolerance, progress);
+}
+
+// The texts of column c of every data row.
+QStringList column(const ReportGrid& grid, int c) {
+    QStringList texts;
+    for (int row = 2; row < grid.rowCount() - ReportGrid::SpareRows; ++row)
+        texts << grid.text(row, c);
+    return texts;
+}
+
+} // namespace
+
+class TestReportLoad : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+
+    void everyQueryFillsItsTab();
+    void unitPriceRowsInQueryOrder();
+    void catalogueNotesMerged();
+    void narrowedAndColouredAtLoad();
+    void fieldNamesOfTheFirstQueryWithRows_data();
+    void fieldNamesOfTheFirstQueryWithRows();
+    void failingQueryAddsNoRows_data();
+    void failingQueryAddsNoRows();
+    void emptyLabourTabIsDropped();
+    void labourRowWithoutFileNameKeepsItsTab();
+
+    void refusesOtherFileNames_data();
+    void refusesOtherFileNames();
+    void acceptsUpperCaseExtension();
+    void refusesFilesThatAreNoCheckDatabase_data();
+    void refusesFilesThatAreNoCheckDatabase();
+
+    void stopAtAnyPump_data();
+    void stopAtAnyPump();
+    void stopWithinTheRowsOfAQuery();
+
+private:
+    QTemporaryDir m_dir;
+    QString m_filled;
+    QString m_many;
+};
+
+void TestReportLoad::initTestCase() {
+    QVERIFY(m_dir.isValid());
+    m_filled = ReportFixtures::checkDatabase(m_dir.path(), QStringLiteral("filled.mdb"));
+    QVERIFY(!m_filled.isEmpty());
+    // 3000 more bill items priced 0: one query of many rows, and enough rows for the
+    // narrowing and the colouring to report progress too.
+    m_many = ReportFixtures::checkDatabase(
+        m_dir.path(), QStringLiteral("many.mdb"),
+        {QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE "
+                        "i < 3000) INSERT INTO 清单计价表 (项目编码, 项目名称, 计量单位, 单价, "
+                        "文件名称) SELECT 'N' || i, '项目' || i, 'm', 0, 'A.bsj\\土建' FROM n")});
+    QVERIFY(!m_many.isEmpty());
+}
+
+// Every cell of every tab holds what the report queries return, in load order, and row 1 the
+// queries' field names.
+void TestReportLoad::everyQueryFillsItsTab() {
+    ReportBook book;
+    ScriptedProgress progress;
+    const LoadResult result = load(book, m_filled, 0, progress);
+    QVERIFY(result.loaded());
+    QVERIFY(!result.savedReport);
+    QVERIFY(result.message.isEmpty());
+    QCOMPARE(book.tabCount(), 8);
+    for (int t = 1; t <= 8; ++t)
+        QCOMPARE(book.caption(t - 1), ReportLayout::caption(t));
+
+    Connection connection;
+    QVERIFY(connection.open(m_filled));
+    QList<QList<QList<QVariant>>> expected(8);
+    QList<QStringList> names(8);
+    for (size_t i = 0; i < CheckNames::ReportQueries.size(); ++i) {
+        const int t = CheckNames::ReportQueryTabs[i] - 1;
+        QStringList fields;
+        QList<QList<QVariant>> rows;
+        QVERIFY(
+            connection.query(QStringLiteral("exec ") + CheckNames::ReportQueries[i], fields, rows));
+        QVERIFY2(!rows.isEmpty(), qPrintable(CheckNames::ReportQueries[i]));
+        if (names[t].isEmpty())
+            names[t] = fields;
+        expected[t] << rows;
+    }
+
+    const QList<int> counts{13, 5, 4, 1, 1, 3, 3, 6};
+    for (int t = 0; t < 8; ++t) {
+        const ReportGrid& grid = book.grid(t);
+        QCOMPARE(grid.dataRowCount(), counts[t]);
+        QCOMPARE(grid.rowCount(), 100 + counts[t]);
+        for (int c = 1; c <= 18; ++c)
+            QCOMPARE(grid.fieldName(c), c <= names[t].size() ? names[t][c - 1] : QString());
+        for (int r = 0; r < counts[t]; ++r) {
+            const int row = 2 + r;
+            const QList<QVariant>& record = expected[t][r];
+            for (int c = 1; c <= record.size(); ++c) {
+                const QVariant& value = record[c - 1];
+                const QString where =
+                    QStringLiteral("tab %1 cell (%2,%3)").arg(t + 1).arg(row).arg(c);
+                if (value.isNull()) {
+                    QVERIFY2(grid.isEmpty(row, c), qPrintable(where));
+                } else if (value.typeId() == QMetaType::QString) {
+                    QVERIFY2(grid.text(row, c) == value.toString(), qPrintable(where));
+                } else if (grid.column(c).kind == ReportGrid::Kind::Number) {
+                    QVERIFY2(grid.isNumber(row, c), qPrintable(where));
+                    QVERIFY2(grid.number(row, c) == value.toDouble(), qPrintable(where));
+                } else {
+                    QVERIFY2(grid.text(row, c) == ReportGrid::exactNumber(value.toDouble()),
+                             qPrintable(where));
+                }
+            }
+        }
+    }
+    // The material mirror shows the mean price of 碎石 (655 / 8) with two decimals, its
+    // amount without.
+    QCOMPARE(book.grid(5).text(3, 3), QStringLiteral("碎石"));
+    QCOMPARE(book.grid(5).displayText(3, 5), QStringLiteral("81.88"));
+    QCOMPARE(book.grid(5).displayText(3, 7), QStringLiteral("655"));
+    QVERIFY(progress.running());
+}
+
+void TestReportLoad::unitPriceRowsInQueryOrder() {
+    ReportBook book;
+    QVERIFY(load(book, m_filled).loaded());
+    const ReportGrid& grid = book.grid(1);
+    QCOMPARE(column(grid, 2),
+             (QStringList{QStringLiteral("Z1"), QStringLiteral("D1"), QStringLiteral("D2"),
+                          QStringLiteral("E1"), QStringLiteral("E2")}));
+    QCOMPARE(column(grid, 8),
+             (QStringList{CheckNames::LabelZeroUnitPrice, CheckNames::LabelByNameUnitDescription,
+                          CheckNames::LabelByNameUnitDescription, CheckNames::LabelByNameUnit,
+                          CheckNames::LabelByNameUnit}));
+    QCOMPARE(grid.displayText(4, 7), QStringLiteral("10.40"));
+    QCOMPARE(column(book.grid(2), 9),
+             (QStringList{CheckNames::LabelEmptyUnit, CheckNames::LabelZeroMaterialPrice,
+                          CheckNames::LabelMaterialPrices, CheckNames::LabelMaterialPrices}));
+    QCOMPARE(column(book.grid(7), 1),
+             (QStringList{QStringLiteral("A.bsj"), QStringLiteral("B.bsj"), QStringLiteral("C.bsj"),
+                          QStringLiteral("最低报价"), QStringLiteral("最高报价"),
+                          QStringLiteral("平均报价")}));
+}
+
+void TestReportLoad::catalogueNotesMerged() {
+    ReportBook book;
+    QVERIFY(load(book, m_filled).loaded());
+    const ReportGrid& catalogue = book.grid(0);
+    QCOMPARE(catalogue.merges().size(), size_t(3));
+    for (int i = 0; i < 3; ++i) {
+        QCOMPARE(catalogue.merges()[i].row, 12 + i);
+        QCOMPARE(catalogue.merges()[i].first, 2);
+        QCOMPARE(catalogue.merges()[i].last, 5);
+    }
+    QCOMPARE(catalogue.text(12, 2), ReportFixtures::toleranceNote(QStringLiteral("0")));
+    QCOMPARE(catalogue.text(3, 1), QStringLiteral("2"));
+    QCOMPARE(catalogue.text(3, 4), QStringLiteral("2"));
+    QVERIFY(catalogue.isEmpty(9, 4)); // a listing report has no count
+}
+
+void TestReportLoad::narrowedAndColouredAtLoad() {
+    ReportBook book;
+    QVERIFY(load(book, m_filled, 0.5f).loaded());
+    const ReportGrid& grid = book.grid(1);
+    // 挖土方 at 10.00 and 10.40 is within 0.5; 混凝土 at 400 and 450 is not.
+    QCOMPARE(column(grid, 2),
+             (QStringList{QStringLiteral("Z1"), QStringLiteral("E1"), QStringLiteral("E2")}));
+    QCOMPARE(grid.rowCount(), 103);
+    const ReportGrid& catalogue = book.grid(0);
+    QCOMPARE(catalogue.text(3, 4), QStringLiteral("0"));
+    QCOMPARE(catalogue.text(4, 4), QStringLiteral("2"));
+    QCOMPARE(catalogue.text(12, 2), ReportFixtures::toleranceNote(QStringLiteral("0.5")));
+
+    for (int c = 1; c <= 8; ++c) {
+        QCOMPARE(grid.colour(2, c), ReportGrid::NoColour);
+        QCOMPARE(grid.colour(3, c), ReportGrid::GroupTextColour);
+        QCOMPARE(grid.colour(4, c), ReportGrid::GroupTextColour);
+    }
+    const ReportGrid& materials = book.grid(2);
+    for (int c = 1; c <= 9; ++c) {
+        QCOMPARE(materials.colour(2, c), ReportGrid::NoColour);
+        QCOMPARE(materials.colour(3, c), ReportGrid::GroupTextColour);
+        QCOMPARE(materials.colour(4, c), ReportGrid::NoColour);
+        QCOMPARE(materials.colour(5, c), ReportGrid::NoColour);
+    }
+    for (int row = 2; row <= 8; ++row)
+        QCOMPARE(catalogue.colour(row, 4), ReportGrid::CountTextColour);
+}
+
+void TestReportLoad::fieldNamesOfTheFirstQueryWithRows_data() {
+    QTest::addColumn<QStringList>("changes");
+    QTest::addColumn<QStringList>("names"); // row 1, columns 1..3 of tab 2
+    QTest::addColumn<int>("rows");
+
+    const QStringList usual{QStringLiteral("文件名称"), QStringLiteral("项目编码"),
+                            QStringLiteral("类别")};
+    QTest::newRow("a later query's names do not replace those of a query with rows")
+        << QStringList{QStringLiteral("DROP VIEW 综合单价不一致一查询"),
+                       QStringLiteral("CREATE VIEW 综合单价不一致一查询 AS SELECT '甲' AS 甲, "
+                                      "'乙' AS 乙")}
+        << usual << 4;
+    QTest::newRow("an empty first query's names give way to the next query's")
+        << QStringList{QStringLiteral("DROP VIEW 综合单价为0查询"),
+                       QStringLiteral("CREATE VIEW 综合单价为0查询 AS SELECT 1 AS 甲, 2 AS 乙, "
+                                      "3 AS 丙 WHERE 0")}
+        << usual << 4;
+    QTest::newRow("a query without rows writes its names into an empty grid")
+        << QStringList{QStringLiteral("DELETE FROM 清单计价表")} << usual << 0;
+}
+
+void TestReportLoad::fieldNamesOfTheFirstQueryWithRows() {
+    QFETCH(QStringList, changes);
+    QFETCH(QStringList, names);
+    QFETCH(int, rows);
+
+    const QString path =
+        ReportFixtures::checkDatabase(m_dir.path(), QStringLiteral("names.mdb"), changes);
+    QVERIFY(!path.isEmpty());
+    ReportBook book;
+    QVERIFY(load(book, path).loaded());
+    const ReportGrid& grid = book.grid(1);
+    QCOMPARE(grid.dataRowCount(), rows);
+    QCOMPARE((QStringList{grid.fieldName(1), grid.fieldName(2), grid.fieldName(3)}), names);
+}
+
+void TestReportLoad::failingQueryAddsNoRows_data() {
+    QTest::addColumn<QString>("query");
+    QTest::addColumn<int>("tab");
+    QTest::addColumn<int>("rows");
+
+    QTest::newRow("措施费为0查询") << QStringLiteral("措施费为0查询") << 4 << 0;
+    QTest::newRow("综合单价不一致一查询") << QStringLiteral("综合单价不一致一查询") << 2 << 3;
+    QTest::newRow("总价表查询合计查询") << QStringLiteral("总价表查询合计查询") << 8 << 3;
+}
+
+void TestReportLoad::failingQueryAddsNoRows() {
+    QFETCH(QString, query);
+    QFETCH(int, tab);
+    QFETCH(int, rows);
+
+    const QString path =
+        ReportFixtures::checkDatabase(m_dir.path(), QStringLiteral("dropped.mdb"),
+                                      {QStringLiteral("DROP VIEW \"%1\"").arg(query)});
+    QVERIFY(!path.isEmpty());
+    ReportBook book;
+    QVERIFY(load(book, path).loaded());
+    QCOMPARE(book.tabCount(), 8);
+    QCOMPARE(book.grid(tab - 1).dataRowCount(), rows);
+    if (rows == 0)
+        QCOMPARE(book.grid(tab - 1).fieldName(1), QString());
+    // The queries after it are loaded all the same.
+    QCOMPARE(book.grid(6).dataRowCount(), 3);
+    QCOMPARE(book.grid(7).dataRowCount(), tab == 8 ? 3 : 6);
+}
+
+void TestReportLoad::emptyLabourTabIsDropped() {
+    const QString path = ReportFixtures::checkDatabase(m_dir.path(), QStringLiteral("nolabour.mdb"),
+                                                       {QStringLiteral("DELETE FROM 工料机表")});
+    QVERIFY(!path.isEmpty());
+    ReportBook book;
+    QVERIFY(load(book, path).loaded());
+    QCOMPARE(captions(book),
+             (QStringList{QStringLiteral("目录"), QStringLiteral("综合单价检查"),
+                          QStringLiteral("主材设备检查"), QStringLiteral("措施费检查"),
+                          QStringLiteral("主材设备表"), QStringLiteral("总价明细表"),
+                          QStringLiteral("总价表")}));
+    const ReportGrid& mirror = book.grid(4);
+    QCOMPARE(mirror.fieldName(8), QStringLiteral("最低价"));
+    QCOMPARE(column(mirror, 3),
+             (QStringList{QStringLiteral("水泥"), QStringLiteral("碎石"), QStringLiteral("钢材")}));
+    QCOMPARE(mirror.column(7).decimals, 0);
+    QCOMPARE(mirror.column(5).decimals, 2);
+    QCOMPARE(book.grid(6).dataRowCount(), 6);
+
+    // A rebuild brings the tab back.
+    BuildReportTabs(book);
+    QCOMPARE(book.tabCount(), 8);
+}
+
+// A saved report whose labour row lost its 文件名称 still has a row to show.
+void TestReportLoad::labourRowWithoutFileNameKeepsItsTab() {
+    const QString path = m_dir.filePath(QStringLiteral("labour.mdb"));
+    QFile::remove(path);
+    QVERIFY(QFile::copy(ReportFixtures::templatePath(QStringLiteral("access02.dat")), path));
+    QFile::setPermissions(path, QFile::permissions(path) | QFile::WriteOwner);
+    QVERIFY(ReportFixtures::runSql(
+        path,
+        {QStringLiteral("INSERT INTO 目录表 VALUES (1, '综合单价为0', '综合单价检查', 0, '')"),
+         QStringLiteral("INSERT INTO 工料机表 VALUES (NULL, '人工', '综合工日', '工日', 100, "
+                        "120, 10, 1200, 0)")}));
+    ReportBook book;
+    const LoadResult result = load(book, path);
+    QVERIFY(result.loaded());
+    QVERIFY(result.savedReport);
+    QCOMPARE(book.tabCount(), 8);
+    QCOMPARE(book.caption(4), QStringLiteral("工料机表"));
+    QCOMPARE(book.grid(4).text(2, 3), QStringLiteral("综合工日"));
+}
+
+void TestReportLoad::refusesOtherFileNames_data() {
+    QTest::addColumn<QString>("name");
+    QTest::newRow(".mdb.bak") << QStringLiteral("report.mdb.bak");
+    QTest::newRow(".accdb") << QStringLiteral("report.accdb");
+    QTest::newRow(".mdbx") << QStringLiteral("report.mdbx");
+    QTest::newRow("no extension") << QStringLiteral("reportmdb");
+}
+
+void TestReportLoad::refusesOtherFileNames() {
+    QFETCH(QString, name);
+    // A CheckDatabase under another name.
+    const QString path = m_dir.filePath(name);
+    QFile::remove(path);
+    QVERIFY(QFile::copy(m_filled, path));
+
+    ReportBook book;
+    QVERIFY(load(book, m_filled).loaded());
+    const QStringList before = snapshot(book);
+    SilentProgress progress;
+    const LoadResult result = LoadCheckDatabase(book, path, 0, progress);
+    QCOMPARE(result.outcome, LoadResult::Outcome::NotAccessFile);
+    QVERIFY(!result.loaded());
+    QCOMPARE(result.message, QStringLiteral("选择的不是ACCESS文件(*.mdb)"));
+    QVERIFY(!result.title.isEmpty());
+    QCOMPARE(snapshot(book), before);
+}
+
+void TestReportLoad::acceptsUpperCaseExtension() {
+    const QString path = m_dir.filePath(QStringLiteral("REPORT.MDB"));
+    QFile::remove(path);
+    QVERIFY(QFile::copy(m_filled, path));
+    ReportBook book;
+    QVERIFY(IsCheckDatabase(path));
+    QVERIFY(load(book, path).loaded());
+    QCOMPARE(book.grid(1).dataRowCount(), 5);
+}
+
+void TestReportLoad::refusesFilesThatAreNoCheckDatabase_data() {
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("empty SQLite database") << QStringLiteral("empty");
+    QTest::newRow("text file named .mdb") << QStringLiteral("text");
+    QTest::newRow("no such file") << QStringLiteral("missing");
+    QTest::newRow("database without the catalogue query") << QStringLiteral("nocatalogue");
+}
+
+void TestReportLoad::refusesFilesThatAreNoCheckDatabase() {
+    QFETCH(QString, kind);
+    QString path = m_dir.filePath(kind + QStringLiteral(".mdb"));
+    QFile::remove(path);
+    if (kind == QStringLiteral("empty")) {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.close();
+        QVERIFY(ReportFixtures::runSql(path, {QStringLiteral("CREATE TABLE t (x)")}));
+    } else if (kind == QStringLiteral("text")) {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("ID,检查项目\n1,综合单价为0\n");
+    } else if (kind == QStringLiteral("nocatalogue")) {
+        path = ReportFixtures::checkDatabase(m_dir.path(), kind + QStringLiteral(".mdb"),
+                                             {QStringLiteral("DROP VIEW 目录表查询")});
+        QVERIFY(!path.isEmpty());
+    }
+
+    QVERIFY(!IsCheckDatabase(path));
+    ReportBook book;
+    QVERIFY(load(book, m_filled).loaded());
+    const QStringList before = snapshot(book);
+    SilentProgress progress;
+    const LoadResult result = LoadCheckDatabase(book, path, 0, progress);
+    QCOMPARE(result.outcome, LoadResult::Outcome::NotCheckDatabase);
+    QCOMPARE(result.message, QStringLiteral("选择的文件不是本软件生成的检查表文件"));
+    QVERIFY(!result.title.isEmpty());
+    QCOMPARE(snapshot(book), before);
+    QCOMPARE(QFile::exists(path), kind != QStringLiteral("missing"));
+}
+
+// A stop requested during any pump of a load ends it as Stopped, whether it comes while the
+// queries are read or while the unit-price report is narrowed and coloured.
+void TestReportLoad::stopAtAnyPump_data() {
+    QTest::addColumn<bool>("many");
+    QTest::newRow("small CheckDatabase") << false;
+    QTest::newRow("3000 rows in one query") << true;
+}
+
+void TestReportLoad::stopAtAnyPump() {
+    QFETCH(bool, many);
+    const QString path = many ? m_many : m_filled;
+
+    ReportBook book;
+    ScriptedProgress full;
+    QVERIFY(load(book, path, 0.5f, full).loaded());
+    const qint64 pumps = full.pumps();
+    QVERIFY(pumps >= 13);
+    for (qint64 k = 1; k <= pumps; ++k) {
+        ReportBook stopped;
+        ScriptedProgress progress;
+        progress.stopAtPump(k);
+        const LoadResult result = load(stopped, path, 0.5f, progress);
+        QVERIFY2(result.outcome == LoadResult::Outcome::Stopped,
+                 qPrintable(QStringLiteral("stop at pump %1 of %2").arg(k).arg(pumps)));
+        QVERIFY(!result.loaded());
+    }
+}
+
+void TestReportLoad::stopWithinTheRowsOfAQuery() {
+    ReportBook book;
+    ScriptedProgress progress;
+    progress.onPump([&](qint64) {
+        if (book.tabCount() > 1 && book.grid(1).dataRowCount() > 1000)
+            progress.stopAtPump(progress.pumps());
+    });
+    const LoadResult result = load(book, m_many, 0, progress);
+    QCOMPARE(result.outcome, LoadResult::Outcome::Stopped);
+    QVERIFY(book.grid(1).dataRowCount() < 3001);
+    QCOMPARE(book.grid(7).dataRowCount(), 0);
+}
+
+QTEST_GUILESS_MAIN(TestReportLoad)
+#include "tst_reportload.moc"

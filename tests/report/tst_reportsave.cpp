@@ -1,0 +1,439 @@
+// Saving the report tabs into a database made from the save template, and opening the saved
+// file again.
+
+#include "checknames.h"
+#include "loadcheckdatabase.h"
+#include "reportbook.h"
+#include "reportfixtures.h"
+#include "reportlayout.h"
+#include "savereports.h"
+#include "scriptedprogress.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <unistd.h>
+
+namespace {
+
+const QByteArray OldBytes = QByteArrayLiteral("the reviewer's earlier file");
+
+QString saveTemplate() {
+    return ReportFixtures::templatePath(QStringLiteral("access02.dat"));
+}
+
+bool loadFile(ReportBook& book, const QString& path, float tolerance, LoadResult* out = nullptr) {
+    BuildReportTabs(book);
+    SilentProgress progress;
+    const LoadResult result = LoadCheckDatabase(book, path, tolerance, progress);
+    if (out)
+        *out = result;
+    return result.loaded();
+}
+
+QByteArray contents(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+bool writeFile(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+// Files and folders in a folder, hidden ones included.
+QStringList entries(const QString& folder) {
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot,
+                                  QDir::Name);
+}
+
+// What a reviewer sees of every tab: captions, row counts, cell texts of columns 1..17 and
+// the colours of columns 1..9.
+QStringList shown(const ReportBook& book) {
+    QStringList lines;
+    for (int t = 0; t < book.tabCount(); ++t) {
+        const ReportGrid& grid = book.grid(t);
+        lines << book.caption(t) + QStringLiteral(" rows ") + QString::number(grid.rowCount());
+        lines << ReportFixtures::cellTexts(grid);
+        for (int row = 2; row < grid.rowCount() - ReportGrid::SpareRows; ++row) {
+            QStringList colours;
+            for (int c = 1; c <= 9; ++c)
+                colours << QString::number(grid.colour(row, c), 16);
+            lines << colours.join(u' ');
+        }
+    }
+    return lines;
+}
+
+// A saved file holds 0 for an empty numeric cell: what the saved book reads as once reopened.
+void zeroEmptyNumbers(ReportBook& book) {
+    for (int t = 0; t < book.tabCount(); ++t) {
+        ReportGrid& grid = book.grid(t);
+        for (int row = 2; row < grid.rowCount() - ReportGrid::SpareRows; ++row)
+            for (int c = 1; c <= 17; ++c)
+                if (grid.column(c).kind == ReportGrid::Kind::Number &&
+                    !grid.fieldName(c).isEmpty() && grid.isEmpty(row, c))
+                    grid.setNumber(row, c, 0);
+    }
+}
+
+} // namespace
+
+class TestReportSave : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+
+    void roundTrip();
+    void savedFileReadByTheSqliteTool();
+    void savedReportIsNotNarrowedAgain();
+    void sevenTabsLeaveTheLabourTableEmpty();
+    void unnamedColumnsAreSkipped();
+    void onlySeventeenColumnsAreSaved();
+    void rowsTheDatabaseRefuses();
+    void progressCaptions();
+
+    void extensions_data();
+    void extensions();
+    void missingTemplate();
+    void failedSaveLeavesTheOldFile_data();
+    void failedSaveLeavesTheOldFile();
+    void stopLeavesTheOldFile();
+
+private:
+    QTemporaryDir m_dir;
+    QString m_filled;
+};
+
+void TestReportSave::initTestCase() {
+    QVERIFY(m_dir.isValid());
+    m_filled = ReportFixtures::checkDatabase(m_dir.path(), QStringLiteral("filled.mdb"));
+    QVERIFY(!m_filled.isEmpty());
+    QVERIFY2(ReportFixtures::toolAvailable(), "the sqlite3 tool is needed");
+}
+
+// Load, narrow, edit, save, load the saved file: the same cells, colours and merges.
+void TestReportSave::roundTrip() {
+    ReportBook book;
+    QVERIFY(loadFile(book, m_filled, 0.5f));
+    ReportGrid& unitPrices = book.grid(1);
+    QCOMPARE(unitPrices.dataRowCount(), 3);
+    QVERIFY(unitPrices.setText(2, 4, QStringLiteral("O'Brien’s \"挖土方\"")));
+    QVERIFY(unitPrices.setText(2, 7, QStringLiteral("123456789.012345")));
+    QVERIFY(unitPrices.setText(3, 10, QStringLiteral("0.30000000000000004")));
+    QVERIFY(unitPrices.setText(4, 10, QString())); // an emptied amount is saved as 0
+    QVERIFY(book.grid(6).setText(2, 3, QStringLiteral("'土建'")));
+
+    const QString target = m_dir.filePath(QStringLiteral("saved.mdb"));
+    QFile::remove(target);
+    ScriptedProgress progress;
+    const SaveResult saved = SaveReports(book, target, saveTemplate(), progress);
+    QVERIFY2(saved.saved(), qPrintable(saved.message));
+    QCOMPARE(saved.rejectedRows, 0);
+    QCOMPARE(RejectedRowsMessage(saved), QString());
+    QVERIFY(saved.message.isEmpty());
+    QCOMPARE(entries(m_dir.path()).filter(QStringLiteral("saved.mdb")),
+             QStringList{QStringLiteral("saved.mdb")});
+    QVERIFY(QFileInfo(target).permissions() & QFile::ReadOther);
+
+    ReportBook reopened;
+    LoadResult result;
+    QVERIFY(loadFile(reopened, target, 0.5f, &result));
+    QVERIFY(result.savedReport);
+    zeroEmptyNumbers(book);
+    QCOMPARE(shown(reopened), shown(book));
+    QCOMPARE(reopened.grid(1).number(2, 7), 123456789.012345);
+    QCOMPARE(reopened.grid(1).number(3, 10), 0.1 + 0.2);
+    QCOMPARE(reopened.grid(1).displayText(2, 7), QStringLiteral("123456789.01"));
+    QCOMPARE(reopened.grid(1).text(4, 10), QStringLiteral("0"));
+    QCOMPARE(reopened.grid(0).text(9, 4), QStringLiteral("0")); // a listing report's count
+    QCOMPARE(reopened.grid(0).merges().size(), size_t(3));
+    for (int row = 2; row <= 8; ++row)
+        QCOMPARE(reopened.grid(0).colour(row, 4), ReportGrid::CountTextColour);
+    for (int t = 0; t < book.tabCount(); ++t)
+        for (int c = 1; c <= 18; ++c)
+            QCOMPARE(reopened.grid(t).fieldName(c), book.grid(t).fieldName(c));
+}
+
+void TestReportSave::savedFileReadByTheSqliteTool() {
+    ReportBook book;
+    QVERIFY(loadFile(book, m_filled, 0.5f));
+    QVERIFY(book.grid(1).setText(2, 4, QStringLiteral("O'Brien’s 挖土方")));
+    QVERIFY(book.grid(1).setText(2, 7, QStringLiteral("123456789.012345")));
+    const QString target = m_dir.filePath(QStringLiteral("tool.mdb"));
+    QFile::remove(target);
+    SilentProgress progress;
+    QVERIFY(SaveReports(book, target, saveTemplate(), progress).saved());
+
+    using ReportFixtures::readWithTool;
+    QCOMPARE(readWithTool(target, QStringLiteral("SELECT 项目编码, 项目名称, 单价, 检查结果 FROM "
+                                                 "综合单价检查表 ORDER BY rowid")),
+             (QStringList{QStringLiteral("Z1|O'Brien’s 挖土方|123456789.012345|单价为0"),
+                          QStringLiteral("E1|混凝土|400.0|") + CheckNames::LabelByNameUnit,
+                          QStringLiteral("E2|混凝土|450.0|") + CheckNames::LabelByNameUnit}));
+    QCOMPARE(
+        readWithTool(target, QStringLiteral("SELECT ID, 错误数量, typeof(错误数量) FROM 目录表 "
+                                            "WHERE ID IN (2, 8) ORDER BY rowid")),
+        (QStringList{QStringLiteral("2.0|0.0|real"), QStringLiteral("8.0|0.0|real")}));
+    QCOMPARE(readWithTool(target, QStringLiteral("SELECT (SELECT count(*) FROM 目录表), "
+                                                 "(SELECT count(*) FROM 主材设备检查表), "
+                                                 "(SELECT count(*) FROM 措施费检查表), "
+                                                 "(SELECT count(*) FROM 工料机表), "
+                                                 "(SELECT count(*) FROM 主材设备表), "
+                                                 "(SELECT count(*) FROM 总价明细表), "
+                                                 "(SELECT count(*) FROM 总价表)")),
+             QStringList{QStringLiteral("13|4|1|1|3|3|6")});
+    QCOMPARE(readWithTool(target, QStringLiteral("PRAGMA integrity_check")),
+             QStringList{QStringLiteral("ok")});
+}
+
+void TestReportSave::savedReportIsNotNarrowedAgain() {
+    ReportBook book;
+    QVERIFY(loadFile(book, m_filled, 0));
+    QCOMPARE(book.grid(1).dataRowCount(), 5);
+    const QString target = m_dir.filePath(QStringLiteral("wide.mdb"));
+    QFile::remove(target);
+    SilentProgress progress;
+    QVERIFY(SaveReports(book, target, saveTemplate(), progress).saved());
+
+    ReportBook reopened;
+    LoadResult result;
+    QVERIFY(loadFile(reopened, target, 1000.0f, &result));
+    QVERIFY(result.savedReport);
+    QCOMPARE(reopened.grid(1).dataRowCount(), 5);
+    QCOMPARE(reopened.grid(0).text(3, 4), QStringLiteral("2"));
+    QCOMPARE(reopened.grid(0).text(12, 2), ReportFixtures::toleranceNote(QStringLiteral("0")));
+    // The unit-price groups are coloured as before.
+    QCOMPARE(reopened.grid(1).colour(3, 1), ReportGrid::GroupTextColour);
+    QCOMPARE(reopened.grid(1).colour(5, 1), ReportGrid::NoColour);
+}
+
+void TestReportSave::sevenTabsLeaveTheLabourTableEmpty() {
+    const QString source = ReportFixtures::checkDatabase(
+        m_dir.path(), QStringLiteral("nolabour.mdb"), {QStringLiteral("DELETE FROM 工料机表")});
+    QVERIFY(!source.isEmpty());
+    ReportBook book;
+    QVERIFY(loadFile(book, source, 0));
+    QCOMPARE(book.tabCount(), 7);
+    const QString target = m_dir.filePath(QStringLiteral("seven.mdb"));
+    QFile::remove(target);
+    ScriptedProgress progress;
+    const SaveResult saved = SaveReports(book, target, saveTemplate(), progress);
+    QVERIFY(saved.saved());
+    QCOMPARE(saved.rejectedRows, 0);
+    QCOMPARE(progress.statuses().value(4), QStringLiteral("正在读取‘主材设备表’表  5/8"));
+    QCOMPARE(ReportFixtures::readWithTool(target,
+                                          QStringLiteral("SELECT (SELECT count(*) FROM 工料机表), "
+                                                         "(SELECT count(*) FROM 主材设备表)")),
+             QStringList{QStringLiteral("0|3")});
+
+    ReportBook reopened;
+    QVERIFY(loadFile(reopened, target, 0));
+    QCOMPARE(reopened.tabCount(), 7);
+    zeroEmptyNumbers(book);
+    QCOMPARE(shown(reopened), shown(book));
+}
+
+// Columns without a field name are not saved; the others keep their own values.
+void TestReportSave::unnamedColumnsAreSkipped() {
+    ReportBook book;
+    QVERIFY(loadFile(book, m_filled, 0));
+    book.grid(0).setFieldName(2, QString()); // 检查项目
+    const QString target = m_dir.filePath(QStringLiteral("gap.mdb"));
+    QFile::remove(target);
+    SilentProgress progress;
+    const SaveResult saved = SaveReports(book, target, saveTemplate(), progress);
+    QVERIFY(saved.saved());
+    QCOMPARE(saved.rejectedRows, 0);
+    QCOMPARE(ReportFixtures::readWithTool(
+                 target, QStringLiteral("SELECT ID, 检查项目, 报表位置, 错误数量 FROM 目录表 "
+                                        "WHERE ID = 2")),
+             QStringList{QStringLiteral("2.0||综合单价检查|2.0")});
+}
+
+void TestReportSave::onlySeventeenColumnsAreSaved() {
+    ReportBook book;
+    QVERIFY(loadFile(book, m_filled, 0));
+    ReportGrid& totals = book.grid(7);
+    QCOMPARE(totals.fieldName(17), QStringLiteral("其他总计"));
+    totals.setFieldName(18, QStringLiteral("第十八列"));
+    totals.setNumber(2, 18, 5);
+    const QString target = m_dir.filePath(QStringLiteral("wide18.mdb"));
+    QFile::remove(target);
+    SilentProgress progress;
+    const SaveResult saved = SaveReports(book, target, saveTemplate(), progress);
+    QVERIFY(saved.saved());
+    QCOMPARE(saved.rejectedRows, 0);
+    QCOMPARE(ReportFixtures::readWithTool(target, QStringLiteral("SELECT count(*) FROM 总价表")),
+             QStringList{QStringLiteral("6")});
+}
+
+void TestReportSave::rowsTheDatabaseRefuses() {
+    ReportBook book;
+    QVERIFY(loadFile(book, m_filled, 0));
+    book.grid(3).setFieldName(3, QStringLiteral("没有这一列"));
+    const QString target = m_dir.filePath(QStringLiteral("refused.mdb"));
+    QFile::remove(target);
+    SilentProgress progress;
+    const SaveResult saved = SaveReports(book, target, saveTemplate(), progress);
+    QVERIFY(saved.saved());
+    QCOMPARE(saved.rejectedRows, 1);
+    QVERIFY(saved.firstError.contains(QStringLiteral("没有这一列")));
+    QVERIFY(RejectedRowsMessage(saved).contains(QStringLiteral("1")));
+    QVERIFY(RejectedRowsMessage(saved).contains(saved.firstError));
+    QCOMPARE(ReportFixtures::readWithTool(
+                 target, QStringLiteral("SELECT (SELECT count(*) FROM 措施费检查表), "
+                                        "(SELECT count(*) FROM 总价表)")),
+             QStringList{QStringLiteral("0|6")});
+}
+
+void TestReportSave::progressCaptions() {
+    ReportBook book;
+    QVERIFY(loadFile(book, m_filled, 0));
+    const QString target = m_dir.filePath(QStringLiteral("captions.mdb"));
+    QFile::remove(target);
+    ScriptedProgress progress;
+    QVERIFY(SaveReports(book, target, saveTemplate(), progress).saved());
+    QStringList expected;
+    for (int t = 1; t <= 8; ++t)
+        expected << QStringLiteral("正在读取‘%1’表  %2/9").arg(ReportLayout::caption(t)).arg(t);
+    expected << QStringLiteral("正在保存到文件 captions.mdb  9/9")
+             << QStringLiteral("保存文件结束");
+    QCOMPARE(progress.statuses(), expected);
+    QCOMPARE(progress.statuses().first(), QStringLiteral("正在读取‘目录’表  1/9"));
+}
+
+void TestReportSave::extensions_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("accepted");
+    QTest::newRow(".mdb") << QStringLiteral("a.mdb") << true;
+    QTest::newRow(".MDB") << QStringLiteral("B.MDB") << true;
+    QTest::newRow(".Mdb") << QStringLiteral("c.Mdb") << true;
+    QTest::newRow(".mdb.bak") << QStringLiteral("d.mdb.bak") << false;
+    QTest::newRow(".accdb") << QStringLiteral("e.accdb") << false;
+    QTest::newRow("no extension") << QStringLiteral("fmdb") << false;
+}
+
+void TestReportSave::extensions() {
+    QFETCH(QString, name);
+    QFETCH(bool, accepted);
+
+    QTemporaryDir folder;
+    ReportBook book;
+    QVERIFY(loadFile(book, m_filled, 0));
+    const QString target = folder.filePath(name);
+    SilentProgress progress;
+    const SaveResult saved = SaveReports(book, target, saveTemplate(), progress);
+    QCOMPARE(saved.saved(), accepted);
+    if (accepted) {
+        QCOMPARE(entries(folder.path()), QStringList{name});
+        ReportBook reopened;
+        QVERIFY(loadFile(reopened, target, 0));
+        QCOMPARE(reopened.grid(1).dataRowCount(), 5);
+    } else {
+        QCOMPARE(saved.outcome, SaveResult::Outcome::BadExtension);
+        QCOMPARE(saved.message, QStringLiteral("文件后缀名必须为‘.mdb’"));
+        QVERIFY(!saved.title.isEmpty());
+        QCOMPARE(entries(folder.path()), QStringList{});
+    }
+}
+
+void TestReportSave::missingTemplate() {
+    QTemporaryDir folder;
+    const QString target = folder.filePath(QStringLiteral("old.mdb"));
+    QVERIFY(writeFile(target, OldBytes));
+    ReportBook book;
+    QVERIFY(loadFile(book, m_filled, 0));
+    SilentProgress progress;
+    const SaveResult saved =
+        SaveReports(book, target, folder.filePath(QStringLiteral("data/access02.dat")), progress);
+    QCOMPARE(saved.outcome, SaveResult::Outcome::CopyFailed);
+    QVERIFY2(saved.message.startsWith(QStringLiteral("复制文件失败")), qPrintable(saved.message));
+    QVERIFY(!saved.title.isEmpty());
+    QCOMPARE(contents(target), OldBytes);
+    QCOMPARE(entries(folder.path()), QStringList{QStringLiteral("old.mdb")});
+}
+
+void TestReportSave::failedSaveLeavesTheOldFile_data() {
+    QTest::addColumn<QString>("failure");
+    QTest::newRow("template that is not a database") << QStringLiteral("garbage");
+    QTest::newRow("empty template file") << QStringLiteral("empty");
+    QTest::newRow("database without the report tables") << QStringLiteral("check");
+    QTest::newRow("target folder read-only") << QStringLiteral("readonly");
+    QTest::newRow("target is a folder") << QStringLiteral("folder");
+}
+
+void TestReportSave::failedSaveLeavesTheOldFile() {
+    QFETCH(QString, failure);
+
+    QTemporaryDir dir;
+    const QString folder = dir.filePath(QStringLiteral("out"));
+    QVERIFY(QDir().mkpath(folder));
+    const QString target = folder + QStringLiteral("/old.mdb");
+    QString templatePath = saveTemplate();
+    if (failure == QStringLiteral("folder")) {
+        QVERIFY(QDir().mkpath(target));
+    } else {
+        QVERIFY(writeFile(target, OldBytes));
+    }
+    if (failure == QStringLiteral("garbage")) {
+        templatePath = dir.filePath(QStringLiteral("access02.dat"));
+        QVERIFY(writeFile(templatePath, QByteArray(4096, 'x')));
+    } else if (failure == QStringLiteral("empty")) {
+        templatePath = dir.filePath(QStringLiteral("access02.dat"));
+        QVERIFY(writeFile(templatePath, QByteArray()));
+    } else if (failure == QStringLiteral("check")) {
+        templatePath = ReportFixtures::templatePath(QStringLiteral("access01.dat"));
+    } else if (failure == QStringLiteral("readonly")) {
+        QVERIFY(QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner));
+        if (::access(QFile::encodeName(folder).constData(), W_OK) == 0) {
+            QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+            QSKIP("this user may write into a read-only folder");
+        }
+    }
+
+    ReportBook book;
+    QVERIFY(loadFile(book, m_filled, 0));
+    SilentProgress progress;
+    const SaveResult saved = SaveReports(book, target, templatePath, progress);
+    QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+
+    QVERIFY(!saved.saved());
+    QVERIFY(!saved.message.isEmpty());
+    QVERIFY(!saved.title.isEmpty());
+    if (failure == QStringLiteral("folder"))
+        QVERIFY(QFileInfo(target).isDir());
+    else
+        QCOMPARE(contents(target), OldBytes);
+    QCOMPARE(entries(folder), QStringList{QStringLiteral("old.mdb")});
+}
+
+void TestReportSave::stopLeavesTheOldFile() {
+    ReportBook book;
+    BuildReportTabs(book);
+    QList<ReportFixtures::UnitPriceRow> rows;
+    for (int i = 0; i < 2000; ++i)
+        rows.append({QStringLiteral("A.bsj\\土建"), QStringLiteral("项目%1").arg(i), QString(),
+                     QStringLiteral("m"), 0, CheckNames::LabelZeroUnitPrice});
+    ReportGrid& grid = book.grid(1);
+    grid.setFieldName(1, QStringLiteral("文件名称"));
+    grid.setFieldName(4, QStringLiteral("项目名称"));
+    ReportFixtures::appendUnitPriceRows(grid, rows);
+
+    QTemporaryDir folder;
+    const QString target = folder.filePath(QStringLiteral("old.mdb"));
+    QVERIFY(writeFile(target, OldBytes));
+    ScriptedProgress progress;
+    progress.stopAtPump(1);
+    const SaveResult saved = SaveReports(book, target, saveTemplate(), progress);
+    QCOMPARE(saved.outcome, SaveResult::Outcome::Stopped);
+    QCOMPARE(contents(target), OldBytes);
+    QCOMPARE(entries(folder.path()), QStringList{QStringLiteral("old.mdb")});
+}
+
+QTEST_GUILESS_MAIN(TestReportSave)
+#include "tst_reportsave.moc"
