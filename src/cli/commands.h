@@ -7,6 +7,7 @@
 // returns the exit code: 0 success, 1 failure (message on stderr), 2 usage error.
 int runCheckCommand(const QStringList& arguments);
 int runDumpCommand(const QStringList& arguments);
+int runReportCommand(const QStringList& arguments);
 
 // Exit codes shared by the commands.
 enum ExitCode { ExitSuccess = 0, ExitFailure = 1, ExitUsage = 2 };

@@ -1,4 +1,5 @@
-// veredo-cli: the check run and file inspection for batch use, over the same core as the GUI.
+// veredo-cli: the check run, the reports and file inspection for batch use, over the same
+// core as the GUI.
 
 #include "commands.h"
 
@@ -11,6 +12,10 @@ const char* const Usage =
     "  veredo-cli check [--labour | --no-labour] [--tolerance T] [--out FILE.mdb] PATH...\n"
     "      Imports the bid files (a folder's *.bsj then *.bsl, or single files) into a new\n"
     "      check database, runs the checks and prints the result summary.\n"
+    "  veredo-cli report DB.mdb [--tolerance T] [--tabs DIR] [--save FILE.mdb]\n"
+    "      Loads a check database into the report tabs (narrowed by the price tolerance,\n"
+    "      groups coloured) and lists the tabs, writes them as CSV files or saves them.\n"
+    "      veredo-cli report --help tells more.\n"
     "  veredo-cli dump BIDFILE [SEGMENT]\n"
     "      Lists the segments of a bid file, or prints one segment's table as CSV.\n"
     "  veredo-cli --help\n"
@@ -19,20 +24,17 @@ const char* const Usage =
 
 } // namespace
 
-QTextStream& standardOutput()
-{
+QTextStream& standardOutput() {
     static QTextStream out(stdout);
     return out;
 }
 
-QTextStream& standardError()
-{
+QTextStream& standardError() {
     static QTextStream err(stderr);
     return err;
 }
 
-int main(int argc, char* argv[])
-{
+int main(int argc, char* argv[]) {
     QCoreApplication app(argc, argv);
     QStringList arguments = app.arguments().mid(1);
     if (arguments.isEmpty()) {
@@ -46,6 +48,8 @@ int main(int argc, char* argv[])
     }
     if (command == u"check")
         return runCheckCommand(arguments);
+    if (command == u"report")
+        return runReportCommand(arguments);
     if (command == u"dump")
         return runDumpCommand(arguments);
     standardError() << QStringLiteral("veredo-cli: unknown command '%1'\n\n").arg(command)

@@ -142,7 +142,8 @@ bool copyTemplate(const QString& templatePath, QTemporaryFile& copy, QString& re
         return false;
     }
     if (!copy.open()) {
-        reason = copy.fileTemplate() + QStringLiteral("：") + copy.errorString();
+        reason = QStringLiteral("无法在文件夹 %1 中建立文件（%2）")
+                     .arg(QFileInfo(copy.fileTemplate()).absolutePath(), copy.errorString());
         return false;
     }
     const QByteArray bytes = source.readAll();

@@ -1,8 +1,13 @@
 // The benchmark's own program.
 //
-//   veredo-benchmark generate FOLDER [BIDDERS UNITS ITEMS]
+//   veredo-benchmark generate FOLDER [BIDDERS UNITS ITEMS] [--findings]
 //       writes a tender of BIDDERS BidFiles (default 20 × 3 unit projects × 3 000 bill items,
-//       with materials, measures, coefficient items, unpriced materials and labour lists)
+//       with materials, measures, coefficient items, unpriced materials and labour lists);
+//       with --findings every bid also gives the checks something to report: half of its bill
+//       items are priced differently in each unit project (a third of those within 0.50, a
+//       third with a description of their own per unit project), some bill items, unpriced
+//       materials and measures are priced 0, and half of the unpriced materials differ in
+//       price between unit projects
 //   veredo-benchmark read FOLDER
 //       reads every table Segment of every BidFile in the folder and reports records per
 //       second of the table reader alone (best of three passes)
@@ -43,7 +48,7 @@ const char16_t* const Names[] = {u"挖一般土方", u"回填方",   u"砖基础
 const char16_t* const Units[] = {u"m3", u"m3", u"m3", u"m3", u"m3", u"m2",
                                  u"m2", u"m",  u"m",  u"套", u"m2", u"m2"};
 
-BidProject tender(int bidder, int unitCount, int itemCount) {
+BidProject tender(int bidder, int unitCount, int itemCount, bool findings) {
     BidProject bid;
     bid.name = S(u"滨江新城产业园区一期工程");
     bid.client = S(u"滨江新城开发建设有限公司");
@@ -58,12 +63,31 @@ BidProject tender(int bidder, int unitCount, int itemCount) {
         unit.billItems.reserve(itemCount);
         for (int i = 0; i < itemCount; ++i) {
             const int kind = i % 12;
-            const double price = (10 + (i * 37) % 900) * factor;
+            double price = (10 + (i * 37) % 900) * factor;
+            QString description = S(u"1.部位：") + QString::number(i % 40 + 1) +
+                                  S(u"层\r\n2.材料：C30商品混凝土，按设计要求施工");
+            if (findings) {
+                switch (i % 6) {
+                case 0: // within a tolerance of 0.50
+                    price += 0.25 * u;
+                    break;
+                case 1:
+                    price += 4.0 * u;
+                    break;
+                case 2: // the same name and unit, another description and price
+                    price += 3.0 * u;
+                    description += S(u"（") + unit.name + S(u"）");
+                    break;
+                default:
+                    break;
+                }
+                if (i % 97 == 0 && u == 0)
+                    price = 0;
+            }
             BidBillItem item{.code = QStringLiteral("0101%1").arg(i + 1, 8, 10, QLatin1Char('0')),
                              .name = S(Names[kind]) + QString::number(i / 12 + 1),
                              .unit = S(Units[kind]),
-                             .description = S(u"1.部位：") + QString::number(i % 40 + 1) +
-                                            S(u"层\r\n2.材料：C30商品混凝土，按设计要求施工"),
+                             .description = description,
                              .quantity = QString::number(1 + (i * 13) % 500, 'f', 3),
                              .unitPrice = money(price)};
             for (int p = 0; p < 8; ++p)
@@ -76,20 +100,26 @@ BidProject tender(int bidder, int unitCount, int itemCount) {
                                                         .total = money(1000 * (c + 1) * factor),
                                                         .basis = S(u"人工费"),
                                                         .rate = QStringLiteral("1.5000")};
-        for (int m = 0; m < 50; ++m)
+        for (int m = 0; m < 50; ++m) {
+            double price = (20 + m) * factor;
+            if (findings && m % 2 == 0)
+                price += u;
+            if (findings && m == 1 && u == 0)
+                price = 0;
             unit.unpricedMaterials
                 << BidUnpricedMaterial{.name = S(u"主要材料") + QString::number(m + 1),
                                        .spec = QStringLiteral("规格%1").arg(m % 7),
                                        .unit = S(u"m"),
                                        .category = S(u"主材"),
-                                       .price = money((20 + m) * factor),
+                                       .price = money(price),
                                        .storageCharge = money(0.4),
                                        .quantity = QString::number(10 + m, 'f', 2)};
+        }
         for (int m = 0; m < 10; ++m)
             unit.measures << BidMeasure{
                 .code = QStringLiteral("0117070010%1").arg(m, 2, 10, QLatin1Char('0')),
                 .name = S(u"总价措施项目") + QString::number(m + 1),
-                .total = money(5000 * factor * (m + 1))};
+                .total = money(findings && m == 0 && u == 0 ? 0 : 5000 * factor * (m + 1))};
         for (int m = 0; m < 30; ++m)
             unit.otherMeasures << BidBillItem{
                 .code = QStringLiteral("0117010010%1").arg(m, 2, 10, QLatin1Char('0')),
@@ -118,13 +148,13 @@ BidProject tender(int bidder, int unitCount, int itemCount) {
     return bid;
 }
 
-int generate(const QString& folder, int bidders, int units, int items) {
+int generate(const QString& folder, int bidders, int units, int items, bool findings) {
     QDir().mkpath(folder);
     for (int b = 0; b < bidders; ++b) {
         QFile file(QDir(folder).filePath(
             QStringLiteral("投标%1.bsj").arg(b + 1, 2, 10, QLatin1Char('0'))));
         if (!file.open(QIODevice::WriteOnly) ||
-            file.write(BidFileBuilder::build(tender(b, units, items))) < 0)
+            file.write(BidFileBuilder::build(tender(b, units, items, findings))) < 0)
             return 1;
     }
     return 0;
@@ -208,16 +238,18 @@ int import(const QString& folder, const QString& templateFile, const QString& da
 
 int main(int argc, char* argv[]) {
     QCoreApplication app(argc, argv);
-    const QStringList args = app.arguments().mid(1);
+    QStringList args = app.arguments().mid(1);
+    const bool findings = args.removeAll(QStringLiteral("--findings")) > 0;
     if (args.size() >= 2 && args[0] == u"generate")
         return generate(args[1], args.value(2, QStringLiteral("20")).toInt(),
                         args.value(3, QStringLiteral("3")).toInt(),
-                        args.value(4, QStringLiteral("3000")).toInt());
+                        args.value(4, QStringLiteral("3000")).toInt(), findings);
     if (args.size() == 2 && args[0] == u"read")
         return read(args[1]);
     if (args.size() == 4 && args[0] == u"import")
         return import(args[1], args[2], args[3]);
-    QTextStream(stderr) << "usage: veredo-benchmark generate FOLDER [BIDDERS UNITS ITEMS]\n"
+    QTextStream(stderr) << "usage: veredo-benchmark generate FOLDER [BIDDERS UNITS ITEMS] "
+                           "[--findings]\n"
                            "       veredo-benchmark read FOLDER\n"
                            "       veredo-benchmark import FOLDER TEMPLATE DATABASE\n";
     return 2;
