@@ -51,10 +51,15 @@ CREATE TABLE 措施费表 (
     类别 TEXT, 文件名称 TEXT
 );
 
+-- 名称键 and 单位键 are 材料名称 and 单位 with full-width letters, digits and signs and the
+-- ideographic space folded to their half-width forms (NULL as ''), written by the import:
+-- material names typed by different estimators differ in this way, so the checks compare
+-- materials by these keys.
 CREATE TABLE 主材表 (
     来源 TEXT, 材料名称 TEXT, 类别属性 TEXT, 单位 TEXT,
     单价 REAL, 采保费 REAL, 损耗系数 REAL, 数量 REAL, 合价 REAL,
-    类别 TEXT, 文件名称 TEXT
+    类别 TEXT, 文件名称 TEXT,
+    名称键 TEXT, 单位键 TEXT
 );
 
 CREATE TABLE 工料机表 (
@@ -88,7 +93,7 @@ INSERT INTO 目录表 (ID, 检查项目, 报表位置, 错误数量, 说明) VAL
 (5, '主材单价为0', '主材设备检查', 0,
  '有数量而单价为0或没有填写的主材和设备。'),
 (6, '主材单价不一致', '主材设备检查', 0,
- '同一投标文件里材料名称和单位相同的主材、设备，在不同单位工程中报了不同的单价。同一组的各行排在一起。'),
+ '同一投标文件里材料名称和单位相同（全角与半角的字母、数字和符号视为相同）的主材、设备，在不同单位工程中报了不同的单价。同一组的各行排在一起。'),
 (7, '措施费为0', '措施费检查', 0,
  '合价为0或没有填写的措施项目，请核实是否漏报。'),
 (8, '工料机价格对比', '工料机表', NULL,
@@ -126,13 +131,15 @@ WHERE 文件名称 IS NOT NULL
   AND substr(coalesce(项目编码, ''), 1, 4) <> '系数项目'
   AND substr(coalesce(项目编码, ''), 1, 6) <> '单列未计价材';
 
+-- Main materials with their group keys: the half-width name and unit the import wrote. A row
+-- written without them (by anything but the import) groups by its name and unit as written.
 CREATE VIEW 主材明细 AS
 SELECT rowid AS 行号,
        CASE WHEN instr(文件名称, '\') > 0 THEN substr(文件名称, 1, instr(文件名称, '\') - 1)
             ELSE coalesce(文件名称, '') END AS 投标文件,
-       coalesce(材料名称, '') AS 名称键,
-       coalesce(单位, '') AS 单位键,
-       *
+       coalesce(名称键, 材料名称, '') AS 名称键,
+       coalesce(单位键, 单位, '') AS 单位键,
+       来源, 材料名称, 类别属性, 单位, 单价, 采保费, 损耗系数, 数量, 合价, 类别, 文件名称
 FROM 主材表
 WHERE 文件名称 IS NOT NULL;
 
@@ -147,7 +154,7 @@ CREATE INDEX 清单计价表_分组 ON 清单计价表 (
 CREATE INDEX 主材表_分组 ON 主材表 (
     (CASE WHEN instr(文件名称, '\') > 0 THEN substr(文件名称, 1, instr(文件名称, '\') - 1)
           ELSE coalesce(文件名称, '') END),
-    coalesce(材料名称, ''), coalesce(单位, ''), 单价)
+    coalesce(名称键, 材料名称, ''), coalesce(单位键, 单位, ''), 单价)
     WHERE 文件名称 IS NOT NULL;
 
 ------------------------------------------------------------------------------------------
@@ -205,7 +212,7 @@ SELECT 文件名称, 类别, 类别属性, 来源, 材料名称, 单位, 单价,
        合价, 采保费, 损耗系数
 FROM 主材明细
 WHERE trim(单位键, ' 　') = ''
-ORDER BY 投标文件, 名称键, 文件名称, 行号;
+ORDER BY 投标文件, 名称键, 单位键, 文件名称, 行号;
 
 CREATE VIEW 主材表单价为0查询 AS
 SELECT 文件名称, 类别, 类别属性, 来源, 材料名称, 单位, 单价, 数量,
@@ -215,7 +222,9 @@ FROM 主材明细
 WHERE (单价 = 0 OR 单价 IS NULL) AND coalesce(数量, 0) <> 0
 ORDER BY 投标文件, 名称键, 单位键, 文件名称, 行号;
 
--- Groups of one BidFile with the same material name and unit but more than one price.
+-- Groups of one BidFile with the same material name and unit (in their half-width forms) but
+-- more than one price. The rows show the name and unit as written; the rows of a group follow
+-- one another.
 CREATE VIEW 主材表单价不一致查询 AS
 SELECT 文件名称, 类别, 类别属性, 来源, 材料名称, 单位, 单价, 数量,
        '单价不一致/按材料名称、单位分组' AS 检查结果,
@@ -284,14 +293,15 @@ ORDER BY 类别属性, 材料名称, 单位, 投标文件;
 -- 8 最低价, 9 最高价 (of that material among all BidFiles).
 CREATE VIEW 主材设备表查询 AS
 WITH 每家 AS (
-    SELECT 投标文件, coalesce(类别属性, '') AS 类别属性, 名称键 AS 材料名称, 单位键 AS 单位,
+    SELECT 投标文件, coalesce(类别属性, '') AS 类别属性, coalesce(材料名称, '') AS 材料名称,
+           coalesce(单位, '') AS 单位,
            CASE WHEN total(CASE WHEN 单价 IS NOT NULL THEN 数量 END) <> 0
                 THEN total(单价 * 数量) / total(CASE WHEN 单价 IS NOT NULL THEN 数量 END)
                 ELSE avg(单价) END AS 单价,
            total(数量) AS 数量,
            total(合价) AS 合价
     FROM 主材明细
-    GROUP BY 投标文件, coalesce(类别属性, ''), 名称键, 单位键
+    GROUP BY 投标文件, coalesce(类别属性, ''), coalesce(材料名称, ''), coalesce(单位, '')
 )
 SELECT CASE WHEN 投标文件 = '' THEN '（未标明文件）' ELSE 投标文件 END AS 文件名称,
        类别属性, 材料名称, 单位, 单价, 数量, 合价,

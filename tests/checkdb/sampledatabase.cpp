@@ -1,6 +1,7 @@
 #include "sampledatabase.h"
 
 #include "connection.h"
+#include "halfwidth.h"
 #include "testfolder.h"
 
 #include <QDir>
@@ -33,15 +34,19 @@ const char* const Rows[] = {
     "('0001000001', '010101001001', '挖土方', 'm3', '一类土', 10, 30, 300, 'T', 'B.bsj\\土建'),"
     "('0001000002', '010401001001', '砌砖墙', 'm3', '240墙', 3, 310, 930, 'T', 'B.bsj\\土建')",
 
-    // Main materials.
-    "INSERT INTO 主材表 (来源, 材料名称, 类别属性, 单位, 单价, 数量, 合价, 类别, 文件名称) VALUES "
-    "('0001000001', '水泥', '材料', '', 450, 10, 4500, 'T', 'A.bsj\\土建')," // empty unit
-    "('0002000001', '水泥', '材料', NULL, 450, 2, 900, 'A', 'A.bsj\\安装')," // no unit
-    "('0001000002', '钢材', '材料', 't', 0, 2, 0, 'T', 'A.bsj\\土建'),"      // price 0
-    "('0001000003', '砂', '材料', 'm3', 0, 0, 0, 'T', 'A.bsj\\土建'),"       // 0 but unused
-    "('0001000004', '碎石', '材料', 'm3', 80, 5, 400, 'T', 'A.bsj\\土建'),"  // two prices
-    "('0002000002', '碎石', '材料', 'm3', 85, 3, 255, 'A', 'A.bsj\\安装'),"  //   in bid A
-    "('0001000004', '碎石', '材料', 'm3', 90, 4, 360, 'T', 'B.bsj\\土建')",  // B: its own
+    // Main materials, with the keys the import writes (a missing unit keyed as '').
+    "INSERT INTO 主材表 (来源, 材料名称, 类别属性, 单位, 单价, 数量, 合价, 类别, 文件名称, 名称键, "
+    "单位键) VALUES "
+    // An empty unit and a missing one.
+    "('0001000001', '水泥', '材料', '', 450, 10, 4500, 'T', 'A.bsj\\土建', '水泥', ''),"
+    "('0002000001', '水泥', '材料', NULL, 450, 2, 900, 'A', 'A.bsj\\安装', '水泥', ''),"
+    // Priced 0 with a quantity; priced 0 but not used.
+    "('0001000002', '钢材', '材料', 't', 0, 2, 0, 'T', 'A.bsj\\土建', '钢材', 't'),"
+    "('0001000003', '砂', '材料', 'm3', 0, 0, 0, 'T', 'A.bsj\\土建', '砂', 'm3'),"
+    // Two prices in bid A; bid B's own price is not compared with them.
+    "('0001000004', '碎石', '材料', 'm3', 80, 5, 400, 'T', 'A.bsj\\土建', '碎石', 'm3'),"
+    "('0002000002', '碎石', '材料', 'm3', 85, 3, 255, 'A', 'A.bsj\\安装', '碎石', 'm3'),"
+    "('0001000004', '碎石', '材料', 'm3', 90, 4, 360, 'T', 'B.bsj\\土建', '碎石', 'm3')",
 
     // Measures.
     "INSERT INTO 措施费表 (来源, 项目编码, 项目名称, 计量单位, 说明, 工程量, 单价, 合价, 类别, "
@@ -74,14 +79,46 @@ QString templatePath(const QString& name) {
     return TestFolder::builtProgramFolder() + QStringLiteral("/data/") + name;
 }
 
-QString create(const QString& folder, const QString& name) {
+QString createEmpty(const QString& folder, const QString& name) {
     const QString path = QDir(folder).filePath(name);
     QFile::remove(path);
     if (!QFile::copy(templatePath(QStringLiteral("access01.dat")), path))
         return {};
     QFile::setPermissions(path, QFile::permissions(path) | QFile::WriteOwner);
+    return path;
+}
+
+bool addMaterials(const QString& path, const QList<Material>& materials) {
+    const QString columns = QStringLiteral(
+        "INSERT INTO 主材表 (来源, 类别属性, 数量, 类别, 材料名称, 单位, 单价, 合价, 文件名称");
+    const QString values = QStringLiteral(") VALUES ('0001', '主材', 1, '', ?, ?, ?, ?, ?");
+    const QString keyed =
+        columns + QStringLiteral(", 名称键, 单位键") + values + QStringLiteral(", ?, ?)");
+    const QString unkeyed = columns + values + u')';
+
     Connection connection;
     if (!connection.open(path) || !connection.beginTransaction())
+        return false;
+    for (const Material& m : materials) {
+        const SqlValue price = SqlValue::bare(QString::number(m.price, 'g', 15));
+        Statement insert{m.keyed ? keyed : unkeyed,
+                         {SqlValue::quoted(m.name), SqlValue::quoted(m.unit), price, price,
+                          SqlValue::quoted(m.file)}};
+        if (m.keyed)
+            insert.values << SqlValue::quoted(HalfWidth::fold(m.name))
+                          << SqlValue::quoted(HalfWidth::fold(m.unit));
+        if (!connection.execute(insert)) {
+            qWarning("%s", qPrintable(connection.lastError()));
+            return false;
+        }
+    }
+    return connection.commitTransaction();
+}
+
+QString create(const QString& folder, const QString& name) {
+    const QString path = createEmpty(folder, name);
+    Connection connection;
+    if (path.isEmpty() || !connection.open(path) || !connection.beginTransaction())
         return {};
     for (const char* sql : Rows)
         if (!connection.execute(QString::fromUtf8(sql))) {

@@ -18,6 +18,8 @@
 
 using Counts = std::array<qint64, 7>;
 Q_DECLARE_METATYPE(Counts)
+using Materials = QList<SampleDatabase::Material>;
+Q_DECLARE_METATYPE(Materials)
 
 namespace {
 
@@ -34,6 +36,7 @@ class TestCheckDbRun : public QObject {
 private slots:
     void summary_data();
     void summary();
+    void runChecksCountsWhatTheQueriesReturn_data();
     void runChecksCountsWhatTheQueriesReturn();
     void runChecksOnAnEmptyDatabase();
     void runChecksReportsWhatCouldNotRun_data();
@@ -85,10 +88,31 @@ void TestCheckDbRun::summary() {
     }
 }
 
+void TestCheckDbRun::runChecksCountsWhatTheQueriesReturn_data() {
+    QTest::addColumn<Materials>("added"); // materials added to the sample
+    QTest::addColumn<Counts>("expected");
+
+    QTest::newRow("sample") << Materials{} << Counts{2, 3, 2, 2, 1, 2, 2};
+    // One name in both widths at two prices in bid A: one more group of two rows. Bid B's row
+    // of that name is not compared with them.
+    QTest::newRow("sample and a material named in both widths")
+        << Materials{{QStringLiteral("A.bsj\\土建"), QStringLiteral("钢筋ＨＲＢ４００"),
+                      QStringLiteral("t"), 4100},
+                     {QStringLiteral("A.bsj\\安装"), QStringLiteral("钢筋HRB400"),
+                      QStringLiteral("t"), 4150},
+                     {QStringLiteral("B.bsj\\土建"), QStringLiteral("钢筋HRB400"),
+                      QStringLiteral("t"), 4200}}
+        << Counts{2, 3, 2, 2, 1, 4, 2};
+}
+
 void TestCheckDbRun::runChecksCountsWhatTheQueriesReturn() {
+    QFETCH(Materials, added);
+    QFETCH(Counts, expected);
+
     QTemporaryDir dir;
     const QString path = SampleDatabase::create(dir.path());
     QVERIFY(!path.isEmpty());
+    QVERIFY(SampleDatabase::addMaterials(path, added));
 
     Connection connection;
     RecordSet records;
@@ -100,7 +124,7 @@ void TestCheckDbRun::runChecksCountsWhatTheQueriesReturn() {
     counts.fill(-1);
     const QString summary = RunChecks(path, connection, records, counts);
     QVERIFY(!connection.isOpen());
-    QCOMPARE(counts, (Counts{2, 3, 2, 2, 1, 2, 2}));
+    QCOMPARE(counts, expected);
     QCOMPARE(summary, CheckSummary(counts));
 
     QVERIFY(connection.open(path));

@@ -14,6 +14,7 @@
 namespace {
 
 using Rows = QStringList;
+using Materials = QList<SampleDatabase::Material>;
 
 // The rows of a query, each as the texts of the given columns (from 1) joined by "|".
 Rows readRows(RecordSet& records, const QList<int>& columns) {
@@ -49,6 +50,8 @@ QStringList columnKinds(Connection& connection, const QString& table) {
 
 } // namespace
 
+Q_DECLARE_METATYPE(Materials)
+
 class TestCheckDbTemplates : public QObject {
     Q_OBJECT
 
@@ -57,6 +60,8 @@ private slots:
 
     void checkQueries_data();
     void checkQueries();
+    void materialChecksGroupByHalfWidthForms_data();
+    void materialChecksGroupByHalfWidthForms();
     void listingQueries_data();
     void listingQueries();
 
@@ -141,6 +146,103 @@ void TestCheckDbTemplates::checkQueries() {
                  "the unit price in column 7 is a number");
     }
     QVERIFY(records.fieldCount() <= 17);
+}
+
+void TestCheckDbTemplates::materialChecksGroupByHalfWidthForms_data() {
+    QTest::addColumn<int>("check"); // from 4 to 6, as numbered in the catalogue
+    QTest::addColumn<Materials>("materials");
+    QTest::addColumn<Rows>("rows"); // 文件名称 | 材料名称 | 单位 | 单价, as the check returns them
+
+    const QString building = QStringLiteral("A.bsj\\土建");
+    const QString plumbing = QStringLiteral("A.bsj\\安装");
+    const QString other = QStringLiteral("B.bsj\\土建");
+    const QString rebar = QStringLiteral("钢筋HRB400");
+    const QString wideRebar = QStringLiteral("钢筋ＨＲＢ４００");
+    const QString t = QStringLiteral("t");
+
+    QTest::newRow("full-width and half-width name at two prices: one group")
+        << 6 << Materials{{building, wideRebar, t, 4100}, {plumbing, rebar, t, 4150}}
+        << Rows{QStringLiteral("A.bsj\\土建|钢筋ＨＲＢ４００|t|4100"),
+                QStringLiteral("A.bsj\\安装|钢筋HRB400|t|4150")};
+    QTest::newRow("full-width and half-width unit at two prices: one group")
+        << 6
+        << Materials{{building, QStringLiteral("中砂"), QStringLiteral("ｍ３"), 60},
+                     {plumbing, QStringLiteral("中砂"), QStringLiteral("m3"), 65}}
+        << Rows{QStringLiteral("A.bsj\\土建|中砂|ｍ３|60"),
+                QStringLiteral("A.bsj\\安装|中砂|m3|65")};
+    QTest::newRow("names equal but for full-width signs and spaces, one price: no finding")
+        << 6
+        << Materials{{building, QStringLiteral("水泥　Ｐ．Ｏ４２．５"), t, 480},
+                     {plumbing, QStringLiteral("水泥 P.O42.5"), t, 480}}
+        << Rows{};
+    QTest::newRow("the same material in two bids is not compared")
+        << 6 << Materials{{building, wideRebar, t, 4100}, {other, rebar, t, 4150}} << Rows{};
+    // As written, 钢筋HRB500 sorts between 钢筋HRB400 and 钢筋ＨＲＢ４００.
+    QTest::newRow("the rows of a group stay together")
+        << 6
+        << Materials{{building, rebar, t, 4150},
+                     {building, QStringLiteral("钢筋HRB500"), t, 4300},
+                     {plumbing, QStringLiteral("钢筋HRB500"), t, 4350},
+                     {plumbing, wideRebar, t, 4100},
+                     {other, wideRebar, t, 4200}}
+        << Rows{QStringLiteral("A.bsj\\土建|钢筋HRB400|t|4150"),
+                QStringLiteral("A.bsj\\安装|钢筋ＨＲＢ４００|t|4100"),
+                QStringLiteral("A.bsj\\土建|钢筋HRB500|t|4300"),
+                QStringLiteral("A.bsj\\安装|钢筋HRB500|t|4350")};
+    QTest::newRow("rows written without keys group by name and unit as written")
+        << 6
+        << Materials{{building, wideRebar, t, 4100, false},
+                     {plumbing, rebar, t, 4150, false},
+                     {plumbing, QStringLiteral("碎石"), QStringLiteral("m3"), 80, false}}
+        << Rows{};
+    // Checks 4 and 5 keep the same order, so that tab 3 stays grouped alike.
+    QTest::newRow("empty units: a name in both widths together")
+        << 4
+        << Materials{{building, rebar, QString(), 4100},
+                     {building, QStringLiteral("钢筋HRB500"), QString(), 4300},
+                     {plumbing, wideRebar, QStringLiteral("　"), 4150},
+                     {plumbing, QStringLiteral("钢材"), t, 4000}}
+        << Rows{QStringLiteral("A.bsj\\土建|钢筋HRB400||4100"),
+                QStringLiteral("A.bsj\\安装|钢筋ＨＲＢ４００|　|4150"),
+                QStringLiteral("A.bsj\\土建|钢筋HRB500||4300")};
+    QTest::newRow("prices of 0: a name in both widths together")
+        << 5
+        << Materials{{building, rebar, t, 0},
+                     {building, QStringLiteral("钢筋HRB500"), t, 0},
+                     {plumbing, wideRebar, QStringLiteral("ｔ"), 0},
+                     {plumbing, QStringLiteral("钢材"), t, 4000}}
+        << Rows{QStringLiteral("A.bsj\\土建|钢筋HRB400|t|0"),
+                QStringLiteral("A.bsj\\安装|钢筋ＨＲＢ４００|ｔ|0"),
+                QStringLiteral("A.bsj\\土建|钢筋HRB500|t|0")};
+}
+
+// Check 6 compares materials by the half-width forms of name and unit, within one bid; what
+// it counts is what it returns. Checks 4 to 6 list the rows of a name and unit in both widths
+// one after another.
+void TestCheckDbTemplates::materialChecksGroupByHalfWidthForms() {
+    QFETCH(int, check);
+    QFETCH(Materials, materials);
+    QFETCH(Rows, rows);
+
+    const QString path = SampleDatabase::createEmpty(m_dir.path(), QStringLiteral("widths.mdb"));
+    QVERIFY(!path.isEmpty());
+    QVERIFY(SampleDatabase::addMaterials(path, materials));
+
+    Connection connection;
+    QVERIFY(connection.open(path));
+    RecordSet records;
+    records.attach(&connection);
+    const QString query = CheckNames::CheckQueries[check - 1];
+    const QString label = check == 4   ? CheckNames::LabelEmptyUnit
+                          : check == 5 ? CheckNames::LabelZeroMaterialPrice
+                                       : CheckNames::LabelMaterialPrices;
+    QVERIFY2(records.open(QStringLiteral("exec ") + query), qPrintable(connection.lastError()));
+    QCOMPARE(readRows(records, {1, 5, 6, 7}), rows);
+    for (records.moveFirst(); !records.atEnd(); records.moveNext())
+        QCOMPARE(records.valueText(8), label);
+
+    QVERIFY(records.open(QStringLiteral("SELECT count(*) FROM \"%1\"").arg(query)));
+    QCOMPARE(records.valueInteger(0), rows.size());
 }
 
 void TestCheckDbTemplates::listingQueries_data() {
@@ -258,7 +360,8 @@ void TestCheckDbTemplates::importTablesHaveTheirColumns_data() {
     QTest::newRow("措施费表") << QStringLiteral("措施费表") << detail;
     QTest::newRow("主材表") << QStringLiteral("主材表")
                             << QStringLiteral("来源 T,材料名称 T,类别属性 T,单位 T,单价 N,采保费 N,"
-                                              "损耗系数 N,数量 N,合价 N,类别 T,文件名称 T");
+                                              "损耗系数 N,数量 N,合价 N,类别 T,文件名称 T,"
+                                              "名称键 T,单位键 T");
     QTest::newRow("工料机表") << QStringLiteral("工料机表")
                               << QStringLiteral(
                                      "来源 T,材料名称 T,类别属性 T,单位 T,定额单价 N,单价 N,"
