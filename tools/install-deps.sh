@@ -4,11 +4,13 @@
 set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config
-  qt6-base-dev qt6-base-dev-tools libgl-dev
+  qt6-base-dev qt6-base-dev-tools libgl-dev qt6-translations-l10n
   libsqlite3-dev sqlite3
+  libgsf-1-dev libxlsxwriter-dev
   fonts-noto-cjk
   xvfb xauth x11-apps imagemagick
-  python3-dbfread python3-dbf
+  python3-dbfread python3-dbf python3-xlrd python3-openpyxl
+  libreoffice-calc-nogui
   bc time
 )
 missing=()

@@ -3,7 +3,9 @@
 #include <QDialogButtonBox>
 #include <QEvent>
 #include <QFileInfo>
+#include <QHeaderView>
 #include <QPushButton>
+#include <QTreeView>
 
 BidPathDialog::BidPathDialog(QWidget* parent, const QString& title) : QFileDialog(parent, title) {
     setObjectName(QStringLiteral("文件夹浏览"));
@@ -12,7 +14,9 @@ BidPathDialog::BidPathDialog(QWidget* parent, const QString& title) : QFileDialo
     setOption(QFileDialog::ShowDirsOnly, false);
     setFileMode(QFileDialog::Directory);
     setAcceptMode(QFileDialog::AcceptOpen);
-    setNameFilter(QStringLiteral("所有文件 (*)"));
+    setNameFilters({QStringLiteral("Veredo文件 (*.bsj *.bsl)"), QStringLiteral("所有文件 (*)")});
+    setViewMode(QFileDialog::Detail);
+    resize(780, 440);
     setLabelText(QFileDialog::LookIn, QStringLiteral("查找范围："));
     setLabelText(QFileDialog::FileName, QStringLiteral("文件夹或文件："));
     setLabelText(QFileDialog::FileType, QStringLiteral("显示："));
@@ -24,6 +28,14 @@ BidPathDialog::BidPathDialog(QWidget* parent, const QString& title) : QFileDialo
     if (QPushButton* button = acceptButton()) {
         button->installEventFilter(this);
         button->setEnabled(true);
+    }
+    // Columns wide enough for a bid's name, its size and the date it was written.
+    if (auto* view = findChild<QTreeView*>(QStringLiteral("treeView"))) {
+        view->header()->setStretchLastSection(false);
+        view->setColumnWidth(0, 320);
+        view->setColumnWidth(1, 80);
+        view->setColumnWidth(2, 60);
+        view->setColumnWidth(3, 170);
     }
 }
 

@@ -5,15 +5,17 @@
 #include "mainwindow.h"
 #include "messageboxprompter.h"
 #include "programfolder.h"
+#include "translations.h"
 
 #include <QApplication>
 
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
+    InstallChineseTranslation(app);
     AppState state;
     state.programFolder = ProgramFolder::ofExecutable();
     MessageBoxPrompter prompter;
-    DialogPathChooser pathChooser;
+    DialogPathChooser pathChooser(state.programFolder.settingsFile(), state.programFolder.root());
     MainWindow window(state, prompter, pathChooser);
     window.show();
     return app.exec();

@@ -1,5 +1,6 @@
 #include "mainwindow.h"
 
+#include "aboutwindow.h"
 #include "checkcommand.h"
 #include "filechooser.h"
 #include "filedialogs.h"
@@ -10,6 +11,7 @@
 #include "runenvironment.h"
 #include "settingsfile.h"
 #include "steparrows.h"
+#include "versioncheck.h"
 #include "windowprogress.h"
 
 #include <QAction>
@@ -82,6 +84,7 @@ MainWindow::MainWindow(AppState& state, Prompter& prompter, PathChooser& pathCho
     LoadSettings();
     m_creditLabel->setText(creditLine());
     showReadme();
+    VersionCheck::start(*m_creditLabel, m_state.programFolder, creditLine());
 }
 
 MainWindow::~MainWindow() {
@@ -143,10 +146,12 @@ void MainWindow::buildSettingsPanel() {
     placed(new QLabel(QStringLiteral("1、综合单价检查允许偏差值(元)："), m_settingsPanel),
            QStringLiteral("标签1"), 16, 24, 200, 16);
     m_toleranceBox =
-        placed(new QLineEdit(m_settingsPanel), QStringLiteral("编辑框2"), 216, 24, 32, 16);
+        placed(new QLineEdit(m_settingsPanel), QStringLiteral("编辑框2"), 216, 24, 56, 16);
+    // Wide enough for "9999.99" whole; the designed 32 pixels cut "123.45".
     m_toleranceBox->setTextMargins(0, 0, 0, 0);
     m_toleranceArrows =
-        placed(new StepArrows(m_settingsPanel), QStringLiteral("编辑框2_箭头"), 248, 24, 12, 16);
+        placed(new StepArrows(m_settingsPanel), QStringLiteral("编辑框2_箭头"), 272, 24, 12, 16);
+    m_toleranceArrows->attachKeys(m_toleranceBox);
     connect(m_toleranceArrows, &StepArrows::stepped, this, &MainWindow::stepTolerance);
 
     m_analyseBox = placed(new QCheckBox(QStringLiteral("2、导入分析人工辅料机械"), m_settingsPanel),
@@ -221,7 +226,7 @@ void MainWindow::toolbarItemClicked(int index) {
             toggleSettingsPanel();
         break;
     case 7:
-        // The about window comes with its own change; nothing to open yet.
+        AboutWindow::open(caption(), m_state, m_prompter, this);
         break;
     default:
         break;

@@ -1,5 +1,6 @@
 #include "reportbrowser.h"
 
+#include "aboutwindow.h"
 #include "filedialogs.h"
 #include "loadcheckdatabase.h"
 #include "mainwindow.h"
@@ -289,8 +290,7 @@ void ReportBrowser::printCommand() {
 }
 
 void ReportBrowser::helpCommand() {
-    m_prompter.tell(PromptIcon::Information, QStringLiteral("关于"),
-                    MainWindow::caption() + u'\n' + MainWindow::creditLine());
+    AboutWindow::open(MainWindow::caption(), m_state, m_prompter, this);
 }
 
 void ReportBrowser::runInBackground(std::function<void(Progress&)> work,

@@ -1,5 +1,7 @@
 #include "steparrows.h"
 
+
+#include <QKeyEvent>
 #include <QToolButton>
 
 namespace {
@@ -26,4 +28,20 @@ void StepArrows::resizeEvent(QResizeEvent*) {
     const int upper = height() / 2;
     m_up->setGeometry(0, 0, width(), upper);
     m_down->setGeometry(0, upper, width(), height() - upper);
+}
+
+void StepArrows::attachKeys(QWidget* box) {
+    m_box = box;
+    box->installEventFilter(this);
+}
+
+bool StepArrows::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_box && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Up || key == Qt::Key_Down) {
+            emit stepped(key == Qt::Key_Up ? 1 : -1);
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }

@@ -11,6 +11,9 @@ class StepArrows : public QWidget {
 public:
     explicit StepArrows(QWidget* parent = nullptr);
 
+    // The Up and Down keys in box step like the arrows.
+    void attachKeys(QWidget* box);
+
     QToolButton* upButton() const { return m_up; }
     QToolButton* downButton() const { return m_down; }
 
@@ -19,8 +22,10 @@ signals:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     QToolButton* m_up;
     QToolButton* m_down;
+    QWidget* m_box = nullptr;
 };

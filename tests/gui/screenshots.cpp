@@ -9,6 +9,7 @@
 #include "mainwindow.h"
 #include "messageboxprompter.h"
 #include "reportbrowser.h"
+#include "translations.h"
 #include "scriptedpathchooser.h"
 
 #include <QApplication>
@@ -22,6 +23,7 @@
 
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
+    InstallChineseTranslation(app);
     const QStringList args = QCoreApplication::arguments();
     if (args.size() != 3 && args.size() != 4) {
         qWarning("usage: gui_screenshots PROGRAM_FOLDER OUTPUT_FOLDER [BID_FOLDER]");
@@ -48,7 +50,8 @@ int main(int argc, char* argv[]) {
         window.toolbarItemClicked(5);
         save(window, QStringLiteral("settings-panel.png"));
         BidPathDialog browser(&window, QStringLiteral("选择Veredo文件(*.bsj;*.bsl)所在的文件夹"));
-        browser.setDirectory(QDir(args.at(1)).filePath(QStringLiteral("data")));
+        browser.setDirectory(QDir(QDir(args.at(1)).filePath(QStringLiteral("../../samples")))
+                                 .absolutePath());
         browser.show();
         save(browser, QStringLiteral("folder-browser.png"));
         return saved ? 0 : 1;

@@ -148,7 +148,7 @@ void TestMainWindow::controls_data() {
     row(u"超级链接框1", {216, 280, 264, 16}, u"版本：2.01  Veredo标书检查");
     row(u"分组框_设置", {208, 40, 312, 176}, u"设置");
     row(u"标签1", {16, 24, 200, 16}, u"1、综合单价检查允许偏差值(元)：");
-    row(u"编辑框2", {216, 24, 32, 16}, u"");
+    row(u"编辑框2", {216, 24, 56, 16}, u"");
     row(u"选择框_人材机", {16, 48, 248, 24}, u"2、导入分析人工辅料机械");
     row(u"标签2", {16, 64, 272, 24}, u"    注：导入分析工料机需要时间较长。");
     row(u"选择框_临时文件", {16, 96, 248, 24}, u"3、剔除临时数据库文件");
@@ -497,6 +497,11 @@ void TestMainWindow::spinner() {
         QToolButton* arrow = press == QLatin1Char('+') ? up : down;
         QTest::mouseClick(arrow, Qt::LeftButton);
     }
+    QCOMPARE(box->text(), shown);
+    // The Up and Down keys in the box step the same way.
+    box->setText(start);
+    for (QChar press : presses)
+        QTest::keyClick(box, press == QLatin1Char('+') ? Qt::Key_Up : Qt::Key_Down);
     QCOMPARE(box->text(), shown);
     // The step changes only the box.
     QCOMPARE(f.state.settings.priceTolerance, 0.5f);
