@@ -12,7 +12,7 @@ const char* const Usage =
     "  veredo-cli check [--labour | --no-labour] [--tolerance T] [--out FILE.mdb] PATH...\n"
     "      Imports the bid files (a folder's *.bsj then *.bsl, or single files) into a new\n"
     "      check database, runs the checks and prints the result summary.\n"
-    "  veredo-cli report DB.mdb [--tolerance T] [--tabs DIR] [--save FILE.mdb]\n"
+    "  veredo-cli report DB.mdb [--tolerance T] [--tabs DIR] [--xls FILE] [--save FILE.mdb]\n"
     "      Loads a check database into the report tabs (narrowed by the price tolerance,\n"
     "      groups coloured) and lists the tabs, writes them as CSV files or saves them.\n"
     "      veredo-cli report --help tells more.\n"

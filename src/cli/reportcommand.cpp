@@ -4,6 +4,7 @@
 #include "commands.h"
 
 #include "appstate.h"
+#include "exportreports.h"
 #include "loadcheckdatabase.h"
 #include "numbertext.h"
 #include "programfolder.h"
@@ -21,14 +22,15 @@
 namespace {
 
 const char* const ReportUsage =
-    "Usage: veredo-cli report DB.mdb [--tolerance T] [--tabs DIR] [--save FILE.mdb]\n"
+    "Usage: veredo-cli report DB.mdb [--tolerance T] [--tabs DIR] [--xls FILE] [--save FILE.mdb]\n"
     "  Loads a check database (or a saved report) into the report tabs as the report\n"
     "  browser does: the unit-price report is narrowed by the price tolerance and the\n"
     "  groups are coloured; a saved report is shown as stored.\n"
-    "  Without --tabs or --save it prints one line per tab: number, caption, data rows.\n"
+    "  Without --tabs, --xls or --save it prints one line per tab: number, caption, data rows.\n"
     "\n"
     "  --tolerance T    price tolerance in yuan (default: data/设置.ini beside the program)\n"
     "  --tabs DIR       writes one UTF-8 CSV file per tab into DIR (1-目录.csv ...)\n"
+    "  --xls FILE       exports the tabs to a workbook (FILE.xls, or FILE.xlsx)\n"
     "  --save FILE.mdb  saves the tabs as a report database\n"
     "  --help           shows this text\n"
     "\n"
@@ -38,6 +40,7 @@ struct ReportOptions {
     std::optional<float> tolerance;
     QString tabs;
     QString save;
+    QString xls;
     QStringList databases;
     bool help = false;
 };
@@ -45,7 +48,7 @@ struct ReportOptions {
 int usageError(const QString& message) {
     standardError() << QStringLiteral("veredo-cli report: ") << message
                     << QStringLiteral("\n用法：veredo-cli report DB.mdb [--tolerance T] "
-                                      "[--tabs DIR] [--save FILE.mdb]\n")
+                                      "[--tabs DIR] [--xls FILE] [--save FILE.mdb]\n")
                     << Qt::flush;
     return ExitUsage;
 }
@@ -96,6 +99,11 @@ std::optional<int> parse(const QStringList& arguments, ReportOptions& options) {
             if (!text || text->isEmpty())
                 return usageError(QStringLiteral("--tabs 缺少文件夹名"));
             options.tabs = *text;
+        } else if (name == u"--xls") {
+            const std::optional<QString> text = takeValue();
+            if (!text || text->isEmpty())
+                return usageError(QStringLiteral("--xls 缺少工作簿文件名"));
+            options.xls = *text;
         } else if (name == u"--save") {
             const std::optional<QString> text = takeValue();
             if (!text || text->isEmpty())
@@ -159,7 +167,7 @@ int runReportCommand(const QStringList& arguments) {
         return failure(reason + QStringLiteral("：") + database);
     }
 
-    if (options.tabs.isEmpty() && options.save.isEmpty()) {
+    if (options.tabs.isEmpty() && options.save.isEmpty() && options.xls.isEmpty()) {
         listTabs(book);
         return ExitSuccess;
     }
@@ -170,6 +178,19 @@ int runReportCommand(const QStringList& arguments) {
         progress.finish();
         if (!error.isEmpty())
             return failure(error);
+    }
+
+    if (!options.xls.isEmpty()) {
+        progress.message(QStringLiteral("导出工作簿：") + options.xls);
+        const ExportResult exported = ExportReports(
+            book, options.xls, folder.dataFile(QStringLiteral("excel01.dat")), progress);
+        progress.finish();
+        if (!exported.exported())
+            return failure(exported.message.isEmpty()
+                               ? QString(QStringLiteral("导出工作簿失败：") + options.xls)
+                               : exported.message);
+        if (const QString notice = ContinuationSheetsMessage(exported); !notice.isEmpty())
+            progress.message(notice);
     }
 
     if (!options.save.isEmpty()) {

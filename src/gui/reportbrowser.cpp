@@ -1,6 +1,7 @@
 #include "reportbrowser.h"
 
 #include "aboutwindow.h"
+#include "exportreports.h"
 #include "filedialogs.h"
 #include "loadcheckdatabase.h"
 #include "mainwindow.h"
@@ -276,9 +277,31 @@ void ReportBrowser::saveCommand() {
 }
 
 void ReportBrowser::exportCommand() {
-    m_prompter.tell(PromptIcon::Information, Ask,
-                    QStringLiteral("导出到电子表格的功能还没有提供。现在可以用“保存”把报表存为"
-                                   "检查表文件，或用“打印”打印当前报表。"));
+    if (busy())
+        return;
+    const QString path =
+        m_dialogs.saveFile(this, QStringLiteral("保存文件"),
+                           QStringLiteral("EXCEL文件(*.xls);;EXCEL 2007文件(*.xlsx)"),
+                           m_state.programFolder.workbookFolder(), QStringLiteral("xls"));
+    if (path.isEmpty())
+        return;
+    auto result = std::make_shared<ExportResult>();
+    const QString templatePath = m_state.programFolder.dataFile(QStringLiteral("excel01.dat"));
+    const ReportBook* book = m_book.get();
+    m_progressPanel->setTitle(QStringLiteral("正在保存文件"));
+    runInBackground(
+        [book, result, path, templatePath](Progress& progress) {
+            *result = ExportReports(*book, path, templatePath, progress);
+        },
+        [this, result] {
+            if (!result->exported()) {
+                if (!result->message.isEmpty())
+                    m_prompter.tell(PromptIcon::Question, result->title, result->message);
+                return;
+            }
+            if (const QString notice = ContinuationSheetsMessage(*result); !notice.isEmpty())
+                m_prompter.tell(PromptIcon::Information, Ask, notice);
+        });
 }
 
 void ReportBrowser::printCommand() {

@@ -196,6 +196,7 @@ private slots:
     void savedFileReadByPython();
     void refusedRowsAreReported();
     void reportsACheckRunOverTheSamples();
+    void exportsAWorkbook();
     void help();
     void exitCodes_data();
     void exitCodes();
@@ -480,6 +481,36 @@ void TestReportCommand::reportsACheckRunOverTheSamples() {
     }
 }
 
+void TestReportCommand::exportsAWorkbook() {
+    const QString python = QStringLiteral("/usr/bin/python3");
+    if (!QFile::exists(python))
+        QSKIP("no /usr/bin/python3 to read the workbook with");
+    CliFolder cli;
+    const QString database = fillCheckDatabase(cli, QStringLiteral("check.mdb"), false);
+    QVERIFY(!database.isEmpty());
+    const Run run =
+        cli.report({database, QStringLiteral("--tolerance=0.5"), QStringLiteral("--xls=out.xls")});
+    QCOMPARE(run.exitCode, 0);
+
+    // Sheet names and the unit-price sheet's names as Python's own reader sees them.
+    const QString script = QStringLiteral("import json, sys, xlrd\n"
+                                          "book = xlrd.open_workbook(sys.argv[1])\n"
+                                          "sheet = book.sheet_by_index(1)\n"
+                                          "print(json.dumps({'sheets': book.sheet_names(),\n"
+                                          "  'names': [sheet.cell_value(r, 3) for r in range(1, "
+                                          "sheet.nrows)]}, ensure_ascii=False))\n");
+    QProcess process;
+    process.start(python, {QStringLiteral("-c"), script, cli.path(QStringLiteral("out.xls"))});
+    QVERIFY(process.waitForFinished(60000));
+    QVERIFY2(process.exitCode() == 0, process.readAllStandardError().constData());
+    const QJsonObject read = QJsonDocument::fromJson(process.readAllStandardOutput()).object();
+    const QJsonArray sheets = read.value(QStringLiteral("sheets")).toArray();
+    QCOMPARE(sheets.size(), 8);
+    QCOMPARE(sheets.at(1).toString(), QStringLiteral("综合单价检查"));
+    QCOMPARE(read.value(QStringLiteral("names")).toArray().toVariantList(),
+             QVariantList({Box, Tile, Tile}));
+}
+
 void TestReportCommand::help() {
     CliFolder cli;
     const Run report = cli.report({QStringLiteral("--help")});
@@ -518,9 +549,14 @@ void TestReportCommand::exitCodes_data() {
     QTest::newRow("--save into a missing folder")
         << QStringList{db, QStringLiteral("--save"), QStringLiteral("no/such/saved.mdb")} << 1
         << QStringLiteral("复制文件失败");
+    QTest::newRow("--xls with another extension")
+        << QStringList{db, QStringLiteral("--xls"), QStringLiteral("x.csv")} << 1
+        << QStringLiteral("文件后缀名必须为‘.xls’");
+    QTest::newRow("--xls without a value")
+        << QStringList{db, QStringLiteral("--xls")} << 2 << QStringLiteral("--xls");
     QTest::newRow("unknown option")
-        << QStringList{db, QStringLiteral("--xls"), QStringLiteral("x.xls")} << 2
-        << QStringLiteral("未知的选项：--xls");
+        << QStringList{db, QStringLiteral("--frobnicate"), QStringLiteral("x.xls")} << 2
+        << QStringLiteral("未知的选项：--frobnicate");
     QTest::newRow("no argument") << QStringList{} << 2 << QStringLiteral("缺少检查数据库文件");
     QTest::newRow("two databases")
         << QStringList{db, db} << 2 << QStringLiteral("只能打开一个检查数据库文件");

@@ -21,6 +21,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QFile>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QPdfWriter>
@@ -96,6 +97,8 @@ private slots:
     void copyAndPaste();
     void saveWritesFileAndCaption();
     void failedSaveKeepsFileAndDirtyFlag();
+    void exportWritesWorkbook_data();
+    void exportWritesWorkbook();
     void closePrompt_data();
     void closePrompt();
     void runResults_data();
@@ -315,6 +318,34 @@ void TestReportBrowser::failedSaveKeepsFileAndDirtyFlag() {
     QCOMPARE(fileBytes(target), QByteArray("previous contents"));
     QCOMPARE(f.state.reportDirty, 1);
     QVERIFY(!f.browser->windowTitle().contains(QStringLiteral("old.mdb")));
+}
+
+void TestReportBrowser::exportWritesWorkbook_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("refusal");
+    QTest::newRow("xls") << QStringLiteral("报表.xls") << QString();
+    QTest::newRow("xlsx, capitals") << QStringLiteral("报表.XLSX") << QString();
+    QTest::newRow("other extension")
+        << QStringLiteral("报表.csv") << QStringLiteral("文件后缀名必须为‘.xls’");
+}
+
+void TestReportBrowser::exportWritesWorkbook() {
+    QFETCH(QString, name);
+    QFETCH(QString, refusal);
+    Fixture f;
+    QVERIFY(f.openLoaded(f.sample()));
+    const QString target = f.state.programFolder.workbookFolder() + u'/' + name;
+    f.dialogs.answerNext(target);
+    f.browser->toolbarItemClicked(2);
+    QVERIFY(f.waitIdle());
+    const ScriptedFileDialogs::Request& request = f.dialogs.requests().last();
+    QCOMPARE(request.title, QStringLiteral("保存文件"));
+    QCOMPARE(request.folder, f.state.programFolder.workbookFolder());
+    QCOMPARE(request.defaultSuffix, QStringLiteral("xls"));
+    QVERIFY(request.filter.startsWith(QStringLiteral("EXCEL文件(*.xls)")));
+    QCOMPARE(f.prompter.texts(), refusal.isEmpty() ? QStringList() : QStringList{refusal});
+    QCOMPARE(QFileInfo(target).size() > 0, refusal.isEmpty());
+    QCOMPARE(f.state.reportDirty, 0); // an export is not a save
 }
 
 void TestReportBrowser::closePrompt_data() {

@@ -1,0 +1,27 @@
+#include "workbookcontent.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// The width of a digit of the workbook font and the padding a column adds to its characters,
+// both in screen pixels at 96 dots per inch.
+constexpr double DigitPixels = 7;
+constexpr double PaddingPixels = 5;
+
+} // namespace
+
+int ColumnWidthFromPixels(int pixels) {
+    return static_cast<int>(std::lround(std::max(pixels, 0) * 256.0 / DigitPixels));
+}
+
+double ColumnCharactersWithoutPadding(int width) {
+    const double characters = width / 256.0;
+    const double pixels = characters * DigitPixels;
+    // A column narrower than one character plus its padding has its padding shrunk in the
+    // same proportion.
+    if (pixels < DigitPixels + PaddingPixels)
+        return pixels / (DigitPixels + PaddingPixels);
+    return (pixels - PaddingPixels) / DigitPixels;
+}
