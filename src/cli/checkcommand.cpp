@@ -4,22 +4,14 @@
 #include "commands.h"
 
 #include "appstate.h"
-#include "batchimport.h"
-#include "connection.h"
-#include "createcheckdatabase.h"
+#include "checkrun.h"
+#include "collectbidfiles.h"
 #include "decryptor.h"
-#include "findfiles.h"
-#include "importbidfile.h"
 #include "numbertext.h"
 #include "programfolder.h"
-#include "recordset.h"
-#include "runchecks.h"
 #include "settingsfile.h"
 #include "stderrprogress.h"
 #include "stderrprompter.h"
-
-#include <QFile>
-#include <QFileInfo>
 
 #include <optional>
 
@@ -29,13 +21,14 @@ struct CheckOptions {
     std::optional<bool> labour;
     std::optional<float> tolerance;
     QString out;
+    bool force = false;
     QStringList paths;
 };
 
 int usageError(const QString& message) {
     standardError() << QStringLiteral("veredo-cli check: ") << message
                     << QStringLiteral("\n用法：veredo-cli check [--labour | --no-labour] "
-                                      "[--tolerance T] [--out FILE.mdb] PATH...\n")
+                                      "[--tolerance T] [--out FILE.mdb [--force]] PATH...\n")
                     << Qt::flush;
     return ExitUsage;
 }
@@ -68,6 +61,8 @@ std::optional<int> parse(const QStringList& arguments, CheckOptions& options) {
         };
         if ((name == u"--labour" || name == u"--no-labour") && !value) {
             options.labour = name == u"--labour";
+        } else if (name == u"--force" && !value) {
+            options.force = true;
         } else if (name == u"--tolerance") {
             const std::optional<QString> text = takeValue();
             if (!text)
@@ -90,52 +85,43 @@ std::optional<int> parse(const QStringList& arguments, CheckOptions& options) {
     return std::nullopt;
 }
 
-bool isBidFileName(const QString& path) {
-    return path.endsWith(QStringLiteral(".bsj"), Qt::CaseInsensitive) ||
-           path.endsWith(QStringLiteral(".bsl"), Qt::CaseInsensitive);
-}
+// Prints the run's steps on stderr as they happen.
+class StderrRunEvents : public CheckRunEvents {
+public:
+    explicit StderrRunEvents(StderrProgress& progress) : m_progress(progress) {}
 
-// The BidFiles of every PATH in order: a folder's *.bsj then *.bsl, or the file itself.
-std::optional<int> collect(const QStringList& paths, QStringList& files) {
-    for (const QString& path : paths) {
-        const QFileInfo info(path);
-        if (!info.exists())
-            return usageError(path + QStringLiteral(" 文件或文件夹不存在或者为根目录"));
-        if (info.isDir()) {
-            const qsizetype before = files.size();
-            if (FindFiles(path, QStringLiteral("*.bsj|*.bsl"), files) == before)
-                return usageError(path +
-                                  QStringLiteral("：选择的文件夹中没有Veredo标书或量单文件"));
-        } else if (isBidFileName(path)) {
-            files << path;
-        } else {
-            return usageError(path + QStringLiteral("：选择的既不是文件夹也不是Veredo文件"));
-        }
+    void databaseReady(const QString& checkDatabase) override {
+        m_progress.message(QStringLiteral("检查数据库：") + checkDatabase);
     }
-    return std::nullopt;
-}
+    void importing(qsizetype index, qsizetype count, const QString& bidFile) override {
+        m_progress.message(
+            QStringLiteral("解密文件到数据库  %1/%2  %3").arg(index + 1).arg(count).arg(bidFile));
+    }
+    void imported() override {}
 
-// A fresh copy of the empty CheckDatabase at the given path, replacing what is there.
-bool copyTemplate(const ProgramFolder& folder, const QString& path, StderrPrompter& prompter) {
-    // A journal left by an interrupted earlier run would be played back into the fresh copy
-    // and damage it, so it goes with the old file.
-    const QStringList files{path, path + QStringLiteral("-journal"), path + QStringLiteral("-wal"),
-                            path + QStringLiteral("-shm")};
-    for (const QString& file : files) {
-        if (QFileInfo::exists(file) && !QFile::remove(file)) {
-            prompter.tell(PromptIcon::Error, QStringLiteral("错误提示："),
-                          QStringLiteral("无法替换已有的文件：") + file);
-            return false;
-        }
-    }
-    if (!QFile::copy(folder.dataFile(QStringLiteral("access01.dat")), path)) {
-        prompter.tell(PromptIcon::Question, QStringLiteral("错误提示："),
-                      QStringLiteral("建立数据库文件失败：") + path);
-        return false;
-    }
-    // The template may be read-only in the program folder; the copy is written to.
-    QFile::setPermissions(path, QFile::permissions(path) | QFileDevice::WriteOwner);
-    return true;
+private:
+    StderrProgress& m_progress;
+};
+
+// What the command says and returns for a run that did not finish.
+int failed(const CheckRunResult& result, const QStringList& files, StderrProgress& progress) {
+    using Outcome = CheckRunResult::Outcome;
+    progress.finish();
+    if (result.outcome == Outcome::ChecksFailed)
+        progress.message(QStringLiteral("检查失败：") + result.checkDatabase +
+                         (result.error.isEmpty() ? QString() : u'\n' + result.error));
+    else if (result.message)
+        progress.message(result.message->title + u' ' + result.message->text);
+    if (result.outcome == Outcome::FileFailed)
+        progress.message(QStringLiteral("导入失败：") + files.value(result.failedFile));
+    if (result.outcome == Outcome::OutputNotCheckDatabase)
+        progress.message(QStringLiteral("确实要覆盖它，请加 --force。"));
+    if (result.databaseKept)
+        progress.message(QStringLiteral("检查数据库不完整：") + result.checkDatabase);
+    // The two refusals of the output file are answered by changing the command.
+    const bool usage = result.outcome == Outcome::OutputIsBidFile ||
+                       result.outcome == Outcome::OutputNotCheckDatabase;
+    return usage ? ExitUsage : ExitFailure;
 }
 
 } // namespace
@@ -144,70 +130,37 @@ int runCheckCommand(const QStringList& arguments) {
     CheckOptions options;
     if (const std::optional<int> exit = parse(arguments, options))
         return *exit;
-    QStringList files;
-    if (const std::optional<int> exit = collect(options.paths, files))
-        return *exit;
+    const CollectedBidFiles collected = CollectBidFiles(options.paths);
+    if (!collected.problem.isEmpty())
+        return usageError(collected.problem);
 
-    const ProgramFolder folder = ProgramFolder::ofExecutable();
-    Settings settings;
-    SettingsFile::load(folder.settingsFile(), settings);
+    CheckRunRequest request;
+    request.bidFiles = collected.files;
+    request.programFolder = ProgramFolder::ofExecutable();
+    SettingsFile::load(request.programFolder.settingsFile(), request.settings);
     if (options.labour)
-        settings.analyseLabourMaterialMachine = *options.labour;
+        request.settings.analyseLabourMaterialMachine = *options.labour;
     if (options.tolerance)
-        settings.priceTolerance = *options.tolerance;
+        request.settings.priceTolerance = *options.tolerance;
+    request.out = options.out;
+    request.replaceAnyFile = options.force;
 
     StderrProgress progress;
     StderrPrompter prompter(progress);
-
-    QString checkDatabase = options.out;
-    if (checkDatabase.isEmpty()) {
-        checkDatabase = CreateCheckDatabase(folder, prompter);
-        if (checkDatabase == QStringLiteral("失败") || checkDatabase.isEmpty())
-            return ExitFailure;
-    } else if (!copyTemplate(folder, checkDatabase, prompter)) {
-        return ExitFailure;
-    }
-    progress.message(QStringLiteral("检查数据库：") + checkDatabase);
-
-    Decryptor decryptor(folder.dataFile(QStringLiteral("libdevoduv.so")));
-    decryptor.beginRun();
-    Connection connection;
-    ImportEnvironment env{connection, settings, progress, prompter, decryptor};
+    StderrRunEvents events(progress);
+    Decryptor decryptor(request.programFolder.dataFile(QStringLiteral("libdevoduv.so")));
     // The next file is read while the current one is written; lines and messages still come
     // out per file, in order, from this thread.
-    const qsizetype imported = ImportBidFiles(files, checkDatabase, env, [&](qsizetype i) {
-        progress.message(QStringLiteral("解密文件到数据库  %1/%2  %3")
-                             .arg(i + 1)
-                             .arg(files.size())
-                             .arg(files.at(i)));
-    });
-    if (imported < files.size()) {
-        progress.message(QStringLiteral("导入失败：") + files.at(imported));
-        return ExitFailure;
-    }
+    const CheckRunResult result = RunCheck(request, {progress, prompter, decryptor, events});
+    if (result.outcome != CheckRunResult::Outcome::Finished)
+        return failed(result, request.bidFiles, progress);
 
-    // The checks report nothing when the database cannot be read; make sure it can.
-    RecordSet recordSet;
-    recordSet.attach(&connection);
-    if (!connection.open(checkDatabase) ||
-        !recordSet.open(QStringLiteral("select * from 目录表查询"))) {
-        progress.message(QStringLiteral("检查数据库无法读取：") + checkDatabase + u'\n' +
-                         connection.lastError());
-        return ExitFailure;
-    }
-    recordSet.close();
-    connection.close();
-
-    std::array<qint64, 7> counts{};
-    QString error;
-    QString summary = RunChecks(checkDatabase, connection, recordSet, counts, &error);
     progress.finish();
-    if (summary.isEmpty()) {
-        progress.message(QStringLiteral("检查失败：") + checkDatabase +
-                         (error.isEmpty() ? QString() : u'\n' + error));
-        return ExitFailure;
-    }
+    QString summary = result.summary;
     summary.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     standardOutput() << summary << u'\n' << Qt::flush;
-    return ExitSuccess;
+    // The summary counts what could be read; a bid read only in part is not a clean result.
+    for (const QString& file : result.incompleteFiles)
+        progress.message(QStringLiteral("导入不完整：") + file);
+    return result.incompleteFiles.isEmpty() ? ExitSuccess : ExitFailure;
 }

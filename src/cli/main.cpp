@@ -9,9 +9,11 @@ namespace {
 
 const char* const Usage =
     "Usage:\n"
-    "  veredo-cli check [--labour | --no-labour] [--tolerance T] [--out FILE.mdb] PATH...\n"
+    "  veredo-cli check [--labour | --no-labour] [--tolerance T] [--out FILE.mdb [--force]]\n"
+    "                   PATH...\n"
     "      Imports the bid files (a folder's *.bsj then *.bsl, or single files) into a new\n"
-    "      check database, runs the checks and prints the result summary.\n"
+    "      check database, runs the checks and prints the result summary. An existing --out\n"
+    "      is replaced only when it is a check database, or with --force.\n"
     "  veredo-cli report DB.mdb [--tolerance T] [--tabs DIR] [--xls FILE] [--save FILE.mdb]\n"
     "      Loads a check database into the report tabs (narrowed by the price tolerance,\n"
     "      groups coloured) and lists the tabs, writes them as CSV files or saves them.\n"

@@ -12,7 +12,9 @@ public:
     virtual void setMaximum(qint64 maximum) = 0;
     virtual void setPosition(qint64 position) = 0;
 
-    // Lets pending window events run (repaints, a stop click). Implementations throttle it.
+    // A point between records where work may hand over: the command line and the scripted
+    // test progress act here; work on a worker thread reports through queued updates instead
+    // and lets no window event run.
     virtual void pump() = 0;
 
     // The run flag: false once a stop was requested.

@@ -87,6 +87,23 @@ FileChooser::FileChooser(const QString& caption, const QStringList& files, const
     m_list->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget "
                                          "{ background: transparent; }"));
 
+    // 全选 on the group box's title line ticks or clears every file; it shows a partial tick
+    // while only some files are ticked.
+    m_selectAll = new QCheckBox(QStringLiteral("全选"), m_group);
+    m_selectAll->setObjectName(QStringLiteral("全选"));
+    m_selectAll->setGeometry(m_group->width() - 64, 0, 56, 16);
+    m_selectAll->setTristate(true);
+    connect(m_selectAll, &QCheckBox::clicked, this, [this] {
+        const bool tickAll = std::any_of(m_boxes.cbegin(), m_boxes.cend(),
+                                         [](const QCheckBox* box) { return !box->isChecked(); });
+        for (QCheckBox* box : std::as_const(m_boxes))
+            box->setChecked(tickAll);
+        showSelectAll();
+    });
+    for (QCheckBox* box : std::as_const(m_boxes))
+        connect(box, &QCheckBox::toggled, this, &FileChooser::showSelectAll);
+    showSelectAll();
+
     auto* confirm = new QPushButton(QStringLiteral("确定"), this);
     confirm->setObjectName(QStringLiteral("按钮_确定"));
     confirm->setGeometry(216, 80 + shown, 56, 24);
@@ -100,6 +117,14 @@ FileChooser::FileChooser(const QString& caption, const QStringList& files, const
     // Grows equally upwards and downwards from its designed place, but never above the screen.
     const int top = DesignedTop - (height - DesignedHeight) / 2;
     move(DesignedLeft, std::max(top, available.top()));
+}
+
+void FileChooser::showSelectAll() {
+    const auto ticked = std::count_if(m_boxes.cbegin(), m_boxes.cend(),
+                                      [](const QCheckBox* box) { return box->isChecked(); });
+    m_selectAll->setCheckState(ticked == 0                ? Qt::Unchecked
+                               : ticked == m_boxes.size() ? Qt::Checked
+                                                          : Qt::PartiallyChecked);
 }
 
 QList<bool> FileChooser::ticks() const {

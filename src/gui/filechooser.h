@@ -22,6 +22,8 @@ public:
 
     QList<bool> ticks() const;
     const QList<QCheckBox*>& boxes() const { return m_boxes; }
+    // The box that ticks or clears every file (partly ticked while only some files are).
+    QCheckBox* selectAllBox() const { return m_selectAll; }
 
     static constexpr int DesignedWidth = 380;
     static constexpr int DesignedHeight = 146;
@@ -32,6 +34,9 @@ public:
     static constexpr int PixelsPerFile = 20;
 
 private:
+    void showSelectAll();
+
+    QCheckBox* m_selectAll = nullptr;
     QGroupBox* m_group;
     QScrollArea* m_list;
     QList<QCheckBox*> m_boxes;

@@ -2,6 +2,7 @@
 
 #include "aboutwindow.h"
 #include "checkcommand.h"
+#include "checkrunthread.h"
 #include "filechooser.h"
 #include "filedialogs.h"
 #include "gbk.h"
@@ -78,8 +79,11 @@ MainWindow::MainWindow(AppState& state, Prompter& prompter, PathChooser& pathCho
     buildSettingsPanel();
     buildToolbar();
     m_progress = std::make_unique<WindowProgress>(m_state, *m_statusLabel, *m_progressBar);
-    m_run.reset(new RunEnvironment{m_state, *this, *m_progress, m_prompter, m_decryptor,
-                                   m_connection, m_recordSet});
+    m_checkRun = std::make_unique<CheckRunThread>(m_prompter, m_decryptor);
+    m_run.reset(new RunEnvironment{m_state, *this, *m_progress, m_prompter, *m_checkRun, {}});
+    ConnectCheckRun(*m_run, *this);
+    m_textTimer.setSingleShot(true);
+    connect(&m_textTimer, &QTimer::timeout, this, &MainWindow::showProgressText);
 
     LoadSettings();
     m_creditLabel->setText(creditLine());
@@ -88,6 +92,9 @@ MainWindow::MainWindow(AppState& state, Prompter& prompter, PathChooser& pathCho
 }
 
 MainWindow::~MainWindow() {
+    // A run still in the background is stopped and waited for first: its worker uses the
+    // decryptor.
+    m_checkRun.reset();
     delete m_browser;
     closeDatabase();
 }
@@ -119,6 +126,8 @@ void MainWindow::buildControls() {
     mono.setStyleHint(QFont::TypeWriter);
     mono.setPixelSize(12);
     m_textBox->setFont(mono);
+    // The summary's eight lines fit the box without a scroll bar only with a narrow margin.
+    m_textBox->document()->setDocumentMargin(2);
 
     m_checkButton = placed(new QPushButton(checkCaption(), this), QStringLiteral("按钮_一致性检查"),
                            268, 224, 96, 24);
@@ -277,8 +286,8 @@ void MainWindow::checkCommand() {
     CheckCommand(*m_run);
 }
 
-bool MainWindow::runOnStack() const {
-    return m_run->runsOnStack > 0;
+bool MainWindow::runInProgress() const {
+    return m_checkRun->active();
 }
 
 ReportBrowser& MainWindow::showReportBrowser() {
@@ -303,12 +312,15 @@ void MainWindow::closeEvent(QCloseEvent* event) {
         event->ignore();
         return;
     }
-    // Closing during a run stops it first: the run ends at its next test of the run flag and
-    // the program ends once it has returned.
+    // Closing during a run stops it first: the window is idle at once, the run ends at its next
+    // record or statement, and the window closes once its worker has ended.
     if (m_state.runFlag != 0)
         ResetRunControls(*m_run);
-    if (!runOnStack())
-        closeDatabase();
+    if (m_checkRun->active()) {
+        m_checkRun->requestStop();
+        m_checkRun->finish();
+    }
+    closeDatabase();
     event->accept();
 }
 
@@ -318,10 +330,6 @@ QCheckBox* MainWindow::professionBox(int tag) const {
         if (box->property("tag").toString() == wanted)
             return box;
     return nullptr;
-}
-
-QString MainWindow::checkButtonCaption() const {
-    return m_checkButton->text();
 }
 
 void MainWindow::setCheckButtonCaption(const QString& caption) {
@@ -352,12 +360,25 @@ void MainWindow::setProfessionEnabled(int tag, bool enabled) {
 }
 
 void MainWindow::setProgressText(const QString& text) {
-    m_textBox->setPlainText(displayText(text));
+    m_pendingText = displayText(text);
     emit progressTextChanged(text);
+    // While a run works in the background its steps may follow each other faster than a
+    // repaint is worth: the box shows the latest text at most every 100 ms. Outside a run (and
+    // at its end) the text is shown at once.
+    const qint64 wait = m_sinceText.isValid() && m_checkRun->active()
+                            ? CheckRunThread::RefreshIntervalMs - m_sinceText.elapsed()
+                            : 0;
+    if (wait <= 0)
+        showProgressText();
+    else if (!m_textTimer.isActive())
+        m_textTimer.start(static_cast<int>(wait));
 }
 
-void MainWindow::letEventsThrough() {
-    m_progress->pumpNow();
+void MainWindow::showProgressText() {
+    m_textTimer.stop();
+    m_sinceText.start();
+    if (m_textBox->toPlainText() != m_pendingText)
+        m_textBox->setPlainText(m_pendingText);
 }
 
 QString MainWindow::browseForBidPath(const QString& title) {

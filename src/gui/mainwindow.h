@@ -7,11 +7,14 @@
 #include "reportbrowser.h"
 #include "runcontrols.h"
 
+#include <QElapsedTimer>
 #include <QPointer>
+#include <QTimer>
 #include <QWidget>
 
 #include <memory>
 
+class CheckRunThread;
 class FileDialogs;
 class PathChooser;
 class Prompter;
@@ -29,8 +32,9 @@ class WindowProgress;
 
 // The start window: profession boxes, the text box for the readme, progress and summary, the
 // check and report buttons, the toolbar and the hidden settings panel. The window is Idle,
-// Settings (panel shown) or Running (check button reads "终止检查"); the state is read from
-// the controls themselves.
+// Settings (panel shown) or Running (check button reads "终止检查"); the toolbar reads the state
+// from the controls, the check command from the run in the background (CheckRunThread), which
+// works on a worker thread while this window's thread stays in its event loop.
 class MainWindow : public QWidget, public RunControls {
     Q_OBJECT
 public:
@@ -50,8 +54,11 @@ public:
     Connection& connection() { return m_connection; }
     RecordSet& recordSet() { return m_recordSet; }
 
-    // True while a check command has not returned (also after a stop, until the run ends).
-    bool runOnStack() const;
+    // True from the start of a run in the background until its end has been shown (also
+    // after a stop, until the stopped run has ended).
+    bool runInProgress() const;
+    // The run in the background (for measurements and tests).
+    CheckRunThread& checkRun() { return *m_checkRun; }
 
     // The report browser when it is open, else null.
     ReportBrowser* reportBrowser() const { return m_browser; }
@@ -62,7 +69,6 @@ public:
     QCheckBox* professionBox(int tag) const;
 
     // RunControls
-    QString checkButtonCaption() const override;
     void setCheckButtonCaption(const QString& caption) override;
     void setCheckButtonEnabled(bool enabled) override;
     void setReportButtonEnabled(bool enabled) override;
@@ -70,7 +76,6 @@ public:
     void setProfessionChecked(int tag, bool checked) override;
     void setProfessionEnabled(int tag, bool enabled) override;
     void setProgressText(const QString& text) override;
-    void letEventsThrough() override;
     QString browseForBidPath(const QString& title) override;
     std::optional<QList<bool>> chooseBidFiles(const QStringList& files,
                                               const QList<bool>& ticks) override;
@@ -85,7 +90,8 @@ public slots:
     void stepTolerance(int step);
 
 signals:
-    // Every text the run writes into the text box, as written.
+    // Every text the run writes into the text box, as written (the box itself repaints at
+    // most ten times a second while a run is in the background).
     void progressTextChanged(const QString& text);
 
 protected:
@@ -131,5 +137,11 @@ private:
     QPointer<ReportBrowser> m_browser;
 
     std::unique_ptr<WindowProgress> m_progress;
+    std::unique_ptr<CheckRunThread> m_checkRun; // uses m_decryptor on its worker
     std::unique_ptr<RunEnvironment> m_run;
+    // The text box's next text while a run is in the background, and when it was last shown.
+    void showProgressText();
+    QString m_pendingText;
+    QTimer m_textTimer;
+    QElapsedTimer m_sinceText;
 };

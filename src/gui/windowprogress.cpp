@@ -1,6 +1,5 @@
 #include "windowprogress.h"
 
-#include <QCoreApplication>
 #include <QLabel>
 #include <QProgressBar>
 
@@ -16,12 +15,11 @@ int clampToInt(qint64 value) {
 } // namespace
 
 WindowProgress::WindowProgress(AppState& state, QLabel& status, QProgressBar& bar)
-    : m_state(state), m_status(status), m_bar(bar) {
-    m_sincePump.start();
-}
+    : m_state(state), m_status(status), m_bar(bar) {}
 
 void WindowProgress::setStatus(const QString& text) {
-    m_status.setText(text);
+    if (m_status.text() != text)
+        m_status.setText(text);
 }
 
 void WindowProgress::setMaximum(qint64 maximum) {
@@ -30,16 +28,6 @@ void WindowProgress::setMaximum(qint64 maximum) {
 
 void WindowProgress::setPosition(qint64 position) {
     m_bar.setValue(clampToInt(position));
-}
-
-void WindowProgress::pump() {
-    if (m_sincePump.elapsed() >= PumpIntervalMs)
-        pumpNow();
-}
-
-void WindowProgress::pumpNow() {
-    QCoreApplication::processEvents();
-    m_sincePump.restart();
 }
 
 bool WindowProgress::running() const {

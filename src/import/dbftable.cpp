@@ -1,6 +1,7 @@
 #include "dbftable.h"
 
 #include "gbk.h"
+#include "importbudget.h"
 #include "progress.h"
 
 #include <cstring>
@@ -9,6 +10,7 @@ namespace {
 
 constexpr char16_t FullWidthSpace = 0x3000;
 constexpr char16_t ReplacedQuote = 0x2019; // "’", GBK 0xA1 0xAF
+constexpr char Terminator = 0x0D;          // ends the field descriptors
 
 struct FieldLayout {
     char type;
@@ -126,6 +128,16 @@ QString numberCell(const char* p, qsizetype n) {
     return text;
 }
 
+// The heap bytes of the texts of the cells [first, end); a text that is not on the heap (the
+// "0" of every blank number) costs nothing.
+qint64 textBytes(const QString* first, const QString* end) {
+    qint64 bytes = 0;
+    for (const QString* c = first; c != end; ++c)
+        if (c->data_ptr().isMutable())
+            bytes += ImportBudget::stringBytes(c->size());
+    return bytes;
+}
+
 // The bytes from offset on, at most count of them; fewer at the end, none beyond it.
 QByteArrayView bytesAt(QByteArrayView bytes, qint64 offset, qint64 count) {
     if (offset >= bytes.size())
@@ -155,7 +167,8 @@ QString CellText(const DbfTable& table, qint64 record, const QString& fieldName)
     return index < table.cells.size() ? table.cells[index] : QString();
 }
 
-qint64 ReadDbfTable(QByteArrayView segment, DbfTable& table, Progress& progress) {
+qint64 ReadDbfTable(QByteArrayView segment, DbfTable& table, Progress& progress,
+                    ImportBudget* budget) {
     table.fieldNames.clear();
     table.cells.clear();
     table.recordCount = 0;
@@ -170,14 +183,21 @@ qint64 ReadDbfTable(QByteArrayView segment, DbfTable& table, Progress& progress)
     QList<FieldLayout> fields;
     fields.reserve(fieldCount);
     qint64 recordLength = 1;
+    // The descriptors end with the byte 0x0D. The header length also counts the area after it
+    // (263 bytes in a Visual FoxPro table, naming the table's database when it belongs to one),
+    // so descriptors from the terminator on are cut from that area: they keep their place and
+    // name, but have no type and no bytes in the records, whatever the area holds.
+    bool terminated = false;
     for (qint64 i = 0; i < fieldCount; ++i) {
         const qint64 at = 32 + 32 * i;
         const QByteArrayView descriptor = bytesAt(segment, at, 32);
         const QByteArrayView nameBytes = bytesAt(descriptor, 0, 11);
         table.fieldNames << Gbk::decode(
             nameBytes.first(textLength(nameBytes.data(), nameBytes.size())));
-        const char type = descriptor.size() > 11 ? descriptor[11] : '\0';
-        const int length = descriptor.size() > 16 ? static_cast<unsigned char>(descriptor[16]) : 0;
+        terminated = terminated || (!descriptor.isEmpty() && descriptor[0] == Terminator);
+        const char type = !terminated && descriptor.size() > 11 ? descriptor[11] : '\0';
+        const int length =
+            !terminated && descriptor.size() > 16 ? static_cast<unsigned char>(descriptor[16]) : 0;
         fields.append({type, length});
         recordLength += length;
         if (!progress.running())
@@ -196,6 +216,13 @@ qint64 ReadDbfTable(QByteArrayView segment, DbfTable& table, Progress& progress)
     // declares thousands of empty fields is held to that too.
     if (fieldCount > 0)
         records = qMin(records, (9 * size) / fieldCount + 1);
+    // The budget pays for the cells' places first and for their texts record by record; when
+    // it runs out, the table ends with the last record it paid for.
+    const qint64 placesPerRecord = fieldCount * qint64(sizeof(QString));
+    if (budget && placesPerRecord > 0 && !budget->take(records * placesPerRecord)) {
+        records = qMax<qint64>(budget->left(), 0) / placesPerRecord;
+        budget->force(records * placesPerRecord);
+    }
     table.cells.resize(records * fieldCount);
     QString* cell = table.cells.data();
     progress.setMaximum(records);
@@ -203,6 +230,7 @@ qint64 ReadDbfTable(QByteArrayView segment, DbfTable& table, Progress& progress)
     qint64 position = headerLength;
     for (qint64 j = 1; j <= records; ++j) {
         ++position; // the flag byte; deleted records are read like the others
+        QString* const recordCells = cell;
         for (const FieldLayout& field : fields) {
             const qint64 held = position < size ? qMin<qint64>(field.length, size - position) : 0;
             const char* p = data + qMin(position, size);
@@ -222,6 +250,15 @@ qint64 ReadDbfTable(QByteArrayView segment, DbfTable& table, Progress& progress)
                 table.recordCount = j - 1;
                 return 0;
             }
+        }
+        if (budget && !budget->take(textBytes(recordCells, cell))) {
+            // Out of budget: the table ends before this record; the places of the records not
+            // read go back.
+            table.cells.resize((j - 1) * fieldCount);
+            table.cells.squeeze();
+            budget->giveBack((records - j + 1) * placesPerRecord);
+            records = j - 1;
+            break;
         }
         table.recordCount = j;
         progress.setPosition(j);

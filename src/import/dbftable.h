@@ -4,6 +4,7 @@
 #include <QString>
 #include <QStringList>
 
+class ImportBudget;
 class Progress;
 
 // One Segment read as a dBASE table: field names, every cell's text record after record,
@@ -15,8 +16,15 @@ struct DbfTable {
 };
 
 // Reads the table image; returns the record count, or 0 when a stop was requested (the table
-// then holds what was read so far). Shows "读DBF数据" and the record progress.
-qint64 ReadDbfTable(QByteArrayView segment, DbfTable& table, Progress& progress);
+// then holds what was read so far). Shows "读DBF数据" and the record progress. Never reads
+// outside the image: records it does not hold are not read, and descriptors after the 0x0D
+// that ends them have no type and length 0.
+//
+// With a budget, the cells are paid from it (and stay paid for while the table lives; the
+// caller gives them back): when it runs out, the table ends with the last record paid for,
+// the count returned is the records read, and budget->ranOut() tells.
+qint64 ReadDbfTable(QByteArrayView segment, DbfTable& table, Progress& progress,
+                    ImportBudget* budget = nullptr);
 
 // Bytes 1 to 4 as a little-endian 32-bit signed integer; missing bytes count as 0.
 qint32 LittleEndianValue(QByteArrayView bytes);

@@ -79,6 +79,63 @@ void mapSegment(ImportContext& context, qsizetype index, const DbfTable& table, 
     }
 }
 
+// What a statement holds beyond its shared text: its values and their own texts.
+qint64 statementBytes(const Statement& statement) {
+    qint64 bytes =
+        qint64(sizeof(Statement)) + 32 + statement.values.capacity() * qint64(sizeof(SqlValue));
+    for (const SqlValue& value : statement.values)
+        if (value.text.data_ptr().isMutable())
+            bytes += ImportBudget::stringBytes(value.text.size());
+    return bytes;
+}
+
+// The most that mapping one record of the table can cost: at most 24 values per statement,
+// one statement per record (two for the unpriced materials; the project list's records are
+// unit projects, which later get four labelling updates each), and new texts made of the
+// record's cells (at most twice theirs, on average over the table).
+qint64 recordCostBound(int number, const DbfTable& table, qint64 records) {
+    constexpr qint64 MostValues = 24;
+    const qint64 statements = number == 1 ? 5 : groupPlace(number) == 5 ? 2 : 1;
+    qint64 text = 0;
+    for (const QString& cell : table.cells)
+        if (cell.data_ptr().isMutable())
+            text += ImportBudget::stringBytes(cell.size());
+    return statements * (qint64(sizeof(Statement)) + 32 + MostValues * qint64(sizeof(SqlValue))) +
+           2 * text / qMax<qint64>(records, 1) + 64;
+}
+
+// The unit projects of the project list and the labelling updates they will get.
+qint64 unitProjectBytes(const ImportContext& context) {
+    qint64 bytes = 0;
+    for (const UnitProject& unit : context.unitProjectList)
+        bytes += qint64(sizeof(UnitProject)) + ImportBudget::stringBytes(unit.code.size()) +
+                 ImportBudget::stringBytes(unit.category.size()) +
+                 2 * ImportBudget::stringBytes(unit.name.size() + context.fileName.size() + 1) +
+                 4 * (qint64(sizeof(Statement)) + 32 + 3 * qint64(sizeof(SqlValue)));
+    return bytes;
+}
+
+// Maps the table of Segment index onto statements, as many of its records as the budget can
+// pay for, and pays for what the mapping made.
+void mapWithinBudget(ImportContext& context, qsizetype index, const DbfTable& table, qint64 records,
+                     Progress& progress) {
+    const int number = context.selectedSegments.at(index).number;
+    const qint64 bound = recordCostBound(number, table, records);
+    if (!context.budget.take(records * bound)) {
+        records = qMax<qint64>(context.budget.left(), 0) / bound;
+        context.budget.force(records * bound);
+    }
+    // What the mapping pays for as it goes (memo texts) is counted below with the statements.
+    const qsizetype before = context.importStatements.size();
+    const qint64 left = context.budget.left();
+    mapSegment(context, index, table, records, progress);
+    context.budget.giveBack(records * bound + left - context.budget.left());
+    qint64 made = number == 1 ? unitProjectBytes(context) : 0;
+    for (qsizetype k = before; k < context.importStatements.size(); ++k)
+        made += statementBytes(context.importStatements.at(k));
+    context.budget.force(made);
+}
+
 QString fileNameOf(const QString& path) {
     const qsizetype slash = std::max(path.lastIndexOf(u'/'), path.lastIndexOf(u'\\'));
     return path.mid(slash + 1);
@@ -205,20 +262,36 @@ int PrepareBidFile(const QString& bidFile, ImportContext& context, const Setting
     // Phase 1: the Segments the checks need.
     if (SplitBidFile(bidFile, context, settings, progress, prompter, decryptor) == 0)
         return 0;
+    bool budgetReported = false;
 
-    // Phase 2: every kept table read and turned into statements, in Segment order.
+    // Phase 2: every kept table read and turned into statements, in Segment order, within
+    // the file's budget. A Segment's bytes go as soon as it is mapped (a memo Segment's once
+    // the bill items before it are).
     for (qsizetype i = 0; i < context.selectedSegments.size(); ++i) {
         const Segment& segment = context.selectedSegments.at(i);
-        if (isMemoSegment(segment.number))
-            continue;
-        DbfTable table;
-        const qint64 count = ReadDbfTable(segment.bytes, table, progress);
-        progress.setMaximum(count);
-        if (!progress.running())
-            return 0;
-        mapSegment(context, i, table, recordsHeld(table, count, segment.bytes.size()), progress);
-        if (!progress.running())
-            return 0;
+        const int number = segment.number;
+        if (!isMemoSegment(number)) {
+            DbfTable table;
+            const qint64 left = context.budget.left();
+            const qint64 count = ReadDbfTable(segment.bytes, table, progress, &context.budget);
+            const qint64 tableCost = left - context.budget.left();
+            progress.setMaximum(count);
+            if (!progress.running())
+                return 0;
+            mapWithinBudget(context, i, table, recordsHeld(table, count, segment.bytes.size()),
+                            progress);
+            context.budget.giveBack(tableCost);
+            if (!progress.running())
+                return 0;
+        }
+        context.selectedSegments[i].bytes = QByteArray();
+        if (context.budget.ranOut() && !budgetReported) {
+            budgetReported = true;
+            context.incompleteReasons
+                << QStringLiteral(
+                       "数据量超出了一个标书文件能有的范围，第 %1 段起的数据没有全部读出")
+                       .arg(number);
+        }
     }
     // The Segments are no longer needed; only the statements go on.
     context.selectedSegments.clear();
@@ -271,6 +344,13 @@ int WritePreparedBidFile(ImportContext& context, const QString& checkDatabase,
     progress.setPosition(0);
     progress.setStatus(QString());
 
+    // A file cut short or damaged is not passed off as complete (when nothing at all was found,
+    // the next message says so instead).
+    if (context.incomplete() && !context.nothingFound)
+        prompter.tell(
+            PromptIcon::Question, QStringLiteral("错误提示："),
+            QStringLiteral("文件 %1 不完整：%2，只导入了能读出的部分。")
+                .arg(context.fileName, context.incompleteReasons.join(QStringLiteral("；"))));
     if (context.nothingFound)
         prompter.tell(PromptIcon::Information, QStringLiteral("提示："),
                       QStringLiteral("文件 %1 中没有找到投标数据，该文件没有导入任何数据。")
@@ -282,10 +362,17 @@ int WritePreparedBidFile(ImportContext& context, const QString& checkDatabase,
     return 1;
 }
 
-int ImportBidFile(const QString& bidFile, const QString& checkDatabase, ImportEnvironment& env) {
+int ImportBidFile(const QString& bidFile, const QString& checkDatabase, ImportEnvironment& env,
+                  bool* incomplete) {
     ImportContext context;
+    if (incomplete)
+        *incomplete = false;
     if (PrepareBidFile(bidFile, context, env.settings, env.progress, env.prompter, env.decryptor) ==
         0)
         return 0;
-    return WritePreparedBidFile(context, checkDatabase, env.connection, env.progress, env.prompter);
+    const int result =
+        WritePreparedBidFile(context, checkDatabase, env.connection, env.progress, env.prompter);
+    if (incomplete)
+        *incomplete = result == 1 && context.incomplete();
+    return result;
 }

@@ -1,10 +1,12 @@
 #pragma once
 
+#include "importbudget.h"
 #include "statement.h"
 
 #include <QByteArray>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 // One Segment kept from a BidFile: its number (from 1, separators not counted) and a copy of
 // its bytes, deciphered when it was stored enciphered.
@@ -32,4 +34,13 @@ struct ImportContext {
     // batch import keeps a context from the one call to the other.)
     QString fileName;
     bool nothingFound = false;
+    // What the import may spend on the file's tables and statements: no more than the file's
+    // allowance (SplitBidFile limits it to that).
+    ImportBudget budget;
+    // Why the file was not imported in full although the run goes on with it: where the file
+    // ends inside an entry, a damaged memo, a budget that ran out. Empty for a whole file. The
+    // rows that could be read are imported, and WritePreparedBidFile tells the reviewer.
+    QStringList incompleteReasons;
+
+    bool incomplete() const { return !incompleteReasons.isEmpty(); }
 };

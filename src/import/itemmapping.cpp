@@ -1,7 +1,9 @@
 #include "itemmapping.h"
 
 #include "gbk.h"
+#include "halfwidth.h"
 #include "importcontext.h"
+#include "memotexts.h"
 #include "numbertext.h"
 #include "progress.h"
 #include "tablecolumns.h"
@@ -62,6 +64,7 @@ void mapPricedLines(const DbfTable& table, qint64 records, const QString& sql, Q
     const int sm = columns.position(QStringLiteral("SM"));
     const int gclgs = columns.position(QStringLiteral("GCLGS"));
     const PricedLineColumns priced(columns);
+    MemoTexts memoTexts(memo, &context.budget);
 
     for (qint64 j = 1; j <= records; ++j) {
         Statement statement;
@@ -72,7 +75,7 @@ void mapPricedLines(const DbfTable& table, qint64 records, const QString& sql, Q
                          << SqlValue::quoted(columns.cell(j, demc))
                          << SqlValue::quoted(columns.cell(j, dedw));
         if (descriptionFromMemo)
-            statement.values << SqlValue::quoted(MemoText(memo, columns.cell(j, sm)));
+            statement.values << SqlValue::quoted(memoTexts.text(columns.cell(j, sm)));
         statement.values << SqlValue::bare(columns.cell(j, gclgs));
         for (int position : priced.unitPrices)
             statement.values << SqlValue::bare(columns.cell(j, position));
@@ -83,6 +86,8 @@ void mapPricedLines(const DbfTable& table, qint64 records, const QString& sql, Q
         progress.pump();
     }
     progress.setPosition(0);
+    if (memoTexts.overrun())
+        context.incompleteReasons << QStringLiteral("清单的备注数据损坏，部分说明没有读出");
 }
 
 // The form shared by the items charged by coefficient and the measures of the first kind: a
@@ -118,16 +123,7 @@ SqlValue computed(double value) {
 } // namespace
 
 QString MemoText(QByteArrayView memo, const QString& pointer) {
-    const double block = std::trunc(NumberText::parsePrefix(pointer));
-    if (!(block >= 0) || block * 64 + 8 >= static_cast<double>(memo.size()))
-        return {};
-    const qsizetype start = static_cast<qsizetype>(block) * 64 + 8;
-    qsizetype end = start;
-    while (end < memo.size() && memo[end] != '\0')
-        ++end;
-    QString text = Gbk::decode(memo.sliced(start, end - start));
-    text.replace(QStringLiteral("\r\n"), QStringLiteral("  "));
-    return text;
+    return MemoTexts(memo).text(pointer);
 }
 
 void MapBillItems(const DbfTable& table, qint64 records, QByteArrayView memo,
@@ -180,8 +176,8 @@ void MapUnpricedMaterials(const DbfTable& table, qint64 records, ImportContext& 
         "INSERT  INTO 清单计价表 (来源, 项目编码, 项目名称, 计量单位, 说明, 工程量, 单价, 合价,   "
         "主材费合价, 设备费合价,规费合价, 利润合价) VALUES (?,?,?,?,?,?,?,?,?,?,?,?)");
     const QString materialSql = QStringLiteral(
-        "INSERT  INTO 主材表 (来源, 材料名称, 类别属性, 单位, 单价,  数量, 合价) VALUES "
-        "(?,?,?,?,?,?,?)");
+        "INSERT  INTO 主材表 (来源, 材料名称, 类别属性, 单位, 名称键, 单位键, 单价,  数量, 合价) "
+        "VALUES (?,?,?,?,?,?,?,?,?)");
 
     const TableColumns columns(table);
     const int mcgg = columns.position(QStringLiteral("MCGG"));
@@ -220,17 +216,22 @@ void MapUnpricedMaterials(const DbfTable& table, qint64 records, ImportContext& 
         context.importStatements.append(std::move(statement));
     }
 
-    // Second walk: each material into the material list, priced with its purchase charge.
+    // Second walk: each material into the material list, priced with its purchase charge,
+    // with the half-width forms of name and unit that the checks group by.
     for (qint64 j = 1; j <= records; ++j) {
         const QString quantity = columns.cell(j, hjl);
         const double price = NumberText::parsePrefix(columns.cell(j, dj)) +
                              NumberText::parsePrefix(columns.cell(j, cgf));
+        const QString material = name(j);
+        const QString unit = columns.cell(j, dw);
         Statement statement;
         statement.sql = materialSql;
         statement.values = {SqlValue::quoted(context.unitCode),
-                            SqlValue::quoted(name(j)),
+                            SqlValue::quoted(material),
                             SqlValue::quoted(columns.cell(j, lb)),
-                            SqlValue::quoted(columns.cell(j, dw)),
+                            SqlValue::quoted(unit),
+                            SqlValue::quoted(HalfWidth::fold(material)),
+                            SqlValue::quoted(HalfWidth::fold(unit)),
                             computed(price),
                             SqlValue::bare(quantity),
                             computed(price * NumberText::parsePrefix(quantity))};

@@ -1,5 +1,6 @@
 #include "materialmapping.h"
 
+#include "halfwidth.h"
 #include "importcontext.h"
 #include "progress.h"
 #include "tablecolumns.h"
@@ -8,8 +9,12 @@
 
 namespace {
 
-// Both lists: four texts (LRH, MCGG, LB, DW) followed by numbers written as the cells read.
-void mapResources(const DbfTable& table, qint64 records, const QString& sql,
+// Whether a list's statements carry the group keys of name and unit after the four texts.
+enum class Keys : bool { Without, Folded };
+
+// Both lists: four texts (LRH, MCGG, LB, DW), for the main materials the half-width forms of
+// name and unit that the checks group by, then numbers written as the cells read.
+void mapResources(const DbfTable& table, qint64 records, const QString& sql, Keys keys,
                   std::initializer_list<const char16_t*> numberFields, ImportContext& context,
                   Progress& progress) {
     const TableColumns columns(table);
@@ -26,9 +31,12 @@ void mapResources(const DbfTable& table, qint64 records, const QString& sql,
     for (qint64 j = 1; j <= records; ++j) {
         Statement statement;
         statement.sql = sql;
-        statement.values.reserve(4 + numbers.size());
+        statement.values.reserve(6 + numbers.size());
         for (int position : texts)
             statement.values << SqlValue::quoted(columns.cell(j, position));
+        if (keys == Keys::Folded) // MCGG and DW
+            statement.values << SqlValue::quoted(HalfWidth::fold(columns.cell(j, texts[1])))
+                             << SqlValue::quoted(HalfWidth::fold(columns.cell(j, texts[3])));
         for (int position : numbers)
             statement.values << SqlValue::bare(columns.cell(j, position));
         context.importStatements.append(std::move(statement));
@@ -44,9 +52,10 @@ void MapMaterials(const DbfTable& table, qint64 records, ImportContext& context,
                   Progress& progress) {
     progress.setStatus(QStringLiteral("导入主材表"));
     const QString sql = QStringLiteral(
-        "INSERT  INTO 主材表 (来源, 材料名称, 类别属性, 单位, 单价, 采保费, 损耗系数, 数量, 合价) "
-        "VALUES (?,?,?,?,?,?,?,?,?)");
-    mapResources(table, records, sql, {u"DJ", u"CGF", u"XHL", u"HJL", u"HJ"}, context, progress);
+        "INSERT  INTO 主材表 (来源, 材料名称, 类别属性, 单位, 名称键, 单位键, 单价, 采保费, "
+        "损耗系数, 数量, 合价) VALUES (?,?,?,?,?,?,?,?,?,?,?)");
+    mapResources(table, records, sql, Keys::Folded, {u"DJ", u"CGF", u"XHL", u"HJL", u"HJ"}, context,
+                 progress);
 }
 
 void MapLabourMaterialMachine(const DbfTable& table, qint64 records, ImportContext& context,
@@ -55,5 +64,5 @@ void MapLabourMaterialMachine(const DbfTable& table, qint64 records, ImportConte
     const QString sql = QStringLiteral(
         "INSERT  INTO 工料机表 (来源, 材料名称, 类别属性, 单位, 定额单价, 单价, 数量) VALUES "
         "(?,?,?,?,?,?,?)");
-    mapResources(table, records, sql, {u"DJ_JJ", u"DJ", u"HJL"}, context, progress);
+    mapResources(table, records, sql, Keys::Without, {u"DJ_JJ", u"DJ", u"HJL"}, context, progress);
 }

@@ -1,9 +1,11 @@
 #include "batchimport.h"
 
+#include "bidpath.h"
 #include "importcontext.h"
 #include "progress.h"
 #include "prompter.h"
 
+#include <QFileInfo>
 #include <QList>
 
 #include <atomic>
@@ -34,37 +36,61 @@ private:
     const std::atomic_bool& m_stop;
 };
 
-struct Message {
-    PromptIcon icon;
-    PromptButtons buttons;
-    QString title;
-    QString text;
-};
-
 // The Prompter of the preparing thread: keeps the messages for the calling thread, which shows
 // them through the real Prompter when it takes the file. Reading and mapping only tell (an OK
 // button, the answer unused), so answering OK here changes nothing.
 class RecordingPrompter : public Prompter {
 public:
-    PromptAnswer prompt(PromptIcon icon, PromptButtons buttons, const QString& title,
+    PromptAnswer prompt(PromptIcon icon, PromptButtons, const QString& title,
                         const QString& text) override {
-        messages.append({icon, buttons, title, text});
+        messages.append({icon, title, text});
         return PromptAnswer::Ok;
     }
 
-    QList<Message> messages;
+    QList<RunMessage> messages;
+};
+
+// The Prompter of a database phase: passes every message on, but one behind, so that the last
+// message of a phase that fails (the reason) can be taken back and returned as the failure.
+class HoldingPrompter : public Prompter {
+public:
+    explicit HoldingPrompter(Prompter& target) : m_target(target) {}
+
+    PromptAnswer prompt(PromptIcon icon, PromptButtons, const QString& title,
+                        const QString& text) override {
+        flush();
+        m_held = RunMessage{icon, title, text};
+        return PromptAnswer::Ok;
+    }
+    void flush() {
+        if (m_held)
+            m_target.tell(m_held->icon, m_held->title, m_held->text);
+        m_held.reset();
+    }
+    std::optional<RunMessage> takeHeld() { return std::exchange(m_held, std::nullopt); }
+
+private:
+    Prompter& m_target;
+    std::optional<RunMessage> m_held;
 };
 
 // A BidFile read and mapped, ready for its database phase.
 struct PreparedFile {
     int result = 0;
     ImportContext context;
-    QList<Message> messages;
+    QList<RunMessage> messages;
 };
 
 PreparedFile prepare(const QString& bidFile, const Settings& settings, Decryptor& decryptor,
                      const std::atomic_bool& stop) {
     PreparedFile prepared;
+    // A pipe or a device would make the reading wait for a writer, or never end. (A missing
+    // file is left to the import, which says it cannot open it.)
+    if (QFileInfo::exists(bidFile) && !IsRegularFile(bidFile)) {
+        prepared.messages.append(
+            {PromptIcon::Error, QStringLiteral("错误提示:"), NotRegularFileMessage(bidFile)});
+        return prepared;
+    }
     WorkerProgress progress(stop);
     RecordingPrompter prompter;
     prepared.result =
@@ -125,8 +151,9 @@ private:
 
 } // namespace
 
-qsizetype ImportBidFiles(const QStringList& bidFiles, const QString& checkDatabase,
-                         ImportEnvironment& env, const std::function<void(qsizetype)>& beforeFile) {
+BatchImportResult ImportBidFiles(const QStringList& bidFiles, const QString& checkDatabase,
+                                 ImportEnvironment& env,
+                                 const std::function<void(qsizetype)>& beforeFile) {
     // Raised by this thread when its Progress says stop or the batch ends early; the preparing
     // thread then returns at its next test point.
     std::atomic_bool stop{false};
@@ -189,6 +216,28 @@ qsizetype ImportBidFiles(const QStringList& bidFiles, const QString& checkDataba
             future.wait();
     };
 
+    // A file that did not get through: stopped, or failed with the last message it gave (the
+    // import tells why it gives up just before it returns).
+    QList<qsizetype> incompleteFiles;
+    const auto endAt = [&](qsizetype i, QList<RunMessage> messages) {
+        BatchImportResult result;
+        result.imported = i;
+        result.incompleteFiles = incompleteFiles;
+        if (!env.progress.running()) {
+            result.outcome = BatchImportResult::Outcome::Stopped;
+        } else {
+            result.outcome = BatchImportResult::Outcome::Failed;
+            result.failure = messages.isEmpty()
+                                 ? RunMessage{PromptIcon::Error, QStringLiteral("错误提示:"),
+                                              QStringLiteral("打开文件失败")}
+                                 : messages.takeLast();
+        }
+        // Whatever the file said before it gave up is shown first.
+        for (const RunMessage& message : std::as_const(messages))
+            env.prompter.tell(message.icon, message.title, message.text);
+        return result;
+    };
+
     std::future<PreparedFile> next;
     if (!bidFiles.isEmpty())
         next = launch(0);
@@ -204,16 +253,27 @@ qsizetype ImportBidFiles(const QStringList& bidFiles, const QString& checkDataba
 
         if (beforeFile)
             beforeFile(i);
-        for (const Message& message : std::as_const(current.messages))
-            env.prompter.prompt(message.icon, message.buttons, message.title, message.text);
         if (!ready)
-            return i;
+            return endAt(i, std::move(current.messages));
+        for (const RunMessage& message : std::as_const(current.messages))
+            env.prompter.tell(message.icon, message.title, message.text);
+        HoldingPrompter prompter(env.prompter);
         if (WritePreparedBidFile(current.context, checkDatabase, env.connection, env.progress,
-                                 env.prompter) == 0) {
+                                 prompter) == 0) {
             abandon(next);
-            return i;
+            QList<RunMessage> reason;
+            if (std::optional<RunMessage> held = prompter.takeHeld())
+                reason.append(*held);
+            return endAt(i, std::move(reason));
         }
+        prompter.flush();
+        // Reported as incomplete (a file with nothing at all is reported as such instead).
+        if (current.context.incomplete() && !current.context.nothingFound)
+            incompleteFiles.append(i);
         written[i % 2] = std::make_shared<ImportContext>(std::move(current.context));
     }
-    return bidFiles.size();
+    BatchImportResult result;
+    result.imported = bidFiles.size();
+    result.incompleteFiles = incompleteFiles;
+    return result;
 }

@@ -1,28 +1,23 @@
 #include "checkcommand.h"
 
-#include "decryptor.h"
+#include "checkrun.h"
+#include "checkrunthread.h"
+#include "databasefiles.h"
 #include "progress.h"
 #include "prompter.h"
-#include "runchecksteps.h"
 #include "runcontrols.h"
 #include "runenvironment.h"
+#include "selectbidfiles.h"
 
 namespace {
 
 const QString AllProfessions = QStringLiteral("ABCDTERSU");
 constexpr int FirstProfessionTag = 101;
 
-// Counts the check command on the stack for as long as it runs.
-class OnStack {
-public:
-    explicit OnStack(RunEnvironment& env) : m_env(env) { ++m_env.runsOnStack; }
-    ~OnStack() { --m_env.runsOnStack; }
-    OnStack(const OnStack&) = delete;
-    OnStack& operator=(const OnStack&) = delete;
-
-private:
-    RunEnvironment& m_env;
-};
+void tell(RunEnvironment& env, const std::optional<RunMessage>& message) {
+    if (message)
+        env.prompter.tell(message->icon, message->title, message->text);
+}
 
 } // namespace
 
@@ -31,6 +26,8 @@ void ResetRunControls(RunEnvironment& env) {
     env.controls.setCheckButtonCaption(checkCaption());
     env.controls.setReportButtonEnabled(true);
     env.controls.setCheckButtonEnabled(true);
+    // A maximum of 0 would draw the bar as busy: an idle window shows an empty bar.
+    env.progress.setMaximum(100);
     env.progress.setPosition(0);
     env.progress.setStatus(QString());
 }
@@ -55,31 +52,103 @@ QString CollectProfessionCodes(RunEnvironment& env) {
 }
 
 void CheckCommand(RunEnvironment& env) {
-    if (env.state.runFlag == 1 && env.controls.checkButtonCaption() == stopCaption()) {
-        // A stop request, handled while the run lets window events through. The run ends at
-        // its next test of the run flag; until it has returned the button takes no new start.
-        ResetRunControls(env);
-        if (env.runsOnStack > 0)
+    if (env.run.active()) {
+        // A stopped run is let finish its current record; until it has ended the button takes
+        // no new start.
+        if (!env.run.stopRequested()) {
+            ResetRunControls(env);
             env.controls.setCheckButtonEnabled(false);
+            env.run.requestStop();
+        }
         return;
     }
-    if (env.runsOnStack > 0)
+
+    env.state.runFlag = 1;
+    env.controls.setCheckButtonCaption(stopCaption());
+    env.controls.setReportButtonEnabled(false);
+    if (CollectProfessionCodes(env).isEmpty()) {
+        ResetRunControls(env);
         return;
+    }
 
-    {
-        const OnStack onStack(env);
-        env.state.runFlag = 1;
-        env.controls.setCheckButtonCaption(stopCaption());
-        env.controls.setReportButtonEnabled(false);
-        env.decryptor.beginRun();
+    // Step 1 on this thread: the folder browser and the chooser are the window's.
+    env.controls.setProgressText(env.text.selecting());
+    if (SelectBidFiles(env) == 0) {
+        env.controls.setProgressText(env.text.selectionFailed());
+        ResetRunControls(env);
+        return;
+    }
+    if (env.state.runFlag == 0) {
+        ResetRunControls(env);
+        return;
+    }
 
-        if (!CollectProfessionCodes(env).isEmpty()) {
-            const QString result = RunCheckSteps(env);
-            if (!result.isEmpty() && result != failureMarker()) {
-                env.controls.showRunResults(result);
-                env.state.reportDirty = 1;
-            }
-        }
+    // Steps 2 to 4 in the background; the window hears of them through env.run's signals.
+    env.controls.setProgressText(env.text.creatingDatabase());
+    CheckRunRequest request;
+    request.bidFiles = env.state.selectedFiles;
+    request.settings = env.state.settings;
+    request.programFolder = env.state.programFolder;
+    env.run.start(std::move(request));
+}
+
+void EndCheckCommand(RunEnvironment& env, const CheckRunResult& result) {
+    using Outcome = CheckRunResult::Outcome;
+    RunControls& controls = env.controls;
+    Outcome outcome = result.outcome;
+    // A stop that came after the last check (or a window closed then) still ends the run as
+    // stopped: the user asked for no results, and none are shown or left behind.
+    if (outcome == Outcome::Finished && env.run.stopRequested()) {
+        RemoveDatabaseFiles(result.checkDatabase);
+        outcome = Outcome::Stopped;
+    }
+    switch (outcome) {
+    case Outcome::Finished:
+        env.state.checkCounts = result.counts;
+        controls.setProgressText(result.summary);
+        controls.showRunResults(result.checkDatabase);
+        env.state.reportDirty = 1;
+        break;
+    case Outcome::Stopped:
+        controls.setProgressText(env.text.stopped());
+        break;
+    case Outcome::FileFailed:
+        tell(env, result.message);
+        controls.setProgressText(env.text.importFailed());
+        break;
+    case Outcome::DatabaseFailed:
+    case Outcome::DatabaseInUse:
+    case Outcome::OutputIsBidFile:
+    case Outcome::OutputNotCheckDatabase:
+        tell(env, result.message);
+        controls.setProgressText(env.text.databaseFailed());
+        break;
+    case Outcome::ChecksFailed:
+        controls.setProgressText(env.text.checksFailed());
+        tell(env, result.message);
+        break;
     }
     ResetRunControls(env);
+}
+
+void ConnectCheckRun(RunEnvironment& env, QObject& context) {
+    CheckRunThread* run = &env.run;
+    QObject::connect(run, &CheckRunThread::importing, &context,
+                     [&env](qsizetype index, qsizetype count, const QString& bidFile) {
+                         env.controls.setProgressText(env.text.importing(index, count, bidFile));
+                     });
+    QObject::connect(run, &CheckRunThread::imported, &context,
+                     [&env] { env.controls.setProgressText(env.text.imported()); });
+    QObject::connect(run, &CheckRunThread::progressChanged, &context,
+                     [&env](const QString& status, qint64 maximum, qint64 position) {
+                         // After a stop the window is idle already; a late report of the
+                         // ending run must not fill the bar again.
+                         if (env.state.runFlag == 0)
+                             return;
+                         env.progress.setStatus(status);
+                         env.progress.setMaximum(maximum);
+                         env.progress.setPosition(position);
+                     });
+    QObject::connect(run, &CheckRunThread::ended, &context,
+                     [&env](const CheckRunResult& result) { EndCheckCommand(env, result); });
 }

@@ -13,7 +13,6 @@ class RunControls {
 public:
     virtual ~RunControls() = default;
 
-    virtual QString checkButtonCaption() const = 0;
     virtual void setCheckButtonCaption(const QString& caption) = 0;
     virtual void setCheckButtonEnabled(bool enabled) = 0;
     virtual void setReportButtonEnabled(bool enabled) = 0;
@@ -24,9 +23,6 @@ public:
 
     // The text box of the main window; lines are separated by "\r\n".
     virtual void setProgressText(const QString& text) = 0;
-
-    // Lets every pending window event run now (a stop click is handled here).
-    virtual void letEventsThrough() = 0;
 
     // The folder browser: a folder or a single file, picked or typed; empty when cancelled.
     virtual QString browseForBidPath(const QString& title) = 0;

@@ -1,5 +1,6 @@
 #include "selectbidfiles.h"
 
+#include "bidpath.h"
 #include "findfiles.h"
 #include "prompter.h"
 #include "runcontrols.h"
@@ -13,11 +14,6 @@ const QString ErrorTitle = QStringLiteral("错误提示：");
 
 QString fileName(const QString& path) {
     return path.mid(path.lastIndexOf(u'/') + 1);
-}
-
-bool isBidFileName(const QString& path) {
-    const QString ending = path.right(4).toLower();
-    return ending == QLatin1StringView(".bsj") || ending == QLatin1StringView(".bsl");
 }
 
 } // namespace
@@ -39,21 +35,29 @@ int SelectBidFiles(RunEnvironment& env) {
 
     const QString path =
         env.controls.browseForBidPath(QStringLiteral("选择Veredo文件(*.bsj;*.bsl)所在的文件夹"));
-    const QFileInfo info(path);
-    if (path.isEmpty() || !info.exists() || info.isRoot()) {
+    QString folder = path;
+    switch (ClassifyBidPath(path)) {
+    case BidPathKind::Missing:
         env.prompter.tell(PromptIcon::Information, ErrorTitle,
                           path + QStringLiteral(" 文件或文件夹不存在或者为根目录"));
         return 0;
-    }
-    QString folder = path;
-    if (!info.isDir()) {
-        if (!isBidFileName(path)) {
-            env.prompter.tell(PromptIcon::Information, ErrorTitle,
-                              QStringLiteral("选择的既不是文件夹也不是Veredo文件"));
-            return 0;
-        }
+    case BidPathKind::NotBidFile:
+        env.prompter.tell(PromptIcon::Information, ErrorTitle,
+                          QStringLiteral("选择的既不是文件夹也不是Veredo文件"));
+        return 0;
+    case BidPathKind::NotReadable:
+        // A pipe or device would block the run at its first read; it is refused like a
+        // missing file.
+        env.prompter.tell(PromptIcon::Information, ErrorTitle, NotRegularFileMessage(path));
+        return 0;
+    case BidPathKind::BidFile: {
+        const QFileInfo info(path);
         state.pickedFileName = info.fileName();
         folder = info.absolutePath();
+        break;
+    }
+    case BidPathKind::Folder:
+        break;
     }
 
     FindFiles(folder, QStringLiteral("*.bsj|*.bsl"), state.selectedFiles);

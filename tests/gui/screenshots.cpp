@@ -79,6 +79,9 @@ int main(int argc, char* argv[]) {
     });
     watcher.start(100);
     window.checkCommand();
+    // The run works in the background; the window shows its summary when it has ended.
+    if (!QTest::qWaitFor([&window] { return !window.runInProgress(); }, 600000))
+        return 1;
     watcher.stop();
     save(window, QStringLiteral("run-summary.png"));
 

@@ -574,9 +574,12 @@ void TestMainWindow::windowProgressShowsAndReadsRunFlag() {
     QVERIFY(!progress.running());
     state.runFlag = 1;
     QVERIFY(progress.running());
-    // A stop requested while events are let through is seen by the next test.
+    // Pumping lets no event run (the window's thread stays in its own event loop; a run works
+    // on a worker); a stop handled by that loop is seen by the next test.
     QTimer::singleShot(0, [&state] { state.runFlag = 0; });
-    progress.pumpNow();
+    progress.pump();
+    QVERIFY(progress.running());
+    QCoreApplication::processEvents();
     QVERIFY(!progress.running());
 }
 

@@ -2,6 +2,7 @@
 
 #include "dbftable.h"
 #include "gbk.h"
+#include "importbudget.h"
 #include "scriptedprogress.h"
 
 #include <QTest>
@@ -56,6 +57,8 @@ private slots:
     void cellRules_data();
     void cellRules();
     void backlinkAreaGivesEmptyFields();
+    void tableBoundToADatabase_data();
+    void tableBoundToADatabase();
     void deletedRecordsAreRead();
     void fieldNamesAreGbk();
     void fieldPosition_data();
@@ -66,6 +69,8 @@ private slots:
     void damagedImages_data();
     void damagedImages();
     void damagedHeaderLengthIsBounded();
+    void budgetEndsTheTable_data();
+    void budgetEndsTheTable();
     void reportsProgress();
     void stopsWhenRequested_data();
     void stopsWhenRequested();
@@ -152,6 +157,44 @@ void TestDbfTable::backlinkAreaGivesEmptyFields() {
     QCOMPARE(CellText(table, 2, QStringLiteral("DJ")), QStringLiteral("0"));
     // A name the table lacks resolves to the last (empty) field.
     QCOMPARE(CellText(table, 1, QStringLiteral("HJ")), QString());
+}
+
+// A Visual FoxPro table that belongs to a database names the database in its backlink area;
+// the descriptors read from that area (after the terminator) still have no type and no bytes,
+// so every record keeps its place.
+void TestDbfTable::tableBoundToADatabase_data() {
+    QTest::addColumn<QByteArray>("backlink");
+    QTest::newRow("no database") << QByteArray();
+    // Its 11th and 16th bytes would make the terminator's descriptor a field "b" of 100 bytes.
+    const QByteArray database("..\\tender\\bidd.dbc");
+    QCOMPARE(database[15], 'd');
+    QTest::newRow("a database path") << database;
+    QTest::newRow("a full area") << QByteArray(263, 'x');
+}
+
+void TestDbfTable::tableBoundToADatabase() {
+    QFETCH(QByteArray, backlink);
+    QList<QList<QByteArray>> rows;
+    QStringList expected;
+    for (int j = 1; j <= 16; ++j) {
+        const QByteArray source = "0001" + QByteArray::number(j).rightJustified(4, '0');
+        const QByteArray price = QByteArray::number(j * 1.25, 'f', 2).rightJustified(8);
+        rows << QList<QByteArray>{source, price};
+        expected << QString::fromLatin1(source) << QString::fromLatin1(price.trimmed())
+                 << QStringList(8, QString());
+    }
+    QByteArray image = tableImage({{"LRH", 'C', 8}, {"DJ", 'N', 8}}, rows, 263);
+    image.replace(32 + 32 * 2 + 1, backlink.size(), backlink);
+    DbfTable table;
+    SilentProgress progress;
+    QCOMPARE(ReadDbfTable(image, table, progress), 16);
+    QCOMPARE(table.fieldNames.size(), 10);
+    QCOMPARE(table.fieldNames.mid(0, 2),
+             QStringList({QStringLiteral("LRH"), QStringLiteral("DJ")}));
+    QVERIFY(table.fieldNames[2].startsWith(u'\r'));
+    QCOMPARE(table.cells, expected);
+    QCOMPARE(CellText(table, 16, QStringLiteral("DJ")), QStringLiteral("20.00"));
+    QCOMPARE(CellText(table, 16, QStringLiteral("HJ")), QString()); // the last descriptor's
 }
 
 void TestDbfTable::deletedRecordsAreRead() {
@@ -294,6 +337,44 @@ void TestDbfTable::damagedHeaderLengthIsBounded() {
     QVERIFY(records > 0);
     QCOMPARE(table.cells.size(), records * 2046);
     QVERIFY(table.cells.size() <= 9 * image.size() + 2046);
+}
+
+void TestDbfTable::budgetEndsTheTable_data() {
+    QTest::addColumn<qint64>("budget");
+    QTest::addColumn<qint64>("records");
+    QTest::addColumn<bool>("ranOut");
+    // The places of all cells are paid first, then the texts of each record's two cells.
+    const qint64 places = 10 * 2 * qint64(sizeof(QString));
+    const qint64 texts = 2 * ImportBudget::stringBytes(QStringLiteral("r01a").size());
+    QTest::newRow("enough for all") << places + 10 * texts << qint64(10) << false;
+    QTest::newRow("enough for three") << places + 3 * texts + 50 << qint64(3) << true;
+    QTest::newRow("places only") << 10 * 2 * qint64(sizeof(QString)) << qint64(0) << true;
+    QTest::newRow("nothing") << qint64(0) << qint64(0) << true;
+}
+
+// With a budget the reader pays for the cells it makes; when the budget runs out, the table
+// ends with the last record paid for, and what it did not use is left.
+void TestDbfTable::budgetEndsTheTable() {
+    QFETCH(qint64, budget);
+    QFETCH(qint64, records);
+    QFETCH(bool, ranOut);
+    QList<QList<QByteArray>> rows;
+    for (int j = 1; j <= 10; ++j) {
+        const QByteArray r = "r" + QByteArray::number(j).rightJustified(2, '0');
+        rows << QList<QByteArray>{r + "a", r + "b"};
+    }
+    const QByteArray image = tableImage({{"A", 'C', 4}, {"B", 'C', 4}}, rows);
+    ImportBudget allowance(budget);
+    DbfTable table;
+    SilentProgress progress;
+    QCOMPARE(ReadDbfTable(image, table, progress, &allowance), records);
+    QCOMPARE(table.recordCount, records);
+    QCOMPARE(table.cells.size(), 2 * records);
+    if (records > 0)
+        QCOMPARE(table.cells.last(), QStringLiteral("r%1b").arg(records, 2, 10, QLatin1Char('0')));
+    QCOMPARE(allowance.ranOut(), ranOut);
+    const qint64 record = 2 * qint64(sizeof(QString)) + 2 * ImportBudget::stringBytes(4);
+    QCOMPARE(allowance.left(), budget - records * record);
 }
 
 void TestDbfTable::reportsProgress() {

@@ -40,19 +40,24 @@ struct Entry {
     int number;
     qint64 declared;
     QByteArray bytes;
+    qint64 held;
+    ContainerEntry::Cut cut;
 };
 
-QList<Entry> entriesOf(const QByteArray& file) {
+QList<Entry> entriesOf(const QByteArray& file, const BidContainerReader::Wanted& wanted = {}) {
     QByteArray copy = file;
     QBuffer buffer(&copy);
     buffer.open(QIODevice::ReadOnly);
     BidContainerReader reader(buffer);
     QList<Entry> entries;
     ContainerEntry entry;
-    while (reader.next(entry))
-        entries.append({entry.number, entry.declaredLength, entry.bytes});
+    while (reader.next(entry, wanted))
+        entries.append(
+            {entry.number, entry.declaredLength, entry.bytes, entry.heldLength, entry.cut});
     return entries;
 }
+
+using Cut = ContainerEntry::Cut;
 
 } // namespace
 
@@ -75,6 +80,14 @@ private slots:
     void missingLibrarySkipsEncipheredSegments();
     void libraryWithoutExport();
     void standInMatchesWriterCipher();
+    void endOfFileInsideAnEntry_data();
+    void endOfFileInsideAnEntry();
+    void onlyWantedBytesAreRead();
+    void entriesTooShortForATableAreNotKept_data();
+    void entriesTooShortForATableAreNotKept();
+    void incompleteFileIsNoted_data();
+    void incompleteFileIsNoted();
+    void fileLargerThanAnyBidIsRefused();
 };
 
 void TestSplitBidFile::lengthValue_data() {
@@ -242,10 +255,14 @@ void TestSplitBidFile::deciphersByFirstByte_data() {
     QTest::addColumn<QByteArray>("kept");
     const QByteArray table = plainSegment(1);
     QTest::newRow("0x30 is plain") << table << table;
-    QTest::newRow("0x00 is plain") << QByteArray("\0abc", 4) << QByteArray("\0abc", 4);
+    // Each at least a table header long, so that it is kept.
+    const QByteArray zero = QByteArray("\0abc", 4).leftJustified(32, '.');
+    const QByteArray x03 = QByteArray("\x03xyz").leftJustified(32, '.');
+    const QByteArray xF5 = QByteArray("\xF5xyz").leftJustified(32, '.');
+    QTest::newRow("0x00 is plain") << zero << zero;
     QTest::newRow("enciphered table") << shiftCipher(table) << table;
-    QTest::newRow("0x03 is deciphered") << QByteArray("\x03xyz") << shiftCipher("\x03xyz");
-    QTest::newRow("0xF5 is deciphered") << QByteArray("\xF5xyz") << shiftCipher("\xF5xyz");
+    QTest::newRow("0x03 is deciphered") << x03 << shiftCipher(x03);
+    QTest::newRow("0xF5 is deciphered") << xF5 << shiftCipher(xF5);
 }
 
 void TestSplitBidFile::deciphersByFirstByte() {
@@ -274,7 +291,7 @@ void TestSplitBidFile::decipheredBeforeSelection() {
     const QString library = folder.programFolder().dataFile(QStringLiteral("libdevoduv.so"));
     QVERIFY(QFile::copy(QStringLiteral(VEREDO_STANDIN_DECRYPTOR), library));
     QByteArray file = containerOf(17, {1, 2, 3, 10, 17});
-    file.chop(15); // Segment 17 declares 40 bytes and holds 25
+    file.chop(5); // Segment 17 declares 40 bytes and holds 35
     const QString path = folder.write(QStringLiteral("a.bsj"), file);
     ImportContext context;
     SilentProgress progress;
@@ -284,7 +301,7 @@ void TestSplitBidFile::decipheredBeforeSelection() {
     QCOMPARE(numbersOf(context.selectedSegments), (QList<int>{1, 3, 10, 17}));
     QCOMPARE(context.selectedSegments[0].bytes, plainSegment(1));
     QCOMPARE(context.selectedSegments[2].bytes, plainSegment(10));
-    QCOMPARE(context.selectedSegments[3].bytes, plainSegment(17).left(25));
+    QCOMPARE(context.selectedSegments[3].bytes, plainSegment(17).left(35));
 }
 
 void TestSplitBidFile::missingLibrarySkipsEncipheredSegments() {
@@ -347,6 +364,162 @@ void TestSplitBidFile::standInMatchesWriterCipher() {
     QVERIFY(decryptor.decipher(deciphered));
     QCOMPARE(deciphered, shiftCipher(bytes));
     QCOMPARE(quint8(shiftCipher(QByteArray(1, '\x30'))[0]), quint8(0x95));
+}
+
+void TestSplitBidFile::endOfFileInsideAnEntry_data() {
+    QTest::addColumn<QByteArray>("body"); // everything after the header
+    QTest::addColumn<QList<qint64>>("held");
+    QTest::addColumn<QList<Cut>>("cuts");
+    const QByteArray whole = BidContainerWriter::lengthField(3) + "0ab";
+    QTest::newRow("whole entries")
+        << (whole + whole) << QList<qint64>{3, 3} << QList<Cut>{Cut::None, Cut::None};
+    QTest::newRow("Segment one byte short")
+        << (whole + BidContainerWriter::lengthField(40) + QByteArray(39, '0'))
+        << QList<qint64>{3, 39} << QList<Cut>{Cut::None, Cut::InBytes};
+    QTest::newRow("inside a length field") << (whole + QByteArray("   12")) << QList<qint64>{3, 0}
+                                           << QList<Cut>{Cut::None, Cut::InLengthField};
+    QTest::newRow("inside a separator")
+        << (whole + BidContainerWriter::lengthField(0) + QByteArray(92, 'x')) << QList<qint64>{3, 0}
+        << QList<Cut>{Cut::None, Cut::InSeparator};
+    QTest::newRow("after a separator, before its length field")
+        << (whole + BidContainerWriter::lengthField(0) + QByteArray(93, 'x')) << QList<qint64>{3, 0}
+        << QList<Cut>{Cut::None, Cut::InLengthField};
+    QTest::newRow("inside the length field after a separator")
+        << (BidContainerWriter::lengthField(0) + QByteArray(93, 'x') + QByteArray("  4"))
+        << QList<qint64>{0} << QList<Cut>{Cut::InLengthField};
+    QTest::newRow("a zero byte ends a short last length field")
+        << (QByteArray("  2\0", 4) + "0") << QList<qint64>{2} << QList<Cut>{Cut::None};
+    QTest::newRow("negative length holds nothing and misses nothing")
+        << (BidContainerWriter::lengthField(-4) + whole) << QList<qint64>{0, 3}
+        << QList<Cut>{Cut::None, Cut::None};
+    QTest::newRow("tiny entries to the end")
+        << QByteArray("1\0", 2).repeated(3) << QList<qint64>{1, 1, 1}
+        << QList<Cut>{Cut::None, Cut::None, Cut::None};
+}
+
+void TestSplitBidFile::endOfFileInsideAnEntry() {
+    QFETCH(QByteArray, body);
+    QFETCH(QList<qint64>, held);
+    QFETCH(QList<Cut>, cuts);
+    const QList<Entry> entries = entriesOf(BidContainerWriter::header() + body);
+    QCOMPARE(entries.size(), held.size());
+    for (qsizetype i = 0; i < entries.size(); ++i) {
+        QCOMPARE(entries[i].held, held[i]);
+        QCOMPARE(entries[i].bytes.size(), held[i]);
+        QCOMPARE(entries[i].cut, cuts[i]);
+    }
+}
+
+void TestSplitBidFile::onlyWantedBytesAreRead() {
+    // The reader steps over the bytes of entries the caller does not want, but still says
+    // what they declare and hold, and where the file ends.
+    QByteArray file = containerOf(5);
+    file.chop(1);
+    QList<int> asked;
+    const QList<Entry> entries = entriesOf(file, [&](const ContainerEntry& entry) {
+        asked << entry.number;
+        return entry.number % 2 == 1;
+    });
+    QCOMPARE(asked, (QList<int>{1, 2, 3, 4, 5}));
+    QCOMPARE(entries.size(), 5);
+    for (const Entry& entry : entries) {
+        const bool last = entry.number == 5;
+        QCOMPARE(entry.declared, 40);
+        QCOMPARE(entry.held, last ? 39 : 40);
+        QCOMPARE(entry.cut, last ? Cut::InBytes : Cut::None);
+        QCOMPARE(entry.bytes, entry.number % 2 == 1 ? plainSegment(entry.number).left(entry.held)
+                                                    : QByteArray());
+    }
+}
+
+void TestSplitBidFile::entriesTooShortForATableAreNotKept_data() {
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QList<int>>("kept");
+    // Selected Segments of 31, 32, 5 and 1 bytes among ordinary ones.
+    BidContainerWriter writer;
+    const QHash<int, int> sizes{{1, 31}, {3, 32}, {10, 5}, {13, 1}};
+    for (int n = 1; n <= 18; ++n)
+        writer.addSegment(plainSegment(n, sizes.value(n, 40)));
+    QTest::newRow("below a table header") << writer.bytes() << QList<int>{3, 17, 18};
+    QTest::newRow("a run of one-byte entries")
+        << (BidContainerWriter::header() + QByteArray("1\0", 2).repeated(5000)) << QList<int>{};
+    QTest::newRow("a run of zero bytes")
+        << (BidContainerWriter::header() + QByteArray(93 * 500, '\0')) << QList<int>{};
+}
+
+void TestSplitBidFile::entriesTooShortForATableAreNotKept() {
+    QFETCH(QByteArray, file);
+    QFETCH(QList<int>, kept);
+    TestFolder folder(false);
+    const QString path = folder.write(QStringLiteral("a.bsj"), file);
+    ImportContext context;
+    Settings settings;
+    settings.analyseLabourMaterialMachine = true;
+    SilentProgress progress;
+    ScriptedPrompter prompter;
+    Decryptor decryptor(folder.programFolder().dataFile(QStringLiteral("libdevoduv.so")));
+    QCOMPARE(SplitBidFile(path, context, settings, progress, prompter, decryptor), 1);
+    QCOMPARE(numbersOf(context.selectedSegments), kept);
+    QVERIFY(prompter.messages().isEmpty());
+}
+
+void TestSplitBidFile::incompleteFileIsNoted_data() {
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QStringList>("reasons");
+    const QByteArray whole = containerOf(17);
+    QTest::newRow("whole") << whole << QStringList();
+    QTest::newRow("Segment one byte short")
+        << whole.chopped(1)
+        << QStringList{QStringLiteral("第 17 段应有 40 字节，文件中只有 39 字节")};
+    QTest::newRow("inside a length field")
+        << (whole + "   4") << QStringList{QStringLiteral("文件在第 18 段的长度字段处就结束了")};
+    QTest::newRow("inside a separator")
+        << (whole + BidContainerWriter::lengthField(0) + QByteArray(40, ' '))
+        << QStringList{QStringLiteral("文件在第 18 段前的分隔部分中就结束了")};
+    QByteArray swallowed = BidContainerWriter::header() +
+                           BidContainerWriter::lengthField(2000000000) +
+                           whole.mid(BidContainerWriter::HeaderLength);
+    QTest::newRow("a length field of 2 000 000 000")
+        << swallowed
+        << QStringList{QStringLiteral("第 1 段应有 2000000000 字节，文件中只有 %1 字节")
+                           .arg(swallowed.size() - BidContainerWriter::HeaderLength - 10)};
+    QTest::newRow("shorter than the header") << QByteArray(100, 'h') << QStringList();
+}
+
+void TestSplitBidFile::incompleteFileIsNoted() {
+    QFETCH(QByteArray, file);
+    QFETCH(QStringList, reasons);
+    TestFolder folder(false);
+    const QString path = folder.write(QStringLiteral("a.bsj"), file);
+    ImportContext context;
+    SilentProgress progress;
+    ScriptedPrompter prompter;
+    Decryptor decryptor(folder.programFolder().dataFile(QStringLiteral("libdevoduv.so")));
+    QCOMPARE(SplitBidFile(path, context, Settings(), progress, prompter, decryptor), 1);
+    QCOMPARE(context.incompleteReasons, reasons);
+    // Told after the file, by the import. (Swallowed Segments may look enciphered, and the
+    // missing decryption library is told.)
+    for (const ScriptedPrompter::Message& message : prompter.messages())
+        QVERIFY2(!message.text.contains(QStringLiteral("不完整")), qPrintable(message.text));
+}
+
+void TestSplitBidFile::fileLargerThanAnyBidIsRefused() {
+    TestFolder folder(false);
+    const QString path = folder.write(QStringLiteral("大.bsj"), containerOf(17));
+    QFile file(path);
+    QVERIFY(file.resize(MaximumBidFileSize + 1)); // sparse: nothing is written
+    ImportContext context;
+    ScriptedProgress progress;
+    ScriptedPrompter prompter;
+    Decryptor decryptor(folder.programFolder().dataFile(QStringLiteral("libdevoduv.so")));
+    QCOMPARE(SplitBidFile(path, context, Settings(), progress, prompter, decryptor), 0);
+    QCOMPARE(prompter.messages().size(), 1);
+    QCOMPARE(prompter.messages()[0].title, QStringLiteral("错误提示："));
+    QCOMPARE(prompter.messages()[0].text,
+             QStringLiteral("文件 %1 有 1073741825 字节，超过了 1 GB，不是标书文件，没有导入。")
+                 .arg(path));
+    QVERIFY(context.selectedSegments.isEmpty());
+    QVERIFY(progress.statuses().isEmpty()); // not read at all
 }
 
 QTEST_GUILESS_MAIN(TestSplitBidFile)

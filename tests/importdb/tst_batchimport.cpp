@@ -5,6 +5,7 @@
 #include "batchimport.h"
 #include "bidfilebuilder.h"
 #include "bidfixtures.h"
+#include "bidpath.h"
 #include "connection.h"
 #include "decryptor.h"
 #include "prompter.h"
@@ -12,7 +13,10 @@
 #include "scriptedprogress.h"
 #include "testfolder.h"
 
+#include <QFile>
 #include <QTest>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -64,12 +68,16 @@ BidProject bid(const QString& bidder, int units, bool unmatched = false) {
     return project;
 }
 
+QString logLine(PromptIcon icon, const QString& title, const QString& text) {
+    return QString::number(static_cast<int>(icon)) + u' ' + title + text;
+}
+
 // Messages and the start of every file, in the order they came.
 class LogPrompter : public Prompter {
 public:
     PromptAnswer prompt(PromptIcon icon, PromptButtons, const QString& title,
                         const QString& text) override {
-        log << QString::number(static_cast<int>(icon)) + u' ' + title + text;
+        log << logLine(icon, title, text);
         return PromptAnswer::Ok;
     }
     QStringList log;
@@ -99,13 +107,19 @@ public:
         return count;
     }
 
-    qsizetype importBatch(Progress& batchProgress) {
+    // The batch; the message of a failed file, which it returns instead of telling it, is
+    // logged after the file's other messages.
+    BatchImportResult importBatch(Progress& batchProgress) {
         ImportEnvironment env{connection, settings, batchProgress, prompter, decryptor};
-        return ImportBidFiles(files, database, env, [&](qsizetype i) {
+        BatchImportResult result = ImportBidFiles(files, database, env, [&](qsizetype i) {
             prompter.log << QStringLiteral("file ") + QString::number(i);
         });
+        if (result.failure)
+            prompter.log << logLine(result.failure->icon, result.failure->title,
+                                    result.failure->text);
+        return result;
     }
-    qsizetype importBatch() { return importBatch(progress); }
+    BatchImportResult importBatch() { return importBatch(progress); }
 
     // Every table of the CheckDatabase: its name, then every row with every column as an SQL
     // literal, in row order.
@@ -166,6 +180,7 @@ private slots:
     void sameAsOneByOne();
     void stopLeavesWholeFilesOnly_data();
     void stopLeavesWholeFilesOnly();
+    void pipeFailsWithoutBeingOpened();
     void noFiles();
 };
 
@@ -208,7 +223,11 @@ void TestBatchImport::sameAsOneByOne() {
     Fixture oneByOne(bids);
     QCOMPARE(oneByOne.importOneByOne(bids.size()), imported);
     Fixture batch(bids);
-    QCOMPARE(batch.importBatch(), imported);
+    const BatchImportResult result = batch.importBatch();
+    QCOMPARE(result.imported, imported);
+    QCOMPARE(result.outcome, imported < bids.size() ? BatchImportResult::Outcome::Failed
+                                                    : BatchImportResult::Outcome::Imported);
+    QCOMPARE(result.failure.has_value(), imported < bids.size());
 
     // Every file started, every message, in one order; the messages of a file between its
     // start and the next file's.
@@ -244,9 +263,12 @@ void TestBatchImport::stopLeavesWholeFilesOnly() {
     Fixture batch(bids);
     ScriptedProgress progress;
     progress.stopAtPump(stopAtPump);
-    const qsizetype imported = batch.importBatch(progress);
+    const BatchImportResult result = batch.importBatch(progress);
+    const qsizetype imported = result.imported;
     QVERIFY(imported <= bids.size());
     QCOMPARE(imported < bids.size(), !progress.running());
+    QCOMPARE(result.outcome == BatchImportResult::Outcome::Stopped, !progress.running());
+    QVERIFY(!result.failure);
     QVERIFY(!batch.connection.isOpen());
 
     Fixture oneByOne(bids);
@@ -254,10 +276,31 @@ void TestBatchImport::stopLeavesWholeFilesOnly() {
     QCOMPARE(batch.dump(), oneByOne.dump());
 }
 
+// A pipe named like a bid would make the reading wait for a writer forever: it fails the batch
+// at once, as a file that cannot be opened does, and the files before it stay imported.
+void TestBatchImport::pipeFailsWithoutBeingOpened() {
+    const QList<BidInput> bids{{QStringLiteral("甲.bsj"), built(bid(QStringLiteral("甲公司"), 1))},
+                               {QStringLiteral("管道.bsj"), QByteArray()},
+                               {QStringLiteral("丙.bsj"), built(bid(QStringLiteral("丙公司"), 1))}};
+    Fixture batch(bids);
+    QCOMPARE(mkfifo(QFile::encodeName(batch.files.at(1)).constData(), 0600), 0);
+
+    const BatchImportResult result = batch.importBatch();
+    QCOMPARE(result.outcome, BatchImportResult::Outcome::Failed);
+    QCOMPARE(result.imported, qsizetype(1));
+    QVERIFY(result.failure);
+    QCOMPARE(result.failure->title, QStringLiteral("错误提示:"));
+    QCOMPARE(result.failure->text, NotRegularFileMessage(batch.files.at(1)));
+
+    Fixture oneByOne(bids);
+    QCOMPARE(oneByOne.importOneByOne(1), qsizetype(1));
+    QCOMPARE(batch.dump(), oneByOne.dump());
+}
+
 void TestBatchImport::noFiles() {
     Fixture f({});
     const QStringList before = f.dump();
-    QCOMPARE(f.importBatch(), qsizetype(0));
+    QCOMPARE(f.importBatch().imported, qsizetype(0));
     QVERIFY(f.prompter.log.isEmpty());
     QCOMPARE(f.dump(), before);
 }

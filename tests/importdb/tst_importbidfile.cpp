@@ -1,17 +1,22 @@
 // Whole BidFiles imported into a CheckDatabase, checked row by row in the database.
 
 #include "appstate.h"
+#include "bidcontainerreader.h"
+#include "bidcontainerwriter.h"
 #include "bidfilebuilder.h"
 #include "bidfixtures.h"
 #include "connection.h"
 #include "decryptor.h"
 #include "importbidfile.h"
+#include "importcontext.h"
 #include "recordset.h"
 #include "scriptedprogress.h"
 #include "scriptedprompter.h"
 #include "testfolder.h"
+#include "vfptable.h"
 
 #include <QFile>
+#include <QRegularExpression>
 #include <QSet>
 #include <QTest>
 
@@ -150,6 +155,7 @@ private slots:
     void labelsOnlyTheFilesOwnRows();
     void coefficientItemsNumberedPerGroup();
     void unpricedMaterial();
+    void materialGroupKeys();
     void textsAndBareValues();
     void labourList_data();
     void labourList();
@@ -164,6 +170,12 @@ private slots:
     void missingFile();
     void fileWithoutBidData_data();
     void fileWithoutBidData();
+    void damagedBid_data();
+    void damagedBid();
+    void tablesBoundToADatabase();
+    void budgetEndsTheImport();
+    void bidReachedThroughLinkOrReadOnly_data();
+    void bidReachedThroughLinkOrReadOnly();
 };
 
 void TestImportBidFile::twoFilesKeepTheirLabels() {
@@ -275,6 +287,46 @@ void TestImportBidFile::unpricedMaterial() {
                     QStringLiteral("项目编码 like '单列未计价材%'")),
              QStringList{QStringLiteral(
                  "'0002'|'单列未计价材1'|'地砖 600×600'|'m2'|'主材'|4.0|10.25|41.0")});
+}
+
+// Beside every material's name and unit the import writes their half-width forms, which check
+// 6 groups by: here one material named in both widths at two prices in one bid, found as one
+// group of two rows that show the names as written. The keys pass through the staging tables.
+void TestImportBidFile::materialGroupKeys() {
+    Fixture f;
+    BidProject bid = twoUnitBid(QStringLiteral("甲"));
+    BidMaterial wide{.name = QStringLiteral("钢筋ＨＲＢ４００"),
+                     .unit = QStringLiteral("ｔ"),
+                     .price = QStringLiteral("4100.00"),
+                     .quantity = QStringLiteral("2"),
+                     .category = QStringLiteral("主材")};
+    BidMaterial narrow = wide;
+    narrow.name = QStringLiteral("钢筋HRB400");
+    narrow.unit = QStringLiteral("t");
+    narrow.price = QStringLiteral("4150.00");
+    narrow.source = QStringLiteral("00020001");
+    const BidMaterial unnamed{.price = QStringLiteral("1.00"), .quantity = QStringLiteral("1")};
+    bid.materials << wide << narrow << unnamed;
+    BidUnpricedMaterial tile;
+    tile.name = QStringLiteral("地砖");
+    tile.spec = QStringLiteral("６００×６００");
+    tile.unit = QStringLiteral("ｍ２");
+    tile.price = QStringLiteral("10");
+    tile.quantity = QStringLiteral("4");
+    bid.unitProjects[1].unpricedMaterials = {tile};
+    QCOMPARE(f.import(f.write(QStringLiteral("甲.bsj"), bid)), 1);
+    QCOMPARE(f.prompter.messages().size(), 0);
+
+    QCOMPARE(f.rows(QStringLiteral("主材表"), QStringLiteral("材料名称, 单位, 名称键, 单位键")),
+             QStringList({QStringLiteral("'水泥 P.O42.5'|'t'|'水泥 P.O42.5'|'t'"),
+                          QStringLiteral("'钢筋ＨＲＢ４００'|'ｔ'|'钢筋HRB400'|'t'"),
+                          QStringLiteral("'钢筋HRB400'|'t'|'钢筋HRB400'|'t'"),
+                          QStringLiteral("''|''|''|''"),
+                          QStringLiteral("'地砖 ６００×６００'|'ｍ２'|'地砖 600×600'|'m2'")}));
+    QCOMPARE(f.select(QStringLiteral("select quote(文件名称)||'|'||quote(材料名称)||'|'||"
+                                     "quote(单位)||'|'||quote(单价) from 主材表单价不一致查询")),
+             QStringList({QStringLiteral("'甲.bsj\\土建工程'|'钢筋ＨＲＢ４００'|'ｔ'|4100.0"),
+                          QStringLiteral("'甲.bsj\\给排水工程'|'钢筋HRB400'|'t'|4150.0")}));
 }
 
 void TestImportBidFile::textsAndBareValues() {
@@ -533,6 +585,204 @@ void TestImportBidFile::fileWithoutBidData() {
     QCOMPARE(f.prompter.messages().size(), 1);
     QCOMPARE(f.select(QStringLiteral("select count(*) from 工程项目简介表")),
              QStringList{QStringLiteral("1")});
+}
+
+namespace {
+
+// Rows per import table after importing the whole of twoUnitBid.
+const QStringList WholeBidRows = {QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("2"),
+                                  QStringLiteral("6"), QStringLiteral("2"), QStringLiteral("1"),
+                                  QStringLiteral("0")};
+
+} // namespace
+
+// A BidFile cut short or damaged: what can be read is imported, and the reviewer is told
+// after the file, so that the bidder does not look cleaner than the bid is. The length of
+// each case's file is shown in the messages as the container holds it.
+void TestImportBidFile::damagedBid_data() {
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QStringList>("messages"); // "title text"
+    QTest::addColumn<QStringList>("rows");     // per import table
+    QTest::addColumn<bool>("incomplete");
+
+    const QList<QByteArray> segments = BidFileBuilder::segments(twoUnitBid(QStringLiteral("甲")));
+    const QByteArray whole = BidFileBuilder::assemble(segments);
+    const auto incomplete = [](const QString& what) -> QString {
+        return QStringLiteral("错误提示： 文件 甲.bsj 不完整：") + what +
+               QStringLiteral("，只导入了能读出的部分。");
+    };
+    const QString nothingFound =
+        QStringLiteral("提示： 文件 甲.bsj 中没有找到投标数据，该文件没有导入任何数据。");
+    const QStringList none(7, QStringLiteral("0"));
+
+    QTest::newRow("whole") << whole << QStringList() << WholeBidRows << false;
+    QTest::newRow("last Segment one byte short")
+        << whole.chopped(1)
+        << QStringList{incomplete(QStringLiteral("第 %1 段应有 %2 字节，文件中只有 %3 字节")
+                                      .arg(segments.size())
+                                      .arg(segments.last().size())
+                                      .arg(segments.last().size() - 1))}
+        << WholeBidRows << true;
+    QTest::newRow("ends inside a length field")
+        << (whole + "     1")
+        << QStringList{incomplete(
+               QStringLiteral("文件在第 %1 段的长度字段处就结束了").arg(segments.size() + 1))}
+        << WholeBidRows << true;
+    // Segment 1's table holds the project record in its first bytes.
+    QTest::newRow("cut at 1 000 bytes")
+        << whole.left(1000)
+        << QStringList{incomplete(QStringLiteral("第 1 段应有 %1 字节，文件中只有 864 字节")
+                                      .arg(segments.first().size()))}
+        << QStringList{QStringLiteral("1"), QStringLiteral("0"), QStringLiteral("0"),
+                       QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("0"),
+                       QStringLiteral("0")}
+        << true;
+    // Every later Segment is swallowed by the first, whose table still reads.
+    QByteArray swallowing = whole;
+    swallowing.replace(BidContainerWriter::HeaderLength, 10,
+                       BidContainerWriter::lengthField(2000000000));
+    QTest::newRow("a length field of 2 000 000 000")
+        << swallowing
+        << QStringList{incomplete(QStringLiteral("第 1 段应有 2000000000 字节，文件中只有 %1 字节")
+                                      .arg(whole.size() - BidContainerWriter::HeaderLength - 10))}
+        << QStringList{QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("0"),
+                       QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("0"),
+                       QStringLiteral("0")}
+        << true;
+    // Both bill items of the first unit project point at block 0 of a memo without an end.
+    QList<QByteArray> runOn = segments;
+    runOn[BidFileBuilder::groupSegment(0, 2) - 1] = QByteArray(8, '\0') + QByteArray(70000, 'x');
+    QTest::newRow("a memo without an end")
+        << BidFileBuilder::assemble(runOn)
+        << QStringList{incomplete(QStringLiteral("清单的备注数据损坏，部分说明没有读出"))}
+        << WholeBidRows << true;
+    QTest::newRow("one-byte entries")
+        << (BidContainerWriter::header() + QByteArray("1\0", 2).repeated(20000))
+        << QStringList{nothingFound} << none << false;
+    QTest::newRow("zero bytes") << (BidContainerWriter::header() + QByteArray(93 * 200, '\0'))
+                                << QStringList{nothingFound} << none << true;
+    QTest::newRow("zero-length file") << QByteArray() << QStringList{nothingFound} << none << false;
+}
+
+void TestImportBidFile::damagedBid() {
+    QFETCH(QByteArray, content);
+    QFETCH(QStringList, messages);
+    QFETCH(QStringList, rows);
+    QFETCH(bool, incomplete);
+    Fixture f;
+    bool cut = !incomplete;
+    ImportEnvironment env{f.connection, f.settings, f.progress, f.prompter, f.decryptor};
+    QCOMPARE(ImportBidFile(f.write(QStringLiteral("甲.bsj"), content), f.database, env, &cut), 1);
+    QCOMPARE(cut, incomplete);
+    QStringList told;
+    for (const ScriptedPrompter::Message& message : f.prompter.messages()) {
+        told << message.title + u' ' + message.text;
+        QCOMPARE(message.icon, message.title == QStringLiteral("错误提示：")
+                                   ? PromptIcon::Question
+                                   : PromptIcon::Information);
+    }
+    QCOMPARE(told, messages);
+    QCOMPARE(f.snapshot().mid(0, ImportTables.size()), rows);
+    QCOMPARE(f.select(QStringLiteral("pragma integrity_check")), QStringList{QStringLiteral("ok")});
+}
+
+// Visual FoxPro tables that belong to a database name it in their backlink area; a bid whose
+// tables do imports row for row as the same bid without.
+void TestImportBidFile::tablesBoundToADatabase() {
+    const QList<QByteArray> segments = BidFileBuilder::segments(twoUnitBid(QStringLiteral("甲")));
+    QList<QByteArray> bound;
+    for (qsizetype i = 0; i < segments.size(); ++i)
+        bound << (BidContainerReader::isMemoSegment(int(i) + 1)
+                      ? segments[i]
+                      : VfpTable::boundToDatabase(segments[i], "..\\tender\\bidd.dbc"));
+    QVERIFY(bound != segments);
+
+    Fixture plain;
+    Fixture withDatabase;
+    plain.settings.analyseLabourMaterialMachine = true;
+    withDatabase.settings.analyseLabourMaterialMachine = true;
+    QCOMPARE(
+        plain.import(plain.write(QStringLiteral("甲.bsj"), BidFileBuilder::assemble(segments))), 1);
+    QCOMPARE(withDatabase.import(
+                 withDatabase.write(QStringLiteral("甲.bsj"), BidFileBuilder::assemble(bound))),
+             1);
+    QCOMPARE(withDatabase.prompter.messages().size(), 0);
+    const QList<QPair<QString, QString>> columns = {
+        {QStringLiteral("工程项目简介表"), QStringLiteral("项目名称, 建设单位, 投标人, 建筑面积")},
+        {QStringLiteral("专业工程列表"), QStringLiteral("名称编号, 工程名称, 类别")},
+        {QStringLiteral("清单计价表"),
+         QStringLiteral("来源, 项目编码, 项目名称, 说明, 工程量, 单价, 合价, 文件名称")},
+        {QStringLiteral("措施费表"), QStringLiteral("来源, 项目名称, 合价")},
+        {QStringLiteral("主材表"), QStringLiteral("材料名称, 单位, 单价, 数量")},
+        {QStringLiteral("工料机表"), QStringLiteral("材料名称, 单位, 定额单价, 单价, 数量")},
+    };
+    for (const auto& [table, names] : columns) {
+        const QStringList expected = plain.rows(table, names);
+        QVERIFY2(!expected.isEmpty(), qPrintable(table));
+        QCOMPARE(withDatabase.rows(table, names), expected);
+    }
+}
+
+// A file whose tables and statements would take more memory than its budget is imported as
+// far as the budget reaches, and the reviewer is told. (A file's budget is its size and
+// 256 MB; here a smaller one stands in for it.)
+void TestImportBidFile::budgetEndsTheImport() {
+    Fixture f;
+    const QString path = f.write(QStringLiteral("甲.bsj"), twoUnitBid(QStringLiteral("甲")));
+    ImportContext context;
+    context.budget = ImportBudget(20 * 1024);
+    QCOMPARE(PrepareBidFile(path, context, f.settings, f.progress, f.prompter, f.decryptor), 1);
+    QVERIFY(context.budget.ranOut());
+    QCOMPARE(context.incompleteReasons.size(), 1);
+    const QString reason = context.incompleteReasons.first();
+    QVERIFY2(
+        QRegularExpression(
+            QStringLiteral("^数据量超出了一个标书文件能有的范围，第 \\d+ 段起的数据没有全部读出$"))
+            .match(reason)
+            .hasMatch(),
+        qPrintable(reason));
+    QCOMPARE(WritePreparedBidFile(context, f.database, f.connection, f.progress, f.prompter), 1);
+    QCOMPARE(f.prompter.texts(), QStringList{QStringLiteral("文件 甲.bsj 不完整：") + reason +
+                                             QStringLiteral("，只导入了能读出的部分。")});
+    // The project record came first and is in; not every later row is.
+    const QStringList rows = f.snapshot().mid(0, ImportTables.size());
+    QCOMPARE(rows.first(), QStringLiteral("1"));
+    qint64 imported = 0;
+    qint64 whole = 0;
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        imported += rows[i].toLongLong();
+        whole += WholeBidRows[i].toLongLong();
+    }
+    QVERIFY2(imported < whole, qPrintable(rows.join(u',')));
+}
+
+void TestImportBidFile::bidReachedThroughLinkOrReadOnly_data() {
+    QTest::addColumn<bool>("link");
+    QTest::newRow("symbolic link to the bid") << true;
+    QTest::newRow("read-only bid in a read-only folder") << false;
+}
+
+void TestImportBidFile::bidReachedThroughLinkOrReadOnly() {
+    QFETCH(bool, link);
+    Fixture f;
+    const QString bid = f.write(QStringLiteral("甲.bsj"), twoUnitBid(QStringLiteral("甲")));
+    const QString folder = f.folder.path() + QStringLiteral("/bids");
+    QString path = bid;
+    if (link) {
+        path = f.folder.path() + QStringLiteral("/链接.bsj");
+        QVERIFY(QFile::link(bid, path));
+    } else {
+        QVERIFY(QFile::setPermissions(bid, QFileDevice::ReadOwner | QFileDevice::ReadGroup));
+        QVERIFY(QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+    }
+    const int result = f.import(path);
+    QFile::setPermissions(folder,
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    QCOMPARE(result, 1);
+    QCOMPARE(f.prompter.messages().size(), 0);
+    QCOMPARE(f.snapshot().mid(0, ImportTables.size()), WholeBidRows);
+    QCOMPARE(f.rows(QStringLiteral("工程项目简介表"), QStringLiteral("文件名称")),
+             QStringList{link ? QStringLiteral("'链接.bsj'") : QStringLiteral("'甲.bsj'")});
 }
 
 QTEST_GUILESS_MAIN(TestImportBidFile)

@@ -6,6 +6,7 @@
 #include "importcontext.h"
 #include "itemmapping.h"
 #include "materialmapping.h"
+#include "memotexts.h"
 #include "numbertext.h"
 #include "projectmapping.h"
 #include "scriptedprogress.h"
@@ -144,6 +145,9 @@ private slots:
     void unitCode();
     void memoText_data();
     void memoText();
+    void memoTextsOfATable_data();
+    void memoTextsOfATable();
+    void damagedMemoIsNoted();
     void statementTextsAreShared();
 };
 
@@ -309,9 +313,9 @@ void TestMappings::statements_data() {
     const Columns unpriced = {
         {QStringLiteral("LRH"), {QStringLiteral("7777"), QStringLiteral("7777")}},
         {QStringLiteral("MCGG"), {QStringLiteral("地砖"), QStringLiteral("钢筋")}},
-        {QStringLiteral("GG"), {QStringLiteral("600×600"), QStringLiteral("HRB400")}},
+        {QStringLiteral("GG"), {QStringLiteral("600×600"), QStringLiteral("ＨＲＢ４００")}},
         {QStringLiteral("LB"), {QStringLiteral("主材"), QStringLiteral("设备")}},
-        {QStringLiteral("DW"), {QStringLiteral("m2"), QStringLiteral("t")}},
+        {QStringLiteral("DW"), {QStringLiteral("m2"), QStringLiteral("ｔ")}},
         {QStringLiteral("DJ"), {QStringLiteral("10"), QStringLiteral("4000")}},
         {QStringLiteral("CGF"), {QStringLiteral("0.25"), QStringLiteral("0")}},
         {QStringLiteral("HJL"), {QStringLiteral("4"), QStringLiteral("0")}},
@@ -325,17 +329,26 @@ void TestMappings::statements_data() {
         "INSERT  INTO 清单计价表 (来源, 项目编码, 项目名称, 计量单位, 说明, 工程量, 单价, 合价,   "
         "主材费合价, 设备费合价,规费合价, 利润合价) VALUES ");
     const QString materialHead = QStringLiteral(
-        "INSERT  INTO 主材表 (来源, 材料名称, 类别属性, 单位, 单价,  数量, 合价) VALUES ");
+        "INSERT  INTO 主材表 (来源, 材料名称, 类别属性, 单位, 名称键, 单位键, 单价,  "
+        "数量, 合价) VALUES ");
+    // The material list gets the half-width name and unit as group keys; the bill items do not.
     QTest::newRow("unpriced materials: two walks, no unit price without a quantity")
         << Mapping::UnpricedMaterials << unpriced << noMemo
         << QStringList{
                unpricedHead + QStringLiteral("('0002','单列未计价材1','地砖 600×600','m2','主材',4,"
                                              "10.25,41.00,41,0,0.5,0.7)"),
-               unpricedHead + QStringLiteral("('0002','单列未计价材2','钢筋 HRB400','t','设备',0,"
-                                             "NULL,100,0,100,0,0)"),
-               materialHead + QStringLiteral("('0002','地砖 600×600','主材','m2',10.25,4,41)"),
-               materialHead + QStringLiteral("('0002','钢筋 HRB400','设备','t',4000,0,0)")};
+               unpricedHead +
+                   QStringLiteral("('0002','单列未计价材2','钢筋 ＨＲＢ４００','ｔ','设备',"
+                                  "0,NULL,100,0,100,0,0)"),
+               materialHead + QStringLiteral("('0002','地砖 600×600','主材','m2','地砖 600×600',"
+                                             "'m2',10.25,4,41)"),
+               materialHead +
+                   QStringLiteral("('0002','钢筋 ＨＲＢ４００','设备','ｔ','钢筋 HRB400',"
+                                  "'t',4000,0,0)")};
 
+    const QString materialListHead = QStringLiteral(
+        "INSERT  INTO 主材表 (来源, 材料名称, 类别属性, 单位, 名称键, 单位键, 单价, 采保费, "
+        "损耗系数, 数量, 合价) VALUES ");
     QTest::newRow("main materials keep the cells as written")
         << Mapping::Materials
         << Columns{{QStringLiteral("HJ"), {QStringLiteral("5")}},
@@ -348,9 +361,29 @@ void TestMappings::statements_data() {
                    {QStringLiteral("MCGG"), {QStringLiteral("水泥 P.O42.5")}},
                    {QStringLiteral("LRH"), {QStringLiteral("0001")}}}
         << noMemo
-        << QStringList{QStringLiteral(
-               "INSERT  INTO 主材表 (来源, 材料名称, 类别属性, 单位, 单价, 采保费, 损耗系数, "
-               "数量, 合价) VALUES ('0001','水泥 P.O42.5','材料','t',12.500,2,3,4,5)")};
+        << QStringList{materialListHead +
+                       QStringLiteral("('0001','水泥 P.O42.5','材料','t','水泥 P.O42.5','t',"
+                                      "12.500,2,3,4,5)")};
+
+    // Full-width letters, digits, signs and the ideographic space fold in the keys only; a
+    // missing name or unit is keyed as the empty text.
+    QTest::newRow("main materials keyed by the half-width name and unit")
+        << Mapping::Materials
+        << Columns{{QStringLiteral("LRH"), {QStringLiteral("0001"), QStringLiteral("0002")}},
+                   {QStringLiteral("MCGG"), {QStringLiteral("钢筋　ＨＲＢ４００（Φ２５）")}},
+                   {QStringLiteral("LB"), {QStringLiteral("主材"), QStringLiteral("主材")}},
+                   {QStringLiteral("DW"), {QStringLiteral("ｔ")}},
+                   {QStringLiteral("DJ"), {QStringLiteral("4100"), QStringLiteral("7")}},
+                   {QStringLiteral("CGF"), {QStringLiteral("0"), QStringLiteral("0")}},
+                   {QStringLiteral("XHL"), {QStringLiteral("1"), QStringLiteral("1")}},
+                   {QStringLiteral("HJL"), {QStringLiteral("2"), QStringLiteral("1")}},
+                   {QStringLiteral("HJ"), {QStringLiteral("8200"), QStringLiteral("7")}}}
+        << noMemo
+        << QStringList{materialListHead +
+                           QStringLiteral("('0001','钢筋　ＨＲＢ４００（Φ２５）','主材',"
+                                          "'ｔ','钢筋 HRB400(Φ25)','t',4100,0,1,2,"
+                                          "8200)"),
+                       materialListHead + QStringLiteral("('0002','','主材','','','',7,0,1,1,7)")};
 
     QTest::newRow("labour, material and machine list")
         << Mapping::LabourMaterialMachine
@@ -508,6 +541,68 @@ void TestMappings::memoText() {
     QFETCH(QString, pointer);
     QFETCH(QString, text);
     QCOMPARE(MemoText(memo, pointer), text);
+}
+
+void TestMappings::memoTextsOfATable_data() {
+    QTest::addColumn<QByteArray>("memo");
+    QTest::addColumn<QStringList>("pointers");
+    QTest::addColumn<QStringList>("texts");
+    QTest::addColumn<bool>("overrun");
+
+    const QByteArray sound = memoWith({{8, QByteArray("eight")}, {9, QByteArray("nine")}});
+    QTest::newRow("sound memo")
+        << sound << QStringList{QStringLiteral("9"), QStringLiteral("0"), QStringLiteral("8")}
+        << QStringList{QStringLiteral("nine"), QString(), QStringLiteral("eight")} << false;
+    // Texts of 1 016 and 952 bytes would overlap; together they hold more than the memo.
+    const QByteArray runOn = QByteArray(512, '\0') + QByteArray(16 * 64, 'A');
+    QTest::newRow("a memo without zero bytes, block after block")
+        << runOn
+        << QStringList{QStringLiteral("8"), QStringLiteral("9"), QStringLiteral("10"),
+                       QStringLiteral("0")}
+        << QStringList{QString(1016, u'A'), QString(), QString(), QString()} << true;
+    // Block 9 lies inside the text of block 8; a sound memo never points into another text.
+    QTest::newRow("a text inside another")
+        << (memoWith({{8, QByteArray(100, 'a')}}) + QByteArray(64, '\0'))
+        << QStringList{QStringLiteral("8"), QStringLiteral("9"), QStringLiteral("8")}
+        << QStringList{QString(100, u'a'), QString(), QString(100, u'a')} << true;
+    QTest::newRow("a text longer than 64 KB is cut")
+        << (QByteArray(512, '\0') + QByteArray(8, '\1') + QByteArray(70000, 'x'))
+        << QStringList{QStringLiteral("8")} << QStringList{QString(64 * 1024, u'x')} << true;
+    // Read three times it would hold more than the memo; it is read once.
+    const QByteArray once = memoWith({{8, QByteArray(600, 'y')}});
+    QTest::newRow("the same block three times") << once << QStringList(3, QStringLiteral("8"))
+                                                << QStringList(3, QString(600, u'y')) << false;
+}
+
+// The memo texts of one table read together: what a damaged memo can cost stays within its
+// size.
+void TestMappings::memoTextsOfATable() {
+    QFETCH(QByteArray, memo);
+    QFETCH(QStringList, pointers);
+    QFETCH(QStringList, texts);
+    QFETCH(bool, overrun);
+    MemoTexts reader(memo);
+    QStringList read;
+    for (const QString& pointer : std::as_const(pointers))
+        read << reader.text(pointer);
+    QCOMPARE(read, texts);
+    QCOMPARE(reader.overrun(), overrun);
+}
+
+void TestMappings::damagedMemoIsNoted() {
+    const DbfTable table = makeTable(
+        {{QStringLiteral("LRH"), {QStringLiteral("00010001"), QStringLiteral("00010002")}},
+         {QStringLiteral("SM"), {QStringLiteral("8"), QStringLiteral("9")}}});
+    ScriptedProgress progress;
+    ImportContext sound;
+    MapBillItems(table, 2, memoWith({{8, QByteArray("a")}, {9, QByteArray("b")}}), sound, progress);
+    QVERIFY(sound.incompleteReasons.isEmpty());
+    ImportContext damaged;
+    const QByteArray runOn = QByteArray(512, '\0') + QByteArray(16 * 64, 'A');
+    MapBillItems(table, 2, runOn, damaged, progress);
+    QCOMPARE(damaged.importStatements.size(), 2);
+    QCOMPARE(damaged.incompleteReasons,
+             QStringList{QStringLiteral("清单的备注数据损坏，部分说明没有读出")});
 }
 
 void TestMappings::statementTextsAreShared() {

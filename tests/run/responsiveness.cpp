@@ -1,23 +1,32 @@
-// Measures how responsive the main window stays during a check run: runs a check over a folder
-// (every file ticked) and reports the run's seconds, how often window events were let through
-// and the longest time the window went without handling them.
-// Usage: run_responsiveness PROGRAM_FOLDER BID_FOLDER (offscreen or under a display)
+// Measures the main window's check run over a folder of bids (every file ticked): how long the
+// run takes from the click to its end (summary shown, results handed to the report browser), how
+// often the window handled events meanwhile and the longest time it went without; with --stop,
+// how soon a stop click is answered at several points of the import (from the click to the end
+// of the stopped run: its file rolled back, its database removed, the button enabled again).
+// Usage: run_responsiveness PROGRAM_FOLDER BID_FOLDER [--stop]   (offscreen or under a display)
+// The program folder's settings apply (the benchmark turns the labour lists on).
 
 #include "appstate.h"
+#include "checkrunthread.h"
 #include "filechooser.h"
 #include "mainwindow.h"
 #include "prompter.h"
+#include "reportbrowser.h"
 #include "scriptedpathchooser.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QPushButton>
+#include <QTest>
 #include <QTextStream>
 #include <QTimer>
 
+#include <algorithm>
+
 namespace {
 
-class CountingPrompter : public Prompter {
+class PrintingPrompter : public Prompter {
 public:
     PromptAnswer prompt(PromptIcon, PromptButtons, const QString&, const QString& text) override {
         QTextStream(stderr) << text << Qt::endl;
@@ -25,32 +34,57 @@ public:
     }
 };
 
-} // namespace
+// One run of the window over the folder, confirmed in the chooser. A stop is clicked `delay`
+// milliseconds after the window shows the file with index stopFile (no stop when negative).
+struct RunFigures {
+    qint64 files = 0;
+    qint64 runMs = 0;
+    qint64 passes = 0;
+    qint64 longestGapMs = 0;
+    qint64 stopLatencyMs = -1;
+    QString stoppedAt;
+};
 
-int main(int argc, char* argv[]) {
-    QApplication app(argc, argv);
-    const QStringList args = QCoreApplication::arguments();
-    if (args.size() != 3) {
-        qWarning("usage: run_responsiveness PROGRAM_FOLDER BID_FOLDER");
-        return 2;
-    }
+RunFigures runOnce(const QString& programFolder, const QString& bids, int stopFile, int delay) {
     AppState state;
-    state.programFolder = ProgramFolder(args.at(1));
-    CountingPrompter prompter;
+    state.programFolder = ProgramFolder(programFolder);
+    PrintingPrompter prompter;
     ScriptedPathChooser paths;
-    paths.answerNext(args.at(2));
+    paths.answerNext(bids);
     MainWindow window(state, prompter, paths);
     window.show();
+    (void)QTest::qWaitForWindowExposed(&window);
+    auto* check = window.findChild<QPushButton*>(QStringLiteral("按钮_一致性检查"));
+
+    RunFigures figures;
+    QElapsedTimer clock;
+    bool ended = false;
+    qint64 endedAt = 0;
+    qint64 clickedAt = -1;
+    QObject::connect(&window.checkRun(), &CheckRunThread::ended, &window,
+                     [&](const CheckRunResult&) {
+                         ended = true;
+                         endedAt = clock.elapsed();
+                     });
+    QObject::connect(
+        &window.checkRun(), &CheckRunThread::importing, &window,
+        [&](qsizetype index, qsizetype count, const QString&) {
+            figures.files = count;
+            if (index != stopFile)
+                return;
+            QTimer::singleShot(delay, &window, [&, index, count] {
+                if (ended)
+                    return;
+                clickedAt = clock.elapsed();
+                figures.stoppedAt =
+                    QStringLiteral("file %1/%2 + %3 ms").arg(index + 1).arg(count).arg(delay);
+                check->click();
+            });
+        });
 
     // A timer that should fire every millisecond: the gaps between its ticks are the times the
-    // window could not handle events.
-    QElapsedTimer clock;
+    // window could not handle events. The modal chooser is confirmed from here too.
     qint64 last = -1;
-    qint64 longest = 0;
-    qint64 ticks = 0;
-    bool importing = false;
-    QObject::connect(&window, &MainWindow::progressTextChanged,
-                     [&](const QString& text) { importing = text.contains(QStringLiteral("—>")); });
     QTimer ticker;
     ticker.setInterval(1);
     QObject::connect(&ticker, &QTimer::timeout, [&] {
@@ -59,17 +93,59 @@ int main(int argc, char* argv[]) {
             return;
         }
         const qint64 now = clock.elapsed();
-        if (importing && last >= 0)
-            longest = std::max(longest, now - last);
-        last = importing ? now : -1;
-        ++ticks;
+        if (window.runInProgress()) {
+            if (last >= 0)
+                figures.longestGapMs = std::max(figures.longestGapMs, now - last);
+            ++figures.passes;
+            last = now;
+        }
     });
     ticker.start();
     clock.start();
+    QEventLoop loop;
+    QObject::connect(&window.checkRun(), &CheckRunThread::ended, &loop, &QEventLoop::quit,
+                     Qt::QueuedConnection);
     window.checkCommand();
-    const qint64 total = clock.elapsed();
-    QTextStream(stdout) << "files " << state.selectedFiles.size() << ", run " << total / 1000.0
-                        << " s, event passes " << ticks << ", longest gap while importing "
-                        << longest << " ms" << Qt::endl;
+    if (window.runInProgress())
+        loop.exec();
+    figures.runMs = endedAt;
+    if (clickedAt >= 0)
+        figures.stopLatencyMs = endedAt - clickedAt;
+    // The report browser loads a finished run's results on its own thread; let it finish.
+    if (ReportBrowser* browser = window.reportBrowser())
+        (void)QTest::qWaitFor([browser] { return !browser->busy(); }, 600000);
+    state.reportDirty = 0;
+    return figures;
+}
+
+} // namespace
+
+int main(int argc, char* argv[]) {
+    QApplication app(argc, argv);
+    QStringList args = QCoreApplication::arguments();
+    const bool stops = args.removeAll(QStringLiteral("--stop")) > 0;
+    if (args.size() != 3) {
+        qWarning("usage: run_responsiveness PROGRAM_FOLDER BID_FOLDER [--stop]");
+        return 2;
+    }
+    QTextStream out(stdout);
+    if (!stops) {
+        const RunFigures run = runOnce(args.at(1), args.at(2), -1, 0);
+        out << "files " << run.files << ", run " << run.runMs / 1000.0 << " s, event passes "
+            << run.passes << ", longest gap " << run.longestGapMs << " ms" << Qt::endl;
+        return 0;
+    }
+    // Stops early, midway and late in the import, at different moments within a file.
+    const std::pair<int, int> points[] = {{0, 5}, {1, 40}, {4, 13}, {9, 71}, {14, 29}, {19, 3}};
+    qint64 worst = 0;
+    for (const auto& [file, delay] : points) {
+        const RunFigures run = runOnce(args.at(1), args.at(2), file, delay);
+        if (run.stopLatencyMs < 0)
+            continue;
+        worst = std::max(worst, run.stopLatencyMs);
+        out << "stop at " << run.stoppedAt << ": answered in " << run.stopLatencyMs
+            << " ms, longest gap " << run.longestGapMs << " ms" << Qt::endl;
+    }
+    out << "longest stop latency " << worst << " ms" << Qt::endl;
     return 0;
 }

@@ -1,8 +1,10 @@
 #include "appstate.h"
 #include "bidfilebuilder.h"
 #include "bidfixtures.h"
+#include "checkrunthread.h"
 #include "chooserscript.h"
 #include "connection.h"
+#include "filechooser.h"
 #include "gbk.h"
 #include "mainwindow.h"
 #include "recordset.h"
@@ -23,7 +25,13 @@
 #include <QToolBar>
 #include <QToolButton>
 
+#include <sys/stat.h>
+
+#include <atomic>
+#include <chrono>
+#include <functional>
 #include <memory>
+#include <thread>
 
 namespace {
 
@@ -72,13 +80,39 @@ struct Fixture {
     }
     QProgressBar* bar() const { return find<QProgressBar>(QStringLiteral("进度条1")); }
 
-    // Runs a check over the folder (or file) with the chooser script; returns when it has ended.
-    void run(const QString& picked, ChooserScript* script = nullptr) {
+    // Runs a check over the folder (or file) with the chooser script; returns when it has ended
+    // (true) or when it has not ended within two minutes (false).
+    [[nodiscard]] bool run(const QString& picked, ChooserScript* script = nullptr) {
         // A chooser that shows up unexpected is cancelled rather than left waiting.
         chooser.reset(script ? script : ChooserScript::clickCancel());
         paths.answerNext(picked);
         QTest::mouseClick(checkButton(), Qt::LeftButton);
+        return waitForEnd();
     }
+
+    // Waits while a run works in the background; the window's thread keeps handling events.
+    [[nodiscard]] bool waitForEnd() const {
+        return QTest::qWaitFor([this] { return !window->runInProgress(); }, 120000);
+    }
+
+    // Makes the worker hand a user's action to the window at the k-th pump (from 1) of the
+    // given file's import (the file count: of the checks), as if the user had clicked at that
+    // moment, and go on only once the run has been asked to stop. acted tells whether it came.
+    void actDuring(qsizetype file, qint64 k, std::function<void()> action) {
+        CheckRunThread& run = window->checkRun();
+        run.setPumpTap([=, &run, this, inFile = qint64(0),
+                        lastFile = qsizetype(-1)](qint64, qsizetype current) mutable {
+            inFile = current == lastFile ? inFile + 1 : 1;
+            lastFile = current;
+            if (current != file || inFile != k || acted)
+                return;
+            acted = true;
+            QMetaObject::invokeMethod(window.get(), action, Qt::QueuedConnection);
+            while (!run.stopRequested())
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        });
+    }
+    std::atomic_bool acted{false};
 
     QString shownText() const {
         return find<QPlainTextEdit>(QStringLiteral("编辑框1"))->toPlainText();
@@ -95,8 +129,10 @@ struct Fixture {
         QVERIFY(checkButton()->isEnabled());
         QVERIFY(reportButton()->isEnabled());
         QCOMPARE(bar()->value(), 0);
+        // An empty bar, not a "busy" one: a maximum of 0 draws as busy.
+        QVERIFY(bar()->maximum() != 0);
         QCOMPARE(find<QLabel>(QStringLiteral("标签_状态条"))->text(), QString());
-        QVERIFY(!window->runOnStack());
+        QVERIFY(!window->runInProgress());
     }
 
     TestFolder folder;
@@ -134,6 +170,7 @@ class TestCheckRun : public QObject {
 private slots:
     void fullRunOverTwoBids();
     void checksThatCannotRunFailTheRun();
+    void databaseThatCannotBeMadeFailsTheRun();
     void toolbarStartsRun();
     void selectionFailures_data();
     void selectionFailures();
@@ -142,8 +179,10 @@ private slots:
     void chooserLayout_data();
     void chooserLayout();
     void chooserScrollsWhenTallerThanScreen();
+    void chooserSelectAll();
     void confirmation_data();
     void confirmation();
+    void stopDuringImport_data();
     void stopDuringImport();
     void closingDuringRunStopsIt();
     void noProfessionTicked_data();
@@ -155,7 +194,7 @@ void TestCheckRun::fullRunOverTwoBids() {
     f.writeBid(QStringLiteral("甲公司.bsj"), bid(QStringLiteral("甲公司"), QStringLiteral("3.50")));
     f.writeBid(QStringLiteral("乙公司.bsl"),
                bid(QStringLiteral("乙公司"), QStringLiteral("0"), /*enciphered=*/true));
-    f.run(f.bids.path(), ChooserScript::confirmWithout({}));
+    QVERIFY(f.run(f.bids.path(), ChooserScript::confirmWithout({})));
 
     QVERIFY(f.chooser->shown());
     QCOMPARE(f.chooser->title(), QStringLiteral("Veredo标书检查 2.01"));
@@ -197,7 +236,7 @@ void TestCheckRun::checksThatCannotRunFailTheRun() {
         QVERIFY(connection.execute(QStringLiteral("DROP VIEW 措施费为0查询")));
     }
     f.writeBid(QStringLiteral("甲公司.bsj"), bid(QStringLiteral("甲公司"), QStringLiteral("3.50")));
-    f.run(f.bids.path(), ChooserScript::confirmWithout({}));
+    QVERIFY(f.run(f.bids.path(), ChooserScript::confirmWithout({})));
 
     QCOMPARE(f.texts.last(), Step3 + Done + QStringLiteral("\r\n    4、执行检查  失败"));
     QCOMPARE(f.prompter.messages().size(), 1);
@@ -206,6 +245,24 @@ void TestCheckRun::checksThatCannotRunFailTheRun() {
         f.prompter.messages().first().text.startsWith(QStringLiteral("检查数据库无法完成检查：")));
     f.verifyIdle();
     QCOMPARE(f.state.reportDirty, 0);
+}
+
+// Without the folder 生成的数据库 the database cannot be made: the run says so and ends at
+// step 2.
+void TestCheckRun::databaseThatCannotBeMadeFailsTheRun() {
+    Fixture f;
+    QVERIFY(QDir(f.state.programFolder.databaseFolder()).removeRecursively());
+    f.writeBid(QStringLiteral("甲公司.bsj"), bid(QStringLiteral("甲公司"), QStringLiteral("3.50")));
+    QVERIFY(f.run(f.bids.path(), ChooserScript::confirmWithout({})));
+
+    QCOMPARE(f.texts, QStringList({Step1, Step2, Step2 + Failed}));
+    QCOMPARE(f.prompter.messages().size(), 1);
+    const ScriptedPrompter::Message& shown = f.prompter.messages().first();
+    QCOMPARE(shown.text, QStringLiteral("建立数据库文件失败"));
+    QCOMPARE(shown.title, ErrorTitle);
+    QCOMPARE(shown.icon, PromptIcon::Question);
+    QCOMPARE(f.state.reportDirty, 0);
+    f.verifyIdle();
 }
 
 void TestCheckRun::toolbarStartsRun() {
@@ -231,6 +288,11 @@ void TestCheckRun::selectionFailures_data() {
         << QStringLiteral("上级") << QStringLiteral("选择的文件夹中没有Veredo标书或量单文件");
     QTest::newRow("empty folder") << QStringLiteral("空")
                                   << QStringLiteral("选择的文件夹中没有Veredo标书或量单文件");
+    // A pipe named like a bid would block the run at its first read.
+    QTest::newRow("pipe named .bsj")
+        << QStringLiteral("管道.bsj") << QStringLiteral("文件 {path} 不是普通文件，无法读取。");
+    QTest::newRow("folder of pipes only")
+        << QStringLiteral("管道夹") << QStringLiteral("选择的文件夹中没有Veredo标书或量单文件");
 }
 
 void TestCheckRun::selectionFailures() {
@@ -242,18 +304,23 @@ void TestCheckRun::selectionFailures() {
     f.writeBid(QStringLiteral("上级/下级/a.bsj"), QByteArray("bid"));
     f.writeBid(QStringLiteral("上级/下级/b.bsl"), QByteArray("bid"));
     QVERIFY(f.bids.mkpath(QStringLiteral("空")));
+    QVERIFY(f.bids.mkpath(QStringLiteral("管道夹")));
+    QCOMPARE(mkfifo(QFile::encodeName(f.bidPath(QStringLiteral("管道.bsj"))).constData(), 0600), 0);
+    QCOMPARE(mkfifo(QFile::encodeName(f.bidPath(QStringLiteral("管道夹/p.bsj"))).constData(), 0600),
+             0);
     QString path;
     if (picked == QStringLiteral("<root>"))
         path = QStringLiteral("/");
     else if (picked != QStringLiteral("<cancel>"))
         path = f.bidPath(picked);
 
-    f.run(path, ChooserScript::clickCancel());
+    QVERIFY(f.run(path, ChooserScript::clickCancel()));
 
     QVERIFY(!f.chooser->shown());
     QCOMPARE(f.prompter.messages().size(), 1);
     const ScriptedPrompter::Message& shown = f.prompter.messages().first();
-    const QString expected = message.startsWith(u' ') ? path + message : message;
+    QString expected = message.startsWith(u' ') ? path + message : message;
+    expected.replace(QStringLiteral("{path}"), path);
     QCOMPARE(shown.text, expected);
     QCOMPARE(shown.title, ErrorTitle);
     QCOMPARE(shown.icon, PromptIcon::Information);
@@ -292,7 +359,8 @@ void TestCheckRun::chooserTicks() {
     Fixture f;
     for (const QString& file : files)
         f.writeBid(file, QByteArray("bid"));
-    f.run(picked.isEmpty() ? f.bids.path() : f.bidPath(picked), ChooserScript::clickCancel());
+    QVERIFY(
+        f.run(picked.isEmpty() ? f.bids.path() : f.bidPath(picked), ChooserScript::clickCancel()));
 
     QVERIFY(f.chooser->shown());
     QCOMPARE(f.chooser->captions(), captions);
@@ -334,7 +402,7 @@ void TestCheckRun::chooserLayout() {
         QCOMPARE(Gbk::byteLength(name) == nameBytes, k == 0);
         f.writeBid(name, QByteArray("bid"));
     }
-    f.run(f.bids.path(), ChooserScript::clickCancel());
+    QVERIFY(f.run(f.bids.path(), ChooserScript::clickCancel()));
 
     QVERIFY(f.chooser->shown());
     const int grow = 20 * (files - 1);
@@ -354,7 +422,7 @@ void TestCheckRun::chooserScrollsWhenTallerThanScreen() {
     const int files = 300;
     for (int k = 0; k < files; ++k)
         f.writeBid(QStringLiteral("投标%1.bsj").arg(k, 3, 10, QLatin1Char('0')), QByteArray("bid"));
-    f.run(f.bids.path(), ChooserScript::confirmWithout({}));
+    QVERIFY(f.run(f.bids.path(), ChooserScript::confirmWithout({})));
 
     QVERIFY(f.chooser->shown());
     QCOMPARE(f.chooser->captions().size(), files);
@@ -369,6 +437,30 @@ void TestCheckRun::chooserScrollsWhenTallerThanScreen() {
     // Confirmed with every file ticked: the run goes on with all of them.
     QCOMPARE(f.state.selectedFiles.size(), files);
     f.verifyIdle();
+}
+
+// 全选 ticks or clears every file of a long list, and shows a partial tick in between.
+void TestCheckRun::chooserSelectAll() {
+    QStringList files;
+    for (int k = 1; k <= 300; ++k)
+        files << QStringLiteral("/bids/投标%1.bsj").arg(k);
+    FileChooser chooser(QStringLiteral("选择"), files, QList<bool>(files.size(), true));
+    QCheckBox* all = chooser.selectAllBox();
+    QVERIFY(all);
+    QCOMPARE(all->text(), QStringLiteral("全选"));
+    QCOMPARE(all->checkState(), Qt::Checked);
+
+    QTest::mouseClick(all, Qt::LeftButton, {}, QPoint(4, all->height() / 2));
+    QCOMPARE(chooser.ticks(), QList<bool>(files.size(), false));
+    QCOMPARE(all->checkState(), Qt::Unchecked);
+
+    chooser.boxes().at(149)->setChecked(true);
+    QCOMPARE(all->checkState(), Qt::PartiallyChecked);
+    QTest::mouseClick(all, Qt::LeftButton, {}, QPoint(4, all->height() / 2));
+    QCOMPARE(chooser.ticks(), QList<bool>(files.size(), true));
+    QCOMPARE(all->checkState(), Qt::Checked);
+    // It stands on the group box's title line, clear of the first file's box.
+    QVERIFY(!all->geometry().intersects(chooser.boxes().first()->geometry().translated(0, 16)));
 }
 
 void TestCheckRun::confirmation_data() {
@@ -403,7 +495,7 @@ void TestCheckRun::confirmation() {
                             : action == QStringLiteral("close")
                                 ? ChooserScript::closeWindow()
                                 : ChooserScript::confirmWithout(untick);
-    f.run(f.bids.path(), script);
+    QVERIFY(f.run(f.bids.path(), script));
 
     QVERIFY(f.chooser->shown());
     QVERIFY(f.prompter.messages().isEmpty());
@@ -429,79 +521,107 @@ void TestCheckRun::confirmation() {
     f.verifyIdle();
 }
 
+void TestCheckRun::stopDuringImport_data() {
+    QTest::addColumn<int>("file"); // 3: during the checks
+    QTest::addColumn<int>("pump");
+    QTest::addColumn<QString>("text");
+
+    QTest::newRow("first file, first statement") << 0 << 1 << Step3 + Failed;
+    QTest::newRow("first file, tenth statement") << 0 << 10 << Step3 + Failed;
+    QTest::newRow("second file, first statement") << 1 << 1 << Step3 + Failed;
+    QTest::newRow("second file, tenth statement") << 1 << 10 << Step3 + Failed;
+    QTest::newRow("last file") << 2 << 5 << Step3 + Failed;
+    // Stopped between the steps: the text stays where the run was.
+    QTest::newRow("during the checks") << 3 << 1 << Step3 + Done;
+}
+
+// Wherever the stop click lands, the window is idle at once, takes no new start until the
+// stopped run has ended, and the run leaves no database behind (nothing of a stopped run may
+// read as a bid without findings).
 void TestCheckRun::stopDuringImport() {
+    QFETCH(int, file);
+    QFETCH(int, pump);
+    QFETCH(QString, text);
+
     Fixture f;
-    // Listed by name: 1甲公司 first, 2乙公司 second.
+    // Listed by name: 1甲公司 first, 2乙公司 second, 3丙公司 third.
     f.writeBid(QStringLiteral("1甲公司.bsj"),
                bid(QStringLiteral("甲公司"), QStringLiteral("3.50")));
     f.writeBid(QStringLiteral("2乙公司.bsj"),
                bid(QStringLiteral("乙公司"), QStringLiteral("3.60")));
+    f.writeBid(QStringLiteral("3丙公司.bsj"),
+               bid(QStringLiteral("丙公司"), QStringLiteral("3.70")));
 
-    // The stop click arrives while the second file is being imported, at its first progress.
-    bool clicked = false;
     QString captionAfterStop;
     int barAfterStop = -1;
     int flagAfterStop = -1;
     bool enabledAfterStop = true;
     int browsersAfterSecondClick = -1;
-    QObject::connect(f.bar(), &QProgressBar::valueChanged, f.window.get(), [&](int value) {
-        if (clicked || value <= 0 || !f.texts.last().contains(QStringLiteral("2/2")))
-            return;
-        clicked = true;
+    f.actDuring(file, pump, [&] {
         QTest::mouseClick(f.checkButton(), Qt::LeftButton);
         captionAfterStop = f.checkButton()->text();
         barAfterStop = f.bar()->value();
         flagAfterStop = f.state.runFlag;
         enabledAfterStop = f.checkButton()->isEnabled();
-        // A start before the stopped run has returned is refused.
+        // A start before the stopped run has ended is refused.
         f.checkButton()->click();
         browsersAfterSecondClick = f.paths.asked();
     });
-    f.run(f.bids.path(), ChooserScript::confirmWithout({}));
+    QVERIFY(f.run(f.bids.path(), ChooserScript::confirmWithout({})));
 
-    QVERIFY(clicked);
+    QVERIFY(f.acted);
     QCOMPARE(captionAfterStop, QStringLiteral("一致性检查"));
     QCOMPARE(barAfterStop, 0);
     QCOMPARE(flagAfterStop, 0);
     QVERIFY(!enabledAfterStop);
     QCOMPARE(browsersAfterSecondClick, 1);
 
-    QCOMPARE(f.texts.last(), Step3 + Failed);
-    QCOMPARE(f.shownText(), normalised(Step3 + Failed));
+    QCOMPARE(f.texts.last(), text);
+    QCOMPARE(f.shownText(), normalised(text));
     QVERIFY(f.prompter.messages().isEmpty());
     QCOMPARE(f.state.reportDirty, 0);
+    QVERIFY(!f.window->reportBrowser());
+    f.verifyIdle();
+    QCOMPARE(f.databases(), QStringList());
+
+    // Once the stopped run has ended, a new run starts, and imports every file whole.
+    f.window->checkRun().setPumpTap({});
+    QVERIFY(f.run(f.bids.path(), ChooserScript::confirmWithout({})));
+    QCOMPARE(f.paths.asked(), 2);
+    QVERIFY(f.texts.last().startsWith(QStringLiteral("检查结果：")));
     f.verifyIdle();
     QCOMPARE(f.databases().size(), 1);
     const QString database = f.state.programFolder.databaseFolder() + u'/' + f.databases().first();
-    QCOMPARE(billRowsOf(database, QStringLiteral("甲公司")), 2);
-    QCOMPARE(billRowsOf(database, QStringLiteral("乙公司")), 0);
-
-    // Once the stopped run has returned, a new run starts.
-    f.run(QString());
-    QCOMPARE(f.paths.asked(), 2);
-    f.verifyIdle();
+    for (const QString& bidder :
+         {QStringLiteral("甲公司"), QStringLiteral("乙公司"), QStringLiteral("丙公司")})
+        QCOMPARE(billRowsOf(database, bidder), 2);
 }
 
+// Closing the window stops the run and waits for its worker: the window closes idle, with the
+// run's database gone.
 void TestCheckRun::closingDuringRunStopsIt() {
     Fixture f;
     f.writeBid(QStringLiteral("甲公司.bsj"), bid(QStringLiteral("甲公司"), QStringLiteral("3.50")));
-    bool closed = false;
+    f.writeBid(QStringLiteral("乙公司.bsj"), bid(QStringLiteral("乙公司"), QStringLiteral("3.60")));
     int flagAfterClose = -1;
-    QObject::connect(f.bar(), &QProgressBar::valueChanged, f.window.get(), [&](int value) {
-        if (closed || value <= 0)
-            return;
-        closed = true;
+    bool runAfterClose = true;
+    f.actDuring(1, 5, [&] {
         f.window->close();
         flagAfterClose = f.state.runFlag;
+        runAfterClose = f.window->runInProgress();
     });
-    f.run(f.bids.path(), ChooserScript::confirmWithout({}));
+    QVERIFY(f.run(f.bids.path(), ChooserScript::confirmWithout({})));
 
-    QVERIFY(closed);
+    QVERIFY(f.acted);
     QCOMPARE(flagAfterClose, 0);
+    // The close returned only after the run had ended.
+    QVERIFY(!runAfterClose);
     QVERIFY(!f.window->isVisible());
     QCOMPARE(f.texts.last(), Step3 + Failed);
     QVERIFY(!f.window->connection().isOpen());
+    QVERIFY(f.prompter.messages().isEmpty());
     f.verifyIdle();
+    QCOMPARE(f.databases(), QStringList());
 }
 
 void TestCheckRun::noProfessionTicked_data() {
@@ -517,7 +637,7 @@ void TestCheckRun::noProfessionTicked() {
     for (int tag = 101; tag <= 109; ++tag)
         f.window->professionBox(tag)->setChecked(false);
     f.prompter.answerNext(takeAll ? PromptAnswer::Ok : PromptAnswer::Cancel);
-    f.run(QString());
+    QVERIFY(f.run(QString()));
 
     QVERIFY(!f.prompter.messages().isEmpty());
     const ScriptedPrompter::Message& asked = f.prompter.messages().first();

@@ -14,17 +14,24 @@
 //   veredo-benchmark import FOLDER TEMPLATE DATABASE
 //       copies the CheckDatabase template to DATABASE and imports every BidFile of the folder
 //       with ImportBidFiles, as veredo-cli check does (labour list on); reports the seconds
+//   veredo-benchmark checks DATABASE
+//       counts the seven checks of a CheckDatabase one after the other on one connection
+//       (RunChecks) and on two threads with a connection each (CountChecks, as a run does);
+//       reports the seconds of each, best of two
 
 #include "appstate.h"
 #include "batchimport.h"
 #include "bidcontainerreader.h"
 #include "bidfilebuilder.h"
 #include "connection.h"
+#include "countchecks.h"
 #include "dbftable.h"
 #include "decryptor.h"
 #include "importbidfile.h"
 #include "progress.h"
 #include "prompter.h"
+#include "recordset.h"
+#include "runchecks.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -228,9 +235,32 @@ int import(const QString& folder, const QString& templateFile, const QString& da
     QElapsedTimer timer;
     timer.start();
     const QStringList files = bidFiles(folder);
-    if (ImportBidFiles(files, database, env) != files.size())
+    if (ImportBidFiles(files, database, env).imported != files.size())
         return 1;
     QTextStream(stdout) << "import_seconds " << timer.nsecsElapsed() / 1e9 << Qt::endl;
+    return 0;
+}
+
+int checks(const QString& database) {
+    double serial = 1e9;
+    double parallel = 1e9;
+    for (int pass = 0; pass < 2; ++pass) {
+        QElapsedTimer timer;
+        timer.start();
+        Connection connection;
+        RecordSet records;
+        std::array<qint64, 7> counts{};
+        if (RunChecks(database, connection, records, counts).isEmpty())
+            return 1;
+        serial = std::min(serial, timer.nsecsElapsed() / 1e9);
+        timer.restart();
+        SilentProgress progress;
+        if (CountChecks(database, progress).outcome != CheckCountResult::Outcome::Counted)
+            return 1;
+        parallel = std::min(parallel, timer.nsecsElapsed() / 1e9);
+    }
+    QTextStream(stdout) << "checks_one_by_one_seconds " << serial << Qt::endl
+                        << "checks_two_threads_seconds " << parallel << Qt::endl;
     return 0;
 }
 
@@ -248,9 +278,12 @@ int main(int argc, char* argv[]) {
         return read(args[1]);
     if (args.size() == 4 && args[0] == u"import")
         return import(args[1], args[2], args[3]);
+    if (args.size() == 2 && args[0] == u"checks")
+        return checks(args[1]);
     QTextStream(stderr) << "usage: veredo-benchmark generate FOLDER [BIDDERS UNITS ITEMS] "
                            "[--findings]\n"
                            "       veredo-benchmark read FOLDER\n"
-                           "       veredo-benchmark import FOLDER TEMPLATE DATABASE\n";
+                           "       veredo-benchmark import FOLDER TEMPLATE DATABASE\n"
+                           "       veredo-benchmark checks DATABASE\n";
     return 2;
 }

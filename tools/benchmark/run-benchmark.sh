@@ -7,14 +7,22 @@
 # sqlite3 tool's `.import` from CSV as the baseline; the ratio of our import time to the
 # baseline (goal ≤ 1.5) and the peak memory of the check run (goal < 150 MB).
 #
+# The main window's check run over the same bids with the same settings (labour lists on):
+# seconds from the click to the run's end offscreen and under Xvfb (when xvfb-run is there) and
+# their ratio to `veredo-cli check` (goal ≤ 1.2), the longest time the window went without
+# handling events during the run (goal < 100 ms), and how soon a stop click is answered at six
+# points of the import (goal ≤ 200 ms). Whole runs are timed twice and the faster time is kept,
+# so that a neighbour's burst on a shared machine does not decide a ratio.
+#
 # Usage: tools/benchmark/run-benchmark.sh [BUILD_DIR]      (default: build)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 build=$(cd "${1:-$root/build}" && pwd)
-cmake --build "$build" --target veredo-benchmark veredo-cli >/dev/null
+cmake --build "$build" --target veredo-benchmark veredo-cli run_responsiveness >/dev/null
 
 bench=$build/tools/benchmark/veredo-benchmark
 cli=$build/bin/veredo-cli
+window=$build/tests/run_responsiveness
 template=$build/bin/data/access01.dat
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -33,11 +41,20 @@ echo "veredo-cli check ..." >&2
     "$cli" check --labour --out "$work/check.mdb" "$work/bids" >"$work/summary.txt" 2>"$work/progress.txt"
 check_wall=$(awk -F': ' '/Elapsed \(wall clock\)/ {n = split($2, p, ":"); s = 0;
     for (i = 1; i <= n; i++) s = s * 60 + p[i]; print s}' "$work/time.txt")
+# Once more; the faster of the two counts.
+start=$(now)
+"$cli" check --labour --out "$work/check2.mdb" "$work/bids" >/dev/null 2>&1
+check_again=$(seconds "$start" "$(now)")
+rm -f "$work/check2.mdb"
+check_wall=$(printf '%.2f' "$(echo "if ($check_again < $check_wall) $check_again else $check_wall" | bc -l)")
 peak_kb=$(awk -F': ' '/Maximum resident set size/ {print $2}' "$work/time.txt")
 rows=0
 for t in "${tables[@]}"; do
     rows=$((rows + $(sqlite3 "$work/check.mdb" "SELECT count(*) FROM $t")))
 done
+
+echo "the checks alone ..." >&2
+"$bench" checks "$work/check.mdb" >"$work/checks.txt"
 
 echo "import loop alone ..." >&2
 "$bench" import "$work/bids" "$template" "$work/import.mdb" >"$work/import.txt"
@@ -59,6 +76,36 @@ for t in "${tables[@]}"; do
     baseline_rows=$((baseline_rows + $(sqlite3 "$work/baseline.mdb" "SELECT count(*) FROM $t")))
 done
 
+# The window over the same bids: a program folder of its own whose settings analyse the labour
+# lists (as --labour does) and drop the run's database once the report browser has read it.
+mkdir -p "$work/program/生成的数据库" "$work/program/生成的分析表"
+cp -r "$build/bin/data" "$work/program/"
+printf '[设置]\r\n是否分析工料机=真\r\n是否剔除临时文件=真\r\n综合单价允许偏差=0.00\r\n' |
+    iconv -f utf-8 -t gb18030 >"$work/program/data/设置.ini"
+# "files 20, run 3.1 s, event passes 2890, longest gap 28 ms" -> seconds and gap; best of two.
+window_run() {
+    local best="" gap=0 line s g
+    for _ in 1 2; do
+        line=$("$@" "$window" "$work/program" "$work/bids" 2>/dev/null | grep '^files')
+        s=$(echo "$line" | sed -E 's/.*run ([0-9.]+) s.*/\1/')
+        g=$(echo "$line" | sed -E 's/.*longest gap ([0-9]+) ms.*/\1/')
+        if [ -z "$best" ] || [ "$(echo "$s < $best" | bc -l)" = 1 ]; then best=$s; fi
+        if [ "$g" -gt "$gap" ]; then gap=$g; fi
+    done
+    echo "$best $gap"
+}
+echo "the window's run, offscreen ..." >&2
+read -r window_offscreen gap_offscreen < <(window_run env QT_QPA_PLATFORM=offscreen)
+window_xvfb="" gap_xvfb=""
+if command -v xvfb-run >/dev/null; then
+    echo "the window's run, under Xvfb ..." >&2
+    read -r window_xvfb gap_xvfb < <(window_run xvfb-run -a -s "-screen 0 1280x800x24")
+fi
+echo "stop clicks during the window's import ..." >&2
+QT_QPA_PLATFORM=offscreen "$window" "$work/program" "$work/bids" --stop >"$work/stops.txt" 2>/dev/null
+stop_worst=$(awk '/longest stop latency/ {print $4}' "$work/stops.txt")
+stop_points=$(grep -c '^stop at' "$work/stops.txt" || true)
+
 reader_rps=$(awk '/reader_records_per_second/ {print $2}' "$work/reader.txt")
 reader_records=$(awk '/reader_records / {print $2}' "$work/reader.txt")
 printf '%-44s %s\n' \
@@ -72,5 +119,17 @@ printf '%-44s %s\n' \
     "sqlite3 .import baseline: seconds" "$(printf '%.3f' "$baseline_seconds")" \
     "sqlite3 .import baseline: rows/s" "$(printf '%.0f' "$(echo "$baseline_rows / $baseline_seconds" | bc -l)")" \
     "ratio import loop / baseline (goal <= 1.5)" "$(printf '%.2f' "$(echo "$import_seconds / $baseline_seconds" | bc -l)")" \
-    "ratio whole check run / baseline" "$(printf '%.2f' "$(echo "$check_wall / $baseline_seconds" | bc -l)")" \
-    "peak memory of the check run (goal < 150 MB)" "$(printf '%.1f MB' "$(echo "$peak_kb / 1024" | bc -l)")"
+    "checks one after the other: seconds" "$(awk '/checks_one_by_one_seconds/ {print $2}' "$work/checks.txt")" \
+    "checks on two threads (the run's): seconds" "$(awk '/checks_two_threads_seconds/ {print $2}' "$work/checks.txt")" \
+    "ratio whole check run / baseline (goal <= 1.5)" "$(printf '%.2f' "$(echo "$check_wall / $baseline_seconds" | bc -l)")" \
+    "peak memory of the check run (goal < 150 MB)" "$(printf '%.1f MB' "$(echo "$peak_kb / 1024" | bc -l)")" \
+    "window's run offscreen: seconds" "$window_offscreen" \
+    "ratio window offscreen / veredo-cli (goal <= 1.2)" "$(printf '%.2f' "$(echo "$window_offscreen / $check_wall" | bc -l)")"
+if [ -n "$window_xvfb" ]; then
+    printf '%-44s %s\n' \
+        "window's run under Xvfb: seconds" "$window_xvfb" \
+        "ratio window Xvfb / veredo-cli (goal <= 1.2)" "$(printf '%.2f' "$(echo "$window_xvfb / $check_wall" | bc -l)")"
+fi
+printf '%-44s %s\n' \
+    "longest gap between event passes (< 100 ms)" "${gap_offscreen} ms offscreen${gap_xvfb:+, ${gap_xvfb} ms Xvfb}" \
+    "stop click answered within (goal <= 200 ms)" "${stop_worst} ms (worst of ${stop_points} stops)"

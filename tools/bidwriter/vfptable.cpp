@@ -109,3 +109,17 @@ QByteArray VfpTable::bytes() const {
     out.append(char(0x1A));
     return out;
 }
+
+QByteArray VfpTable::boundToDatabase(QByteArray image, const QByteArray& databasePath) {
+    const qsizetype headerEnd =
+        image.size() >= 10 ? qFromLittleEndian<quint16>(image.constData() + 8) : 0;
+    for (qsizetype at = 32; at < qMin(headerEnd, image.size()); at += 32) {
+        if (image[at] != 0x0D)
+            continue;
+        const QByteArray path =
+            databasePath.left(qMin<qsizetype>(BacklinkAreaLength, image.size() - at - 1));
+        image.replace(at + 1, path.size(), path);
+        break;
+    }
+    return image;
+}

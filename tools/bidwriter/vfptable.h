@@ -45,6 +45,11 @@ public:
     // The table image, ending with the end-of-file mark 0x1A.
     QByteArray bytes() const;
 
+    // The image of a table that belongs to a database: the backlink area after the descriptors'
+    // terminator holds the database's path (at most 263 bytes), as Visual FoxPro writes it. An
+    // image without a terminator comes back unchanged.
+    static QByteArray boundToDatabase(QByteArray image, const QByteArray& databasePath);
+
 private:
     void appendCell(const VfpField& field, const QString& text);
 

@@ -1,0 +1,192 @@
+#include "checkrun.h"
+
+#include "batchimport.h"
+#include "checkdatabaselock.h"
+#include "connection.h"
+#include "countchecks.h"
+#include "createcheckdatabase.h"
+#include "databasefiles.h"
+#include "decryptor.h"
+#include "progress.h"
+#include "prompter.h"
+#include "runchecks.h"
+
+#include <QFileInfo>
+
+namespace {
+
+using Outcome = CheckRunResult::Outcome;
+
+const QString ErrorTitle = QStringLiteral("错误提示：");
+
+// Keeps what CreateCheckDatabase tells instead of showing it.
+class KeepingPrompter : public Prompter {
+public:
+    PromptAnswer prompt(PromptIcon icon, PromptButtons, const QString& title,
+                        const QString& text) override {
+        told = RunMessage{icon, title, text};
+        return PromptAnswer::Ok;
+    }
+    std::optional<RunMessage> told;
+};
+
+CheckRunResult refused(Outcome outcome, PromptIcon icon, const QString& text) {
+    CheckRunResult result;
+    result.outcome = outcome;
+    result.message = RunMessage{icon, ErrorTitle, text};
+    return result;
+}
+
+// A new file in 生成的数据库, locked. On failure the result says why.
+std::optional<CheckRunResult> makeNewDatabase(const CheckRunRequest& request, QString& database,
+                                              std::optional<CheckDatabaseLock>& lock) {
+    KeepingPrompter prompter;
+    database = CreateCheckDatabase(request.programFolder, prompter);
+    if (database.isEmpty() || database == QStringLiteral("失败")) {
+        CheckRunResult failed = refused(Outcome::DatabaseFailed, PromptIcon::Question,
+                                        QStringLiteral("建立数据库文件失败"));
+        if (prompter.told)
+            failed.message = prompter.told;
+        return failed;
+    }
+    // The name is new, so no other run aims at it; the lock keeps it that way.
+    lock.emplace(database);
+    if (lock->tryLock() != CheckDatabaseLock::Result::Locked) {
+        RemoveDatabaseFiles(database);
+        return refused(Outcome::DatabaseFailed, PromptIcon::Question,
+                       QStringLiteral("建立数据库文件失败"));
+    }
+    return std::nullopt;
+}
+
+// The explicit output file, replaced by a fresh copy of the template once it is locked and known
+// to be no BidFile of the run and no file of another kind. On failure the result says why.
+std::optional<CheckRunResult> replaceOutput(const CheckRunRequest& request,
+                                            std::optional<CheckDatabaseLock>& lock) {
+    const QString& out = request.out;
+    for (const QString& bidFile : request.bidFiles)
+        if (SameFile(out, bidFile))
+            return refused(
+                Outcome::OutputIsBidFile, PromptIcon::Error,
+                QStringLiteral("输出文件 %1 是要检查的标书文件，不能用作检查数据库。").arg(out));
+
+    lock.emplace(out);
+    switch (lock->tryLock()) {
+    case CheckDatabaseLock::Result::Locked:
+        break;
+    case CheckDatabaseLock::Result::InUse:
+        return refused(
+            Outcome::DatabaseInUse, PromptIcon::Error,
+            QStringLiteral("另一个检查正在使用数据库文件 %1，请等它结束后再试。").arg(out));
+    case CheckDatabaseLock::Result::Failed:
+        return refused(Outcome::DatabaseFailed, PromptIcon::Question,
+                       QStringLiteral("建立数据库文件失败：") + out);
+    }
+
+    const QFileInfo info(out);
+    if ((info.exists() || info.isSymLink()) && !request.replaceAnyFile && !IsOwnCheckDatabase(out))
+        return refused(
+            Outcome::OutputNotCheckDatabase, PromptIcon::Error,
+            QStringLiteral("文件 %1 已经存在，但不是本软件生成的检查数据库，没有覆盖它。")
+                .arg(out));
+    // A journal left by an interrupted earlier run would be played back into the fresh copy and
+    // damage it, so it goes with the old file.
+    if (const QString stuck = RemoveDatabaseFiles(out); !stuck.isEmpty())
+        return refused(Outcome::DatabaseFailed, PromptIcon::Error,
+                       QStringLiteral("无法替换已有的文件：") + stuck);
+    if (!CopyTemplate(request.programFolder.dataFile(QStringLiteral("access01.dat")), out)) {
+        RemoveDatabaseFiles(out);
+        return refused(Outcome::DatabaseFailed, PromptIcon::Question,
+                       QStringLiteral("建立数据库文件失败：") + out);
+    }
+    return std::nullopt;
+}
+
+// Forwards the batch's start of each file as the run's event.
+class FileEvents {
+public:
+    FileEvents(const CheckRunPorts& ports, const QStringList& files)
+        : m_ports(ports), m_files(files) {}
+    void operator()(qsizetype i) const {
+        m_ports.events.importing(i, m_files.size(), m_files.at(i));
+    }
+
+private:
+    const CheckRunPorts& m_ports;
+    const QStringList& m_files;
+};
+
+} // namespace
+
+CheckRunResult RunCheck(const CheckRunRequest& request, const CheckRunPorts& ports) {
+    ports.decryptor.beginRun();
+
+    // Step 2: the CheckDatabase, held by this run until it returns.
+    std::optional<CheckDatabaseLock> lock;
+    QString database = request.out;
+    if (std::optional<CheckRunResult> failed = request.out.isEmpty()
+                                                   ? makeNewDatabase(request, database, lock)
+                                                   : replaceOutput(request, lock))
+        return *failed;
+
+    CheckRunResult result;
+    result.checkDatabase = database;
+    ports.events.databaseReady(database);
+    // A run that does not finish leaves no database of its own behind: an unfinished one would
+    // read as a bid without findings. An explicit output file is the caller's to keep.
+    const auto unfinished = [&](Outcome outcome) {
+        result.outcome = outcome;
+        result.databaseKept = !request.out.isEmpty();
+        if (!result.databaseKept)
+            RemoveDatabaseFiles(database);
+        return result;
+    };
+    if (!ports.progress.running())
+        return unfinished(Outcome::Stopped);
+
+    // Step 3: every BidFile.
+    Connection connection;
+    ImportEnvironment import{connection, request.settings, ports.progress, ports.prompter,
+                             ports.decryptor};
+    const BatchImportResult imported =
+        ImportBidFiles(request.bidFiles, database, import, FileEvents(ports, request.bidFiles));
+    for (const qsizetype i : imported.incompleteFiles)
+        result.incompleteFiles << request.bidFiles.at(i);
+    switch (imported.outcome) {
+    case BatchImportResult::Outcome::Imported:
+        break;
+    case BatchImportResult::Outcome::Failed:
+        result.failedFile = imported.imported;
+        result.message = imported.failure;
+        return unfinished(Outcome::FileFailed);
+    case BatchImportResult::Outcome::Stopped:
+        return unfinished(Outcome::Stopped);
+    }
+    ports.events.imported();
+    if (!ports.progress.running())
+        return unfinished(Outcome::Stopped);
+
+    // Step 4: the checks.
+    ports.progress.setStatus(QStringLiteral("执行检查"));
+    const CheckCountResult counted = CountChecks(database, ports.progress);
+    ports.progress.setStatus(QString());
+    switch (counted.outcome) {
+    case CheckCountResult::Outcome::Counted:
+        break;
+    case CheckCountResult::Outcome::Stopped:
+        return unfinished(Outcome::Stopped);
+    case CheckCountResult::Outcome::Failed:
+        // A check that could not run must not look like a bid without findings.
+        result.error = counted.error;
+        result.message =
+            RunMessage{PromptIcon::Question, ErrorTitle,
+                       QStringLiteral("检查数据库无法完成检查：") + database +
+                           (counted.error.isEmpty() ? QString() : u'\n' + counted.error)};
+        return unfinished(Outcome::ChecksFailed);
+    }
+    result.outcome = Outcome::Finished;
+    result.databaseKept = true;
+    result.counts = counted.counts;
+    result.summary = CheckSummary(counted.counts);
+    return result;
+}

@@ -1,0 +1,385 @@
+// The check run shared by the window and the command line, without windows: which paths hold
+// BidFiles, the run's CheckDatabase (made, locked, removed when the run does not finish), a stop
+// at any point, the checks counted on two threads, and the run on a worker thread.
+
+#include "bidfilebuilder.h"
+#include "bidfixtures.h"
+#include "bidpath.h"
+#include "checkdatabaselock.h"
+#include "checkrun.h"
+#include "checkrunthread.h"
+#include "connection.h"
+#include "countchecks.h"
+#include "decryptor.h"
+#include "recordset.h"
+#include "runchecks.h"
+#include "sampledatabase.h"
+#include "scriptedprogress.h"
+#include "scriptedprompter.h"
+#include "testfolder.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTest>
+
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+namespace {
+
+QByteArray bid(const QString& bidder, bool enciphered = false) {
+    return BidFileBuilder::build(BidFixtures::smallBid(bidder, QStringLiteral("3.50")),
+                                 {.encipherAll = enciphered});
+}
+
+QByteArray readAll(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
+}
+
+// Rows of the bill items per bidder (the file name starts with the bid's).
+qint64 billRows(const QString& database, const QString& file) {
+    Connection connection;
+    RecordSet records;
+    records.attach(&connection);
+    if (!connection.open(database) ||
+        !records.open(QStringLiteral("SELECT COUNT(*) FROM 清单计价表 WHERE 文件名称 LIKE '") +
+                      file + QStringLiteral("%'")))
+        return -1;
+    return records.valueInteger(0);
+}
+
+// The steps of a run, as they came.
+class RecordedEvents : public CheckRunEvents {
+public:
+    void databaseReady(const QString& checkDatabase) override {
+        steps << QStringLiteral("database ") + QFileInfo(checkDatabase).fileName();
+    }
+    void importing(qsizetype index, qsizetype count, const QString&) override {
+        steps << QStringLiteral("file %1/%2").arg(index + 1).arg(count);
+        lastFile = index;
+    }
+    void imported() override {
+        steps << QStringLiteral("imported");
+        allImported = true;
+    }
+
+    QStringList steps;
+    qsizetype lastFile = -1;
+    bool allImported = false;
+};
+
+// A program folder (with the stand-in decryption library) and three small bids.
+struct Fixture {
+    Fixture() : decryptor(folder.programFolder().dataFile(QStringLiteral("libdevoduv.so"))) {
+        QFile::copy(QStringLiteral(VEREDO_STANDIN_LIBRARY),
+                    folder.programFolder().dataFile(QStringLiteral("libdevoduv.so")));
+        for (const QString& bidder : bidders)
+            files << folder.write(QStringLiteral("bids/") + bidder + QStringLiteral(".bsj"),
+                                  bid(bidder));
+        request.bidFiles = files;
+        request.programFolder = folder.programFolder();
+    }
+
+    CheckRunResult run(Progress& progress) {
+        return RunCheck(request, {progress, prompter, decryptor, events});
+    }
+    CheckRunResult run() {
+        ScriptedProgress progress;
+        return run(progress);
+    }
+
+    QStringList madeDatabases() const {
+        return QDir(folder.programFolder().databaseFolder()).entryList(QDir::Files);
+    }
+
+    TestFolder folder;
+    Decryptor decryptor;
+    const QStringList bidders{QStringLiteral("甲公司"), QStringLiteral("乙公司"),
+                              QStringLiteral("丙公司")};
+    QStringList files;
+    CheckRunRequest request;
+    ScriptedPrompter prompter;
+    RecordedEvents events;
+};
+
+} // namespace
+
+class TestRunCheck : public QObject {
+    Q_OBJECT
+private slots:
+    void bidPaths_data();
+    void bidPaths();
+    void finishedRunKeepsItsDatabase();
+    void stopLeavesNoRowOfTheStoppedFile_data();
+    void stopLeavesNoRowOfTheStoppedFile();
+    void databaseHeldByAnotherRunIsRefused();
+    void countsAsTheChecksOneByOne();
+    void workerReportsInOrderAndWaitsForAnswers();
+    void stopReleasesAWorkerWaitingForAnAnswer();
+};
+
+void TestRunCheck::bidPaths_data() {
+    QTest::addColumn<QString>("path"); // in the test folder
+    QTest::addColumn<BidPathKind>("kind");
+
+    QTest::newRow("empty") << QString() << BidPathKind::Missing;
+    QTest::newRow("missing") << QStringLiteral("无.bsj") << BidPathKind::Missing;
+    QTest::newRow("root") << QStringLiteral("/") << BidPathKind::Missing;
+    QTest::newRow("folder") << QStringLiteral("标书") << BidPathKind::Folder;
+    QTest::newRow("bid") << QStringLiteral("标书/a.bsj") << BidPathKind::BidFile;
+    QTest::newRow("upper-case bill") << QStringLiteral("标书/B.BSL") << BidPathKind::BidFile;
+    QTest::newRow("link to a bid") << QStringLiteral("链接.bsj") << BidPathKind::BidFile;
+    QTest::newRow("dangling link") << QStringLiteral("断链.bsj") << BidPathKind::Missing;
+    QTest::newRow("text file") << QStringLiteral("标书/notes.txt") << BidPathKind::NotBidFile;
+    QTest::newRow("pipe") << QStringLiteral("管道.bsj") << BidPathKind::NotReadable;
+    QTest::newRow("socket") << QStringLiteral("插口.bsl") << BidPathKind::NotReadable;
+    QTest::newRow("device") << QStringLiteral("设备.bsj") << BidPathKind::NotReadable;
+    QTest::newRow("pipe of another name") << QStringLiteral("管道.txt") << BidPathKind::NotBidFile;
+}
+
+void TestRunCheck::bidPaths() {
+    QFETCH(QString, path);
+    QFETCH(BidPathKind, kind);
+
+    TestFolder folder(false);
+    const QDir dir(folder.path());
+    folder.write(QStringLiteral("标书/a.bsj"), "bid");
+    folder.write(QStringLiteral("标书/B.BSL"), "bid");
+    folder.write(QStringLiteral("标书/notes.txt"), "note");
+    QVERIFY(QFile::link(dir.filePath(QStringLiteral("标书/a.bsj")),
+                        dir.filePath(QStringLiteral("链接.bsj"))));
+    QVERIFY(
+        QFile::link(dir.filePath(QStringLiteral("无")), dir.filePath(QStringLiteral("断链.bsj"))));
+    QVERIFY(QFile::link(QStringLiteral("/dev/null"), dir.filePath(QStringLiteral("设备.bsj"))));
+    for (const char16_t* pipe : {u"管道.bsj", u"管道.txt"})
+        QCOMPARE(
+            mkfifo(QFile::encodeName(dir.filePath(QString::fromUtf16(pipe))).constData(), 0600), 0);
+    const QByteArray socketPath = QFile::encodeName(dir.filePath(QStringLiteral("插口.bsl")));
+    const int socket = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    QVERIFY(socketPath.size() < qsizetype(sizeof(address.sun_path)));
+    memcpy(address.sun_path, socketPath.constData(), socketPath.size());
+    QCOMPARE(::bind(socket, reinterpret_cast<sockaddr*>(&address), sizeof(address)), 0);
+
+    const QString full = path.isEmpty() || path.startsWith(u'/') ? path : dir.filePath(path);
+    QCOMPARE(ClassifyBidPath(full), kind);
+    ::close(socket);
+}
+
+void TestRunCheck::finishedRunKeepsItsDatabase() {
+    Fixture f;
+    const CheckRunResult result = f.run();
+    QCOMPARE(result.outcome, CheckRunResult::Outcome::Finished);
+    QVERIFY(result.databaseKept);
+    QVERIFY(!result.message);
+    QCOMPARE(f.madeDatabases(), QStringList{QFileInfo(result.checkDatabase).fileName()});
+    QCOMPARE(f.events.steps, (QStringList{QStringLiteral("database ") + f.madeDatabases().first(),
+                                          QStringLiteral("file 1/3"), QStringLiteral("file 2/3"),
+                                          QStringLiteral("file 3/3"), QStringLiteral("imported")}));
+    for (const QString& bidder : f.bidders)
+        QCOMPARE(billRows(result.checkDatabase, bidder), 2);
+    QCOMPARE(result.summary, CheckSummary(result.counts));
+    QVERIFY(f.prompter.messages().isEmpty());
+}
+
+void TestRunCheck::stopLeavesNoRowOfTheStoppedFile_data() {
+    QTest::addColumn<qint64>("stopAtPump");
+    QTest::addColumn<bool>("explicitOut");
+    for (const bool out : {true, false})
+        for (const qint64 k : {1, 5, 20, 40, 48, 50, 52, 1000000})
+            QTest::addRow("pump %lld%s", static_cast<long long>(k), out ? ", --out" : "")
+                << k << out;
+}
+
+// Wherever the stop lands, the stopped file leaves no row: an explicit output file holds the
+// files before it, whole; a database of the run's own is removed.
+void TestRunCheck::stopLeavesNoRowOfTheStoppedFile() {
+    QFETCH(qint64, stopAtPump);
+    QFETCH(bool, explicitOut);
+
+    Fixture f;
+    if (explicitOut)
+        f.request.out = f.folder.path() + QStringLiteral("/out.mdb");
+    ScriptedProgress progress;
+    progress.stopAtPump(stopAtPump);
+    const CheckRunResult result = f.run(progress);
+
+    if (progress.running()) {
+        QCOMPARE(result.outcome, CheckRunResult::Outcome::Finished);
+        return;
+    }
+    QCOMPARE(result.outcome, CheckRunResult::Outcome::Stopped);
+    QVERIFY(!result.message);
+    QVERIFY(f.prompter.messages().isEmpty());
+    QVERIFY(!QFile::exists(result.checkDatabase + QStringLiteral(".lock")));
+    if (!explicitOut) {
+        QVERIFY(!result.databaseKept);
+        QCOMPARE(f.madeDatabases(), QStringList());
+        return;
+    }
+    QVERIFY(result.databaseKept);
+    QCOMPARE(result.checkDatabase, f.request.out);
+    // Stopped in the checks: every file is there; in the import: the files before the one
+    // being imported.
+    const qsizetype whole = f.events.allImported ? f.files.size() : f.events.lastFile;
+    for (qsizetype i = 0; i < f.files.size(); ++i)
+        QCOMPARE(billRows(f.request.out, f.bidders.at(i)), i < whole ? 2 : 0);
+}
+
+// A second run aiming at a database that another run holds is refused at once and touches
+// nothing; once the holder is done the database can be used.
+void TestRunCheck::databaseHeldByAnotherRunIsRefused() {
+    Fixture f;
+    const QString out = SampleDatabase::create(f.folder.path(), QStringLiteral("检查.mdb"));
+    QVERIFY(!out.isEmpty());
+    const QByteArray before = readAll(out);
+    CheckDatabaseLock holder(out);
+    QCOMPARE(holder.tryLock(), CheckDatabaseLock::Result::Locked);
+
+    // The same file by another path, through a link.
+    const QString link = f.folder.path() + QStringLiteral("/链接.mdb");
+    QVERIFY(QFile::link(out, link));
+    for (const QString& path : {out, link}) {
+        f.request.out = path;
+        const CheckRunResult result = f.run();
+        QCOMPARE(result.outcome, CheckRunResult::Outcome::DatabaseInUse);
+        QVERIFY(result.message);
+        QVERIFY(result.message->text.contains(QStringLiteral("另一个检查正在使用数据库文件")));
+        QCOMPARE(readAll(out), before);
+        QVERIFY(f.events.steps.isEmpty());
+    }
+    // The refused runs took nothing from the holder.
+    CheckDatabaseLock third(out);
+    QCOMPARE(third.tryLock(), CheckDatabaseLock::Result::InUse);
+
+    holder.unlock();
+    f.request.out = out;
+    const CheckRunResult result = f.run();
+    QCOMPARE(result.outcome, CheckRunResult::Outcome::Finished);
+    for (const QString& bidder : f.bidders)
+        QCOMPARE(billRows(out, bidder), 2);
+    QVERIFY(!QFile::exists(CheckDatabaseLock::lockPathFor(out)));
+}
+
+// Counted on two threads, the checks give what counting them one after the other gives, and
+// the catalogue holds the counts.
+void TestRunCheck::countsAsTheChecksOneByOne() {
+    TestFolder folder;
+    const QString parallel = SampleDatabase::create(folder.path(), QStringLiteral("a.mdb"));
+    const QString serial = SampleDatabase::create(folder.path(), QStringLiteral("b.mdb"));
+    ScriptedProgress progress;
+    const CheckCountResult counted = CountChecks(parallel, progress);
+    QCOMPARE(counted.outcome, CheckCountResult::Outcome::Counted);
+
+    Connection connection;
+    RecordSet records;
+    std::array<qint64, 7> expected{};
+    QVERIFY(!RunChecks(serial, connection, records, expected).isEmpty());
+    QCOMPARE(counted.counts, expected);
+    QVERIFY(std::count(expected.begin(), expected.end(), 0) < 7);
+
+    records.attach(&connection);
+    QVERIFY(connection.open(parallel));
+    QVERIFY(records.open(QStringLiteral("select 错误数量 from 目录表 where ID <= 7 order by ID")));
+    for (int k = 0; k < 7; records.moveNext(), ++k)
+        QCOMPARE(records.valueInteger(0), expected[k]);
+}
+
+// On a worker thread the run's steps and notices reach the window's thread in the order they
+// happened, and the worker goes on only after a notice has been answered.
+void TestRunCheck::workerReportsInOrderAndWaitsForAnswers() {
+    Fixture f;
+    // The second bid holds no bid data: a notice after it is written.
+    f.folder.write(QStringLiteral("bids/乙公司.bsj"),
+                   QByteArray("a letter, not a bid\r\n").repeated(20));
+
+    QStringList order;
+    class AnsweringPrompter : public Prompter {
+    public:
+        explicit AnsweringPrompter(QStringList& order) : m_order(order) {}
+        PromptAnswer prompt(PromptIcon, PromptButtons, const QString&,
+                            const QString& text) override {
+            m_order << QStringLiteral("notice ") + text.left(8);
+            // The worker waits meanwhile: events still being handled here do not advance it.
+            QTest::qWait(50);
+            m_order << QStringLiteral("answered");
+            return PromptAnswer::Ok;
+        }
+
+    private:
+        QStringList& m_order;
+    } prompter(order);
+    CheckRunThread run(prompter, f.decryptor);
+    QObject::connect(&run, &CheckRunThread::importing, &run,
+                     [&](qsizetype index, qsizetype count, const QString&) {
+                         order << QStringLiteral("file %1/%2").arg(index + 1).arg(count);
+                     });
+    QObject::connect(&run, &CheckRunThread::imported, &run,
+                     [&] { order << QStringLiteral("imported"); });
+    int ends = 0;
+    CheckRunResult result;
+    QObject::connect(&run, &CheckRunThread::ended, &run, [&](const CheckRunResult& r) {
+        ++ends;
+        result = r;
+        order << QStringLiteral("ended");
+    });
+    run.start(f.request);
+    QVERIFY(run.active());
+    QVERIFY(QTest::qWaitFor([&] { return !run.active(); }, 60000));
+
+    QCOMPARE(ends, 1);
+    QCOMPARE(result.outcome, CheckRunResult::Outcome::Finished);
+    QCOMPARE(order, (QStringList{QStringLiteral("file 1/3"), QStringLiteral("file 2/3"),
+                                 QStringLiteral("notice 文件 乙公司.b"), QStringLiteral("answered"),
+                                 QStringLiteral("file 3/3"), QStringLiteral("imported"),
+                                 QStringLiteral("ended")}));
+}
+
+// Closing the window while a notice of the run is shown: the stop releases the worker that
+// waits for the answer, and waiting for the run's end returns.
+void TestRunCheck::stopReleasesAWorkerWaitingForAnAnswer() {
+    Fixture f;
+    // Enciphered, and no decryption library: a notice while the first file is read.
+    QFile::remove(f.folder.programFolder().dataFile(QStringLiteral("libdevoduv.so")));
+    f.folder.write(QStringLiteral("bids/甲公司.bsj"), bid(QStringLiteral("甲公司"), true));
+
+    Decryptor decryptor(f.folder.programFolder().dataFile(QStringLiteral("libdevoduv.so")));
+    CheckRunThread* running = nullptr;
+    int asked = 0;
+    class StoppingPrompter : public Prompter {
+    public:
+        std::function<void()> onPrompt;
+        PromptAnswer prompt(PromptIcon, PromptButtons, const QString&, const QString&) override {
+            onPrompt();
+            return PromptAnswer::Ok;
+        }
+    } prompter;
+    int ends = 0;
+    CheckRunResult result;
+    prompter.onPrompt = [&] {
+        ++asked;
+        running->requestStop();
+        running->finish();
+    };
+    CheckRunThread run(prompter, decryptor);
+    running = &run;
+    QObject::connect(&run, &CheckRunThread::ended, &run, [&](const CheckRunResult& r) {
+        ++ends;
+        result = r;
+    });
+    run.start(f.request);
+    QVERIFY(QTest::qWaitFor([&] { return !run.active(); }, 60000));
+    QTest::qWait(20);
+
+    QCOMPARE(asked, 1);
+    QCOMPARE(ends, 1);
+    QCOMPARE(result.outcome, CheckRunResult::Outcome::Stopped);
+    QCOMPARE(f.madeDatabases(), QStringList());
+}
+
+QTEST_GUILESS_MAIN(TestRunCheck)
+#include "tst_runcheck.moc"
