@@ -151,11 +151,15 @@ QString commandSql(QStringView commandText) {
     const QStringView trimmed = commandText.trimmed();
     if (trimmed.size() > 5 && trimmed.first(4).compare(u"exec", Qt::CaseInsensitive) == 0 &&
         isBlank(trimmed[4])) {
-        QString name = trimmed.sliced(5).trimmed().toString();
-        name.replace(u'"', QStringLiteral("\"\""));
-        return QStringLiteral("SELECT * FROM \"") + name + u'"';
+        return QStringLiteral("SELECT * FROM ") + quotedIdentifier(trimmed.sliced(5).trimmed());
     }
     return commandText.toString();
+}
+
+QString quotedIdentifier(QStringView name) {
+    QString quoted = name.toString();
+    quoted.replace(u'"', QStringLiteral("\"\""));
+    return u'"' + quoted + u'"';
 }
 
 QString rewriteFunctions(QStringView sql) {

@@ -11,6 +11,9 @@ namespace SqlText {
 // SELECT * FROM "NAME"; any other text is SQL already.
 QString commandSql(QStringView commandText);
 
+// A table, view or column name as an SQL identifier: between double quotes, inner ones doubled.
+QString quotedIdentifier(QStringView name);
+
 // Replaces the two function forms that the finishing updates put in their WHERE clauses by the
 // built-in SQLite expressions with the same meaning, so that indexes can serve them:
 //   IsNull(column)      ->  (column IS NULL)

@@ -4,9 +4,7 @@
 
 #include <QColor>
 
-namespace {
-
-Qt::Alignment alignment(ReportGrid::Align align) {
+Qt::Alignment ReportGridModel::alignment(ReportGrid::Align align) {
     switch (align) {
     case ReportGrid::Align::Left:
         return Qt::AlignLeft | Qt::AlignVCenter;
@@ -17,8 +15,6 @@ Qt::Alignment alignment(ReportGrid::Align align) {
     }
     return Qt::AlignLeft | Qt::AlignVCenter;
 }
-
-} // namespace
 
 ReportGridModel::ReportGridModel(ReportGrid& grid, QObject* parent)
     : QAbstractTableModel(parent), m_grid(grid) {}

@@ -1,10 +1,10 @@
 #pragma once
 
+#include "reportgrid.h"
+
 #include <QAbstractTableModel>
 
 #include <functional>
-
-class ReportGrid;
 
 // A table model over one report grid, without a copy of its cells. Model row i is grid row
 // i + 2 (the data rows, then the 98 spare rows) and model column j is grid column j + 1; the
@@ -18,6 +18,9 @@ public:
     ReportGrid& grid() const { return m_grid; }
     void setReadOnly(bool readOnly) { m_readOnly = readOnly; }
     void setOnEdited(std::function<void()> onEdited) { m_onEdited = std::move(onEdited); }
+
+    // How the cells of a column with this alignment are drawn (vertically centred).
+    static Qt::Alignment alignment(ReportGrid::Align align);
 
     static int gridRow(int modelRow) { return modelRow + 2; }
     static int gridColumn(int modelColumn) { return modelColumn + 1; }

@@ -1,6 +1,7 @@
 #include "reportprintpreview.h"
 
 #include "reportgrid.h"
+#include "reportgridmodel.h"
 #include "reportgridview.h"
 
 #include <QButtonGroup>
@@ -46,18 +47,6 @@ QRectF pageArea(QPagedPaintDevice& device) {
     return QRectF(0, 0, paint.width(), paint.height());
 }
 
-Qt::Alignment alignment(ReportGrid::Align align) {
-    switch (align) {
-    case ReportGrid::Align::Left:
-        return Qt::AlignLeft | Qt::AlignVCenter;
-    case ReportGrid::Align::Centre:
-        return Qt::AlignCenter;
-    case ReportGrid::Align::Right:
-        return Qt::AlignRight | Qt::AlignVCenter;
-    }
-    return Qt::AlignLeft;
-}
-
 void paintPage(QPainter& painter, const ReportGrid& grid, const QString& title,
                const ReportPages& pages, int page, const QRectF& area) {
     painter.setFont(titleFont());
@@ -87,8 +76,9 @@ void paintPage(QPainter& painter, const ReportGrid& grid, const QString& title,
             const std::uint32_t rgb = grid.colour(row, c);
             painter.setPen(rgb == ReportGrid::NoColour ? QColor(Qt::black)
                                                        : QColor::fromRgb(static_cast<QRgb>(rgb)));
-            const Qt::Alignment align =
-                header || c == 0 ? Qt::AlignCenter : alignment(grid.column(c).align);
+            const Qt::Alignment align = header || c == 0
+                                            ? Qt::AlignCenter
+                                            : ReportGridModel::alignment(grid.column(c).align);
             painter.drawText(box.adjusted(3, 0, -3, 0), align | Qt::TextSingleLine,
                              grid.displayText(row, c));
         };

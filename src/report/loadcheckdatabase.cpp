@@ -5,9 +5,11 @@
 #include "colourreportgroups.h"
 #include "connection.h"
 #include "numbertext.h"
+#include "preparedquery.h"
 #include "progress.h"
 #include "reportbook.h"
 #include "reportlayout.h"
+#include "sqltext.h"
 
 #include <sqlite3.h>
 
@@ -17,50 +19,6 @@ constexpr int LabourTab = 5;
 constexpr int PumpEveryRows = 512;
 
 const QString RefusalTitle = QStringLiteral("错误提示");
-
-// A prepared statement that is finalized when it goes out of scope.
-class Query {
-public:
-    Query(sqlite3* db, const QString& sql) {
-        const QByteArray text = sql.toUtf8();
-        if (sqlite3_prepare_v2(db, text.constData(), static_cast<int>(text.size()), &m_statement,
-                               nullptr) != SQLITE_OK) {
-            sqlite3_finalize(m_statement);
-            m_statement = nullptr;
-        }
-    }
-    ~Query() { sqlite3_finalize(m_statement); }
-    Query(const Query&) = delete;
-    Query& operator=(const Query&) = delete;
-
-    bool valid() const { return m_statement != nullptr; }
-    sqlite3_stmt* get() const { return m_statement; }
-
-private:
-    sqlite3_stmt* m_statement = nullptr;
-};
-
-QString quotedName(const QString& name) {
-    QString quoted = name;
-    quoted.replace(u'"', QStringLiteral("\"\""));
-    return u'"' + quoted + u'"';
-}
-
-// True when every row of the query can be read.
-bool runs(sqlite3* db, const QString& sql) {
-    Query query(db, sql);
-    if (!query.valid())
-        return false;
-    int rc;
-    while ((rc = sqlite3_step(query.get())) == SQLITE_ROW) {
-    }
-    return rc == SQLITE_DONE;
-}
-
-// True when the statement compiles: a table or view of that name exists.
-bool prepares(sqlite3* db, const QString& sql) {
-    return Query(db, sql).valid();
-}
 
 bool isAccessName(const QString& path) {
     return path.right(4).toLower() == QStringLiteral(".mdb");
@@ -119,7 +77,8 @@ bool appendQuery(sqlite3_stmt* statement, ReportGrid& grid, Progress& progress) 
 bool IsCheckDatabase(const QString& path) {
     Connection connection;
     return connection.open(path) &&
-           runs(connection.handle(), QStringLiteral("select * from ") + CheckNames::CatalogueQuery);
+           PreparedQuery::runs(connection.handle(),
+                               QStringLiteral("select * from ") + CheckNames::CatalogueQuery);
 }
 
 LoadResult LoadCheckDatabase(ReportBook& book, const QString& path, float tolerance,
@@ -130,7 +89,8 @@ LoadResult LoadCheckDatabase(ReportBook& book, const QString& path, float tolera
                 QStringLiteral("选择的不是ACCESS文件(*.mdb)")};
     Connection connection;
     if (!connection.open(path) ||
-        !runs(connection.handle(), QStringLiteral("select * from ") + CheckNames::CatalogueQuery))
+        !PreparedQuery::runs(connection.handle(),
+                             QStringLiteral("select * from ") + CheckNames::CatalogueQuery))
         return {Outcome::NotCheckDatabase, RefusalTitle,
                 QStringLiteral("选择的文件不是本软件生成的检查表文件")};
 
@@ -140,7 +100,8 @@ LoadResult LoadCheckDatabase(ReportBook& book, const QString& path, float tolera
         const QString& name = CheckNames::ReportQueries[i];
         if (tab > book.tabCount())
             continue;
-        Query query(connection.handle(), QStringLiteral("SELECT * FROM ") + quotedName(name));
+        const PreparedQuery query(connection.handle(),
+                                  SqlText::commandSql(QString(QStringLiteral("exec ") + name)));
         if (!query.valid())
             continue;
         // The step counts the tab being filled, so it stays within its total.
@@ -157,8 +118,8 @@ LoadResult LoadCheckDatabase(ReportBook& book, const QString& path, float tolera
     }
 
     LoadResult result;
-    result.savedReport = prepares(connection.handle(), QStringLiteral("select * from ") +
-                                                           CheckNames::SavedReportProbeTable);
+    result.savedReport = PreparedQuery::compiles(
+        connection.handle(), QStringLiteral("select * from ") + CheckNames::SavedReportProbeTable);
     connection.close();
     if (!result.savedReport)
         AdjustUnitPriceReport(book, tolerance, progress);

@@ -2,8 +2,10 @@
 
 #include "checknames.h"
 #include "connection.h"
+#include "preparedquery.h"
 #include "progress.h"
 #include "reportbook.h"
+#include "sqltext.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -23,12 +25,6 @@ constexpr int PumpEveryRows = 512;
 
 const QString ErrorTitle = QStringLiteral("错误提示：");
 
-QString quotedName(const QString& name) {
-    QString quoted = name;
-    quoted.replace(u'"', QStringLiteral("\"\""));
-    return u'"' + quoted + u'"';
-}
-
 QString tableName(const QString& caption) {
     return caption.endsWith(u'表') ? caption : caption + u'表';
 }
@@ -42,7 +38,7 @@ bool writeTab(sqlite3* db, const ReportGrid& grid, const QString& caption, SaveR
     std::vector<int> saved;
     for (int c = 1; c <= SavedColumns; ++c)
         if (!grid.fieldName(c).isEmpty()) {
-            titles << quotedName(grid.fieldName(c));
+            titles << SqlText::quotedIdentifier(grid.fieldName(c));
             saved.push_back(c);
         }
     const int rows = grid.dataRowCount();
@@ -53,9 +49,9 @@ bool writeTab(sqlite3* db, const ReportGrid& grid, const QString& caption, SaveR
     for (qsizetype k = 0; k < titles.size(); ++k)
         marks << QStringLiteral("?");
     const QByteArray sql =
-        (QStringLiteral("INSERT INTO ") + quotedName(tableName(caption)) + QStringLiteral(" ( ") +
-         titles.join(QStringLiteral(" , ")) + QStringLiteral(" ) VALUES ( ") +
-         marks.join(QStringLiteral(" , ")) + QStringLiteral(" )"))
+        (QStringLiteral("INSERT INTO ") + SqlText::quotedIdentifier(tableName(caption)) +
+         QStringLiteral(" ( ") + titles.join(QStringLiteral(" , ")) +
+         QStringLiteral(" ) VALUES ( ") + marks.join(QStringLiteral(" , ")) + QStringLiteral(" )"))
             .toUtf8();
 
     auto refuse = [&result](qint64 count, const char* reason) {
@@ -106,23 +102,14 @@ bool writeTab(sqlite3* db, const ReportGrid& grid, const QString& caption, SaveR
     return true;
 }
 
-// True when the statement compiles: the table or view it reads exists.
-bool prepares(sqlite3* db, const QString& sql) {
-    const QByteArray text = sql.toUtf8();
-    sqlite3_stmt* statement = nullptr;
-    const int rc = sqlite3_prepare_v2(db, text.constData(), static_cast<int>(text.size()),
-                                      &statement, nullptr);
-    sqlite3_finalize(statement);
-    return rc == SQLITE_OK;
-}
-
 // True when a database made from this template opens again as a saved report: it holds the
 // catalogue query and the table that marks a saved report.
 bool isSaveTemplate(sqlite3* db) {
-    return prepares(db,
-                    QStringLiteral("SELECT * FROM ") + quotedName(CheckNames::CatalogueQuery)) &&
-           prepares(db, QStringLiteral("SELECT * FROM ") +
-                            quotedName(CheckNames::SavedReportProbeTable));
+    return PreparedQuery::compiles(db, SqlText::commandSql(QString(QStringLiteral("exec ") +
+                                                                   CheckNames::CatalogueQuery))) &&
+           PreparedQuery::compiles(db,
+                                   SqlText::commandSql(QString(QStringLiteral("exec ") +
+                                                               CheckNames::SavedReportProbeTable)));
 }
 
 SaveResult failure(SaveResult::Outcome outcome, const QString& message) {
