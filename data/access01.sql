@@ -70,7 +70,8 @@ CREATE TABLE 工料机表 (
 
 ------------------------------------------------------------------------------------------
 -- Catalogue. Rows 1 to 7 are the checks (错误数量 is written after every run), 8 to 10 the
--- listing reports, 11 to 13 notes; the import rewrites note 11 with the run's tolerance.
+-- listing reports, 11 to 13 notes (the import rewrites note 11 with the run's tolerance),
+-- 14 to 18 the analyses across bids (错误数量 written after every run).
 ------------------------------------------------------------------------------------------
 
 CREATE TABLE 目录表 (
@@ -104,10 +105,22 @@ INSERT INTO 目录表 (ID, 检查项目, 报表位置, 错误数量, 说明) VAL
  '各单位工程的费用汇总，各投标文件的总价、报价排名和与平均报价的偏差百分比，以及最低、最高和平均报价。'),
 (11, '1、综合单价检查，忽略了0元内的差别，在设置中可以更改忽略值大小。', NULL, NULL, NULL),
 (12, '2、价格只在同一投标文件内比较：同一项目在同一文件的不同位置报价不同才算不一致，不同投标人之间的报价差别不算错误。', NULL, NULL, NULL),
-(13, '3、检查表中同一组的各行排在一起，相邻的组用不同颜色区分；“文件名称”列为“投标文件\单位工程”。', NULL, NULL, NULL);
+(13, '3、检查表中同一组的各行排在一起，相邻的组用不同颜色区分；“文件名称”列为“投标文件\单位工程”。', NULL, NULL, NULL),
+(14, '计算错误', '计算检查', 0,
+ '合价与单价×工程量之差超出两者保留小数位所允许的舍入误差的清单项目和措施项目（每个单位工程、项目编码一条），以及分部分项清单项目合价之和与总价汇总表的分部分项清单合计不符的单位工程。'),
+(15, '与多数投标人不同', '横向对比', 0,
+ '三家及以上投标时，同一单位工程、同一项目编码的清单项目与多数投标人比较：缺项、增项、工程量与多数不同、项目名称或计量单位与多数不同。'),
+(16, '单价偏离均价', '横向对比', 0,
+ '至少三家报了非零单价的清单项目中，单价与其他各家平均单价的偏差超过设置的百分比（默认30%）的报价。'),
+(17, '报价雷同', '雷同分析', 0,
+ '两两比较投标文件：共同清单项目中单价完全相同的比例达到设置的百分比（默认30%），或有两处及以上相同的计算错误或与多数不同之处。所有投标文件对都列出，相同比例高的在前。'),
+(18, '规费费率与多数不同', '横向对比', 0,
+ '三家及以上投标时，同一单位工程的规费费率与多数投标人不同。');
 
+-- The checks and listings first, then the analyses across bids, then the notes.
 CREATE VIEW 目录表查询 AS
-SELECT ID, 检查项目, 报表位置, 错误数量, 说明 FROM 目录表 ORDER BY ID;
+SELECT ID, 检查项目, 报表位置, 错误数量, 说明 FROM 目录表
+ORDER BY CASE WHEN ID BETWEEN 11 AND 13 THEN 1 ELSE 0 END, ID;
 
 ------------------------------------------------------------------------------------------
 -- Helper views. 文件名称 of a detail row is "BidFile\unit project" (or the BidFile's name
@@ -380,5 +393,59 @@ SELECT 投标文件, 含税总计, 分部分项清单合计, 措施清单一合�
        人工费总计, 材料费总计, 主材费总计, 设备费总计, 机械费总计, 管理费总计, 利润总计, 其他总计
 FROM 统计, 均价
 ORDER BY 次序;
+
+------------------------------------------------------------------------------------------
+-- Analyses across bids, written by the check run after the seven checks (one row per
+-- finding; see the catalogue rows 14 to 18). 投标文件 is the BidFile, 单位工程 the unit
+-- project; 次序 is the order the analysis wrote the rows in.
+------------------------------------------------------------------------------------------
+
+-- Arithmetic: 检查结果 '计算错误' (an item or measure code of a unit project whose 合价 is not
+-- 单价 × 工程量 within the rounding of its decimals; 工程量, 合价, 计算合价 and 差额 summed over
+-- the rows that are off, 单价 of the first of them) or '分部分项合计不符' (a unit project whose
+-- items' 合价 do not add up to its 分部分项清单合计: 合价 is that total, 计算合价 the sum).
+CREATE TABLE 计算检查结果 (
+    投标文件 TEXT, 单位工程 TEXT, 文件名称 TEXT, 项目编码 TEXT, 项目名称 TEXT, 计量单位 TEXT,
+    工程量 REAL, 单价 REAL, 合价 REAL, 检查结果 TEXT, 计算合价 REAL, 差额 REAL, 允许误差 REAL,
+    次序 INTEGER
+);
+
+-- The bills against the majority ('缺项', '增项', '工程量与多数不同', '名称或单位与多数不同';
+-- 分析 2), unbalanced prices ('单价偏离均价'; 分析 3) and fee rates ('规费费率与多数不同';
+-- 分析 5, 项目编码 '' and 项目名称 '规费费率', the rates in 工程量 and 多数工程量 when they are
+-- numbers). 说明 says the finding in words.
+CREATE TABLE 横向对比结果 (
+    单位工程 TEXT, 项目编码 TEXT, 项目名称 TEXT, 计量单位 TEXT, 投标文件 TEXT,
+    工程量 REAL, 多数工程量 REAL, 单价 REAL, 平均单价 REAL, 偏差百分比 REAL,
+    检查结果 TEXT, 说明 TEXT, 分析 INTEGER, 次序 INTEGER
+);
+
+-- Every pair of bids: the codes both price (non-zero), how many of them at the same price to
+-- the cent, that share in % (NULL without common codes), the codes where both carry the same
+-- finding with the same values, and '报价雷同' when the pair is a finding ('' otherwise).
+CREATE TABLE 雷同分析结果 (
+    投标文件一 TEXT, 投标文件二 TEXT, 共同项数 INTEGER, 相同单价项数 INTEGER, 相同单价比例 REAL,
+    相同错误数 INTEGER, 检查结果 TEXT, 相同错误 TEXT, 次序 INTEGER
+);
+
+-- Tab 计算检查: 1 文件名称, 2 项目编码, 3 项目名称, 4 计量单位, 5 工程量, 6 单价, 7 合价,
+-- 8 检查结果, 9 计算合价, 10 差额, 11 允许误差.
+CREATE VIEW 计算检查查询 AS
+SELECT 文件名称, 项目编码, 项目名称, 计量单位, 工程量, 单价, 合价, 检查结果, 计算合价, 差额, 允许误差
+FROM 计算检查结果
+ORDER BY 投标文件, 单位工程, 次序;
+
+-- Tab 横向对比: the rows of one unit project and code together.
+CREATE VIEW 横向对比查询 AS
+SELECT 单位工程, 项目编码, 项目名称, 计量单位, 投标文件, 工程量, 多数工程量, 单价, 平均单价,
+       偏差百分比, 检查结果, 说明
+FROM 横向对比结果
+ORDER BY 单位工程, 项目编码, 分析, 次序;
+
+-- Tab 雷同分析: every pair, the highest share first.
+CREATE VIEW 雷同分析查询 AS
+SELECT 投标文件一, 投标文件二, 共同项数, 相同单价项数, 相同单价比例, 相同错误数, 检查结果, 相同错误
+FROM 雷同分析结果
+ORDER BY 相同单价比例 DESC, 相同错误数 DESC, 次序;
 
 COMMIT;

@@ -51,6 +51,22 @@ CREATE TABLE 总价表 (
     管理费总计 REAL, 利润总计 REAL, 其他总计 REAL
 );
 
+CREATE TABLE 计算检查表 (
+    文件名称 TEXT, 项目编码 TEXT, 项目名称 TEXT, 计量单位 TEXT,
+    工程量 REAL, 单价 REAL, 合价 REAL, 检查结果 TEXT, 计算合价 REAL, 差额 REAL, 允许误差 REAL
+);
+
+CREATE TABLE 横向对比表 (
+    单位工程 TEXT, 项目编码 TEXT, 项目名称 TEXT, 计量单位 TEXT, 投标文件 TEXT,
+    工程量 REAL, 多数工程量 REAL, 单价 REAL, 平均单价 REAL, 偏差百分比 REAL,
+    检查结果 TEXT, 说明 TEXT
+);
+
+CREATE TABLE 雷同分析表 (
+    投标文件一 TEXT, 投标文件二 TEXT, 共同项数 REAL, 相同单价项数 REAL, 相同单价比例 REAL,
+    相同错误数 REAL, 检查结果 TEXT, 相同错误 TEXT
+);
+
 -- Tab 目录
 CREATE VIEW 目录表查询 AS SELECT * FROM 目录表 ORDER BY rowid;
 
@@ -73,5 +89,11 @@ CREATE VIEW 主材设备表查询 AS SELECT * FROM 主材设备表 ORDER BY rowi
 CREATE VIEW 总价明细表查询 AS SELECT * FROM 总价明细表 ORDER BY rowid;
 CREATE VIEW 总价表查询 AS SELECT * FROM 总价表 ORDER BY rowid;
 CREATE VIEW 总价表查询合计查询 AS SELECT * FROM 总价表 WHERE 0;
+
+-- Tabs 计算检查, 横向对比, 雷同分析 (the analyses across bids). A report saved without them (from
+-- a CheckDatabase made before the analyses) has these views dropped, so it opens without them.
+CREATE VIEW 计算检查查询 AS SELECT * FROM 计算检查表 ORDER BY rowid;
+CREATE VIEW 横向对比查询 AS SELECT * FROM 横向对比表 ORDER BY rowid;
+CREATE VIEW 雷同分析查询 AS SELECT * FROM 雷同分析表 ORDER BY rowid;
 
 COMMIT;

@@ -20,28 +20,34 @@ inline const std::array<QString, 7> CheckQueries = {
 };
 
 // Every stored query of a report, in load order, and the report tab (from 1) it fills.
-inline const std::array<QString, 13> ReportQueries = {
+inline const std::array<QString, 16> ReportQueries = {
     QStringLiteral("目录表查询"),           QStringLiteral("综合单价为0查询"),
     QStringLiteral("综合单价不一致一查询"), QStringLiteral("综合单价不一致二查询"),
     QStringLiteral("主材表单位为空查询"),   QStringLiteral("主材表单价为0查询"),
     QStringLiteral("主材表单价不一致查询"), QStringLiteral("措施费为0查询"),
     QStringLiteral("工料机表查询"),         QStringLiteral("主材设备表查询"),
     QStringLiteral("总价明细表查询"),       QStringLiteral("总价表查询"),
-    QStringLiteral("总价表查询合计查询"),
+    QStringLiteral("总价表查询合计查询"),   QStringLiteral("计算检查查询"),
+    QStringLiteral("横向对比查询"),         QStringLiteral("雷同分析查询"),
 };
-inline constexpr std::array<int, 13> ReportQueryTabs = {1, 2, 2, 2, 3, 3, 3, 4, 5, 6, 7, 8, 8};
+inline constexpr std::array<int, 16> ReportQueryTabs = {1, 2, 2, 2, 3, 3, 3,  4,
+                                                        5, 6, 7, 8, 8, 9, 10, 11};
 
-// Captions of the eight report tabs and the tables a saved report keeps them in.
-inline const std::array<QString, 8> ReportTabCaptions = {
+// Captions of the eleven report tabs and the tables a saved report keeps them in. Tabs 9 to
+// 11 show the analyses across bids; a CheckDatabase made before them has no views for them.
+inline const std::array<QString, 11> ReportTabCaptions = {
     QStringLiteral("目录"),       QStringLiteral("综合单价检查"), QStringLiteral("主材设备检查"),
     QStringLiteral("措施费检查"), QStringLiteral("工料机表"),     QStringLiteral("主材设备表"),
-    QStringLiteral("总价明细表"), QStringLiteral("总价表"),
+    QStringLiteral("总价明细表"), QStringLiteral("总价表"),       QStringLiteral("计算检查"),
+    QStringLiteral("横向对比"),   QStringLiteral("雷同分析"),
 };
-inline const std::array<QString, 8> SavedTables = {
+inline const std::array<QString, 11> SavedTables = {
     QStringLiteral("目录表"),         QStringLiteral("综合单价检查表"),
     QStringLiteral("主材设备检查表"), QStringLiteral("措施费检查表"),
     QStringLiteral("工料机表"),       QStringLiteral("主材设备表"),
     QStringLiteral("总价明细表"),     QStringLiteral("总价表"),
+    QStringLiteral("计算检查表"),     QStringLiteral("横向对比表"),
+    QStringLiteral("雷同分析表"),
 };
 
 // A table that only a saved report holds: a file that has it was written by the save command.
@@ -60,5 +66,30 @@ inline const QString LabelMaterialPrices = QStringLiteral("单价不一致/按�
 
 // The label of the measures report (column 8).
 inline const QString LabelZeroMeasure = QStringLiteral("措施费为0");
+
+// The five analyses across bids in catalogue order: analysis k counts into the catalogue row
+// with ID FirstAnalysisId + k - 1.
+inline constexpr int FirstAnalysisId = 14;
+inline const std::array<QString, 5> AnalysisNames = {
+    QStringLiteral("计算错误"),           QStringLiteral("与多数投标人不同"),
+    QStringLiteral("单价偏离均价"),       QStringLiteral("报价雷同"),
+    QStringLiteral("规费费率与多数不同"),
+};
+
+// The tables the analyses write their findings into.
+inline const QString ArithmeticTable = QStringLiteral("计算检查结果");
+inline const QString ComparisonTable = QStringLiteral("横向对比结果");
+inline const QString IdenticalPricesTable = QStringLiteral("雷同分析结果");
+
+// The labels (检查结果) of the analyses' findings.
+inline const QString LabelArithmetic = QStringLiteral("计算错误");
+inline const QString LabelSubtotal = QStringLiteral("分部分项合计不符");
+inline const QString LabelMissingItem = QStringLiteral("缺项");
+inline const QString LabelExtraItem = QStringLiteral("增项");
+inline const QString LabelQuantity = QStringLiteral("工程量与多数不同");
+inline const QString LabelNameOrUnit = QStringLiteral("名称或单位与多数不同");
+inline const QString LabelDeviation = QStringLiteral("单价偏离均价");
+inline const QString LabelIdenticalPrices = QStringLiteral("报价雷同");
+inline const QString LabelFeeRate = QStringLiteral("规费费率与多数不同");
 
 } // namespace CheckNames

@@ -19,18 +19,28 @@ QString summaryLabel(const QString& query) {
     return label.replace(QStringLiteral("查询"), QStringLiteral("的错误"));
 }
 
+// "    k、label", the count and "条" in the summary's columns (31 and 36 GBK bytes).
+QString summaryLine(int k, const QString& label, qint64 count) {
+    QString line = QStringLiteral("    ") + QString::number(k) + QStringLiteral("、") + label;
+    padToBytes(line, 31);
+    line += QString::number(count);
+    padToBytes(line, 36);
+    return QStringLiteral("\r\n") + line + QStringLiteral("条");
+}
+
 } // namespace
 
 QString CheckSummary(const std::array<qint64, 7>& counts) {
     QString summary = QStringLiteral("检查结果：");
-    for (int k = 1; k <= 7; ++k) {
-        QString line = QStringLiteral("    ") + QString::number(k) + QStringLiteral("、") +
-                       summaryLabel(CheckNames::CheckQueries[k - 1]);
-        padToBytes(line, 31);
-        line += QString::number(counts[k - 1]);
-        padToBytes(line, 36);
-        summary += QStringLiteral("\r\n") + line + QStringLiteral("条");
-    }
+    for (int k = 1; k <= 7; ++k)
+        summary += summaryLine(k, summaryLabel(CheckNames::CheckQueries[k - 1]), counts[k - 1]);
+    return summary;
+}
+
+QString AnalysisSummary(const std::array<qint64, 5>& counts) {
+    QString summary = QStringLiteral("\r\n\r\n横向分析：");
+    for (int k = 1; k <= 5; ++k)
+        summary += summaryLine(k, CheckNames::AnalysisNames[k - 1], counts[k - 1]);
     return summary;
 }
 

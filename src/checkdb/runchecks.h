@@ -19,3 +19,8 @@ QString RunChecks(const QString& checkDatabase, Connection& connection, RecordSe
 // Each line is four blanks, k, "、" and the check's label, padded with blanks to 31 GBK bytes,
 // then the count padded to 36 bytes, then "条"; nothing is cut from a longer line.
 QString CheckSummary(const std::array<qint64, 7>& counts);
+
+// The lines of the analyses across bids that follow the result summary: a blank line,
+// "横向分析：" and one line per analysis in the summary's column layout, each line starting
+// with "\r\n" so that the text appends to CheckSummary's.
+QString AnalysisSummary(const std::array<qint64, 5>& counts);

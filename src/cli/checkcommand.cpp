@@ -1,112 +1,201 @@
 // veredo-cli check: the check run without windows. Finds the BidFiles, makes the
-// CheckDatabase, imports every file, runs the checks and prints the result summary.
+// CheckDatabase, imports every file, runs the checks and prints the result summary, as text or
+// as JSON.
 
 #include "commands.h"
 
 #include "appstate.h"
+#include "argumentreader.h"
+#include "checknames.h"
 #include "checkrun.h"
 #include "collectbidfiles.h"
 #include "decryptor.h"
-#include "numbertext.h"
 #include "programfolder.h"
 #include "settingsfile.h"
 #include "stderrprogress.h"
 #include "stderrprompter.h"
 
-#include <optional>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 
 namespace {
 
-struct CheckOptions {
-    std::optional<bool> labour;
-    std::optional<float> tolerance;
-    QString out;
-    bool force = false;
-    QStringList paths;
+const CommandText Check{
+    QStringLiteral("check"),
+    QStringLiteral("veredo-cli check [--labour | --no-labour] [--tolerance T] "
+                   "[--out FILE.mdb [--force]] [--json] PATH..."),
+    QStringLiteral(
+        "用法：veredo-cli check [--labour | --no-labour] [--tolerance T] "
+        "[--out FILE.mdb [--force]]\n"
+        "                       [--json] PATH...\n"
+        "  把投标文件导入新的检查数据库，进行检查，在标准输出上输出检查结果汇总；\n"
+        "  进度和提示写在标准错误上。PATH 是文件夹（先取其中的 *.bsj，再取 *.bsl）或投标文件。\n"
+        "\n"
+        "  --labour          导入分析人工辅料机械（工料机表），不论设置文件怎样设\n"
+        "  --no-labour       不导入分析人工辅料机械\n"
+        "  --tolerance T     单价允许偏差，单位元（默认取程序旁 data/设置.ini 中的值）\n"
+        "  --out FILE.mdb    检查数据库写到 FILE.mdb，无论结果都保留；已有的文件只有是\n"
+        "                    本程序的检查数据库时才覆盖（默认：“生成的数据库”文件夹中的新文件，\n"
+        "                    运行未完成时删除）\n"
+        "  --force           --out 的文件不是检查数据库也覆盖\n"
+        "  --json            以 JSON 输出汇总（格式见下）\n"
+        "  -h, --help        显示本说明\n"
+        "  --                其后的参数都是 PATH\n"
+        "\n"
+        "  --json 输出一个对象：\n"
+        "    \"database\"  检查数据库的路径（运行未完成且数据库已删除时为 null）\n"
+        "    \"outcome\"   finished、stopped、file-failed、database-failed、database-in-use、\n"
+        "                output-is-bid-file、output-not-check-database 或 checks-failed\n"
+        "    \"message\"   未完成的原因（完成时为 null）\n"
+        "    \"files\"     每个投标文件一项：\"name\" 文件名，\"path\" 路径，\"outcome\"\n"
+        "                （imported、incomplete、failed、stopped、not-run），\n"
+        "                \"message\" 导入时的提示\n"
+        "    \"checks\"    七项检查的条数，以检查查询名为键（如 \"综合单价为0查询\"）\n"
+        "    \"analyses\"  五项横向分析的条数，以分析名为键（如 \"计算错误\"）\n"
+        "  未完成的运行没有条数：\"checks\" 和 \"analyses\" 为 null。\n"
+        "\n"
+        "退出码：0 成功，1 文件或数据库出错（包括只读入一部分的投标文件），2 用法错误。\n")};
+
+const QString Labour = QStringLiteral("--labour");
+const QString NoLabour = QStringLiteral("--no-labour");
+const QString Tolerance = QStringLiteral("--tolerance");
+const QString Out = QStringLiteral("--out");
+const QString Force = QStringLiteral("--force");
+const QString Json = QStringLiteral("--json");
+
+// What happened to each BidFile: the file being imported and the notices raised while it was.
+struct FileLog {
+    qsizetype current = -1;
+    bool allImported = false;
+    QList<QStringList> notices;
 };
 
-int usageError(const QString& message) {
-    standardError() << QStringLiteral("veredo-cli check: ") << message
-                    << QStringLiteral("\n用法：veredo-cli check [--labour | --no-labour] "
-                                      "[--tolerance T] [--out FILE.mdb [--force]] PATH...\n")
-                    << Qt::flush;
-    return ExitUsage;
-}
-
-// Reads the arguments; returns an exit code when they are not usable.
-std::optional<int> parse(const QStringList& arguments, CheckOptions& options) {
-    bool optionsEnded = false;
-    for (qsizetype i = 0; i < arguments.size(); ++i) {
-        const QString& argument = arguments.at(i);
-        if (optionsEnded || !argument.startsWith(u'-') || argument == u"-") {
-            options.paths << argument;
-            continue;
-        }
-        if (argument == u"--") {
-            optionsEnded = true;
-            continue;
-        }
-        QString name = argument;
-        std::optional<QString> value;
-        if (const qsizetype equals = argument.indexOf(u'='); equals > 0) {
-            name = argument.left(equals);
-            value = argument.mid(equals + 1);
-        }
-        const auto takeValue = [&]() -> std::optional<QString> {
-            if (value)
-                return value;
-            if (i + 1 < arguments.size())
-                return arguments.at(++i);
-            return std::nullopt;
-        };
-        if ((name == u"--labour" || name == u"--no-labour") && !value) {
-            options.labour = name == u"--labour";
-        } else if (name == u"--force" && !value) {
-            options.force = true;
-        } else if (name == u"--tolerance") {
-            const std::optional<QString> text = takeValue();
-            if (!text)
-                return usageError(QStringLiteral("--tolerance 缺少数值"));
-            const double tolerance = NumberText::parsePrefix(*text);
-            if (!NumberText::isDecimalLiteral(*text) || tolerance < 0 || tolerance > 1e30)
-                return usageError(QStringLiteral("单价允许偏差不是有效的非负数：") + *text);
-            options.tolerance = static_cast<float>(tolerance);
-        } else if (name == u"--out") {
-            const std::optional<QString> text = takeValue();
-            if (!text || text->isEmpty())
-                return usageError(QStringLiteral("--out 缺少数据库文件名"));
-            options.out = *text;
-        } else {
-            return usageError(QStringLiteral("未知的选项：") + argument);
-        }
-    }
-    if (options.paths.isEmpty())
-        return usageError(QStringLiteral("缺少要检查的文件或文件夹"));
-    return std::nullopt;
-}
-
-// Prints the run's steps on stderr as they happen.
+// Prints the run's steps on stderr as they happen and follows them in the log.
 class StderrRunEvents : public CheckRunEvents {
 public:
-    explicit StderrRunEvents(StderrProgress& progress) : m_progress(progress) {}
+    StderrRunEvents(StderrProgress& progress, FileLog& log) : m_progress(progress), m_log(log) {}
 
     void databaseReady(const QString& checkDatabase) override {
         m_progress.message(QStringLiteral("检查数据库：") + checkDatabase);
     }
     void importing(qsizetype index, qsizetype count, const QString& bidFile) override {
+        m_log.current = index;
         m_progress.message(
             QStringLiteral("解密文件到数据库  %1/%2  %3").arg(index + 1).arg(count).arg(bidFile));
     }
-    void imported() override {}
+    void imported() override { m_log.allImported = true; }
 
 private:
     StderrProgress& m_progress;
+    FileLog& m_log;
 };
 
-// What the command says and returns for a run that did not finish.
+// Passes the notices on to stderr and keeps each with the file being imported.
+class LoggingPrompter : public Prompter {
+public:
+    LoggingPrompter(Prompter& inner, FileLog& log) : m_inner(inner), m_log(log) {}
+
+    PromptAnswer prompt(PromptIcon icon, PromptButtons buttons, const QString& title,
+                        const QString& text) override {
+        if (m_log.current >= 0 && m_log.current < m_log.notices.size())
+            m_log.notices[m_log.current] << title + u' ' + text;
+        return m_inner.prompt(icon, buttons, title, text);
+    }
+
+private:
+    Prompter& m_inner;
+    FileLog& m_log;
+};
+
+QString outcomeName(CheckRunResult::Outcome outcome) {
+    using Outcome = CheckRunResult::Outcome;
+    switch (outcome) {
+    case Outcome::Finished:
+        return QStringLiteral("finished");
+    case Outcome::Stopped:
+        return QStringLiteral("stopped");
+    case Outcome::FileFailed:
+        return QStringLiteral("file-failed");
+    case Outcome::DatabaseFailed:
+        return QStringLiteral("database-failed");
+    case Outcome::DatabaseInUse:
+        return QStringLiteral("database-in-use");
+    case Outcome::OutputIsBidFile:
+        return QStringLiteral("output-is-bid-file");
+    case Outcome::OutputNotCheckDatabase:
+        return QStringLiteral("output-not-check-database");
+    case Outcome::ChecksFailed:
+        return QStringLiteral("checks-failed");
+    }
+    return {};
+}
+
+QString messageOf(const CheckRunResult& result) {
+    if (result.message)
+        return result.message->title + u' ' + result.message->text;
+    return result.error;
+}
+
+// The outcome of the BidFile at index: files before the one that failed or was being imported
+// at a stop are imported (or incomplete), later ones were not run.
+QString fileOutcome(const CheckRunResult& result, const FileLog& log, const QStringList& files,
+                    qsizetype index) {
+    using Outcome = CheckRunResult::Outcome;
+    qsizetype reached = log.allImported ? files.size() : log.current;
+    if (result.outcome == Outcome::FileFailed)
+        reached = result.failedFile;
+    if (index < reached)
+        return result.incompleteFiles.contains(files.at(index)) ? QStringLiteral("incomplete")
+                                                                : QStringLiteral("imported");
+    if (index == reached && result.outcome == Outcome::FileFailed)
+        return QStringLiteral("failed");
+    if (index == reached && result.outcome == Outcome::Stopped)
+        return QStringLiteral("stopped");
+    return QStringLiteral("not-run");
+}
+
+QByteArray jsonSummary(const CheckRunResult& result, const FileLog& log, const QStringList& files) {
+    const bool finished = result.outcome == CheckRunResult::Outcome::Finished;
+    QJsonObject summary;
+    const bool databaseThere = !result.checkDatabase.isEmpty() && (finished || result.databaseKept);
+    summary.insert(QStringLiteral("database"),
+                   databaseThere ? QJsonValue(result.checkDatabase) : QJsonValue());
+    summary.insert(QStringLiteral("outcome"), outcomeName(result.outcome));
+    const QString message = messageOf(result);
+    summary.insert(QStringLiteral("message"),
+                   finished || message.isEmpty() ? QJsonValue() : QJsonValue(message));
+
+    QJsonArray fileList;
+    for (qsizetype i = 0; i < files.size(); ++i) {
+        const QString outcome = fileOutcome(result, log, files, i);
+        QStringList notices = log.notices.value(i);
+        if (outcome == u"failed" && !message.isEmpty())
+            notices << message;
+        fileList.append(QJsonObject{
+            {QStringLiteral("name"), QFileInfo(files.at(i)).fileName()},
+            {QStringLiteral("path"), files.at(i)},
+            {QStringLiteral("outcome"), outcome},
+            {QStringLiteral("message"), notices.join(u'\n')},
+        });
+    }
+    summary.insert(QStringLiteral("files"), fileList);
+
+    QJsonObject checks;
+    for (std::size_t k = 0; k < result.counts.size(); ++k)
+        checks.insert(CheckNames::CheckQueries[k], result.counts[k]);
+    QJsonObject analyses;
+    for (std::size_t k = 0; k < result.analysisCounts.size(); ++k)
+        analyses.insert(CheckNames::AnalysisNames[k], result.analysisCounts[k]);
+    summary.insert(QStringLiteral("checks"), finished ? QJsonValue(checks) : QJsonValue());
+    summary.insert(QStringLiteral("analyses"), finished ? QJsonValue(analyses) : QJsonValue());
+    return QJsonDocument(summary).toJson(QJsonDocument::Indented);
+}
+
+// What the command says on stderr and returns for a run that did not finish.
 int failed(const CheckRunResult& result, const QStringList& files, StderrProgress& progress) {
     using Outcome = CheckRunResult::Outcome;
-    progress.finish();
     if (result.outcome == Outcome::ChecksFailed)
         progress.message(QStringLiteral("检查失败：") + result.checkDatabase +
                          (result.error.isEmpty() ? QString() : u'\n' + result.error));
@@ -127,38 +216,63 @@ int failed(const CheckRunResult& result, const QStringList& files, StderrProgres
 } // namespace
 
 int runCheckCommand(const QStringList& arguments) {
-    CheckOptions options;
-    if (const std::optional<int> exit = parse(arguments, options))
-        return *exit;
-    const CollectedBidFiles collected = CollectBidFiles(options.paths);
+    ArgumentReader reader({{Labour, {}},
+                           {NoLabour, {}},
+                           {Tolerance, QStringLiteral("数值")},
+                           {Out, QStringLiteral("数据库文件名")},
+                           {Force, {}},
+                           {Json, {}}});
+    if (!reader.read(arguments))
+        return UsageError(Check, reader.error());
+    if (reader.helpRequested())
+        return PrintHelp(Check);
+    std::optional<float> tolerance;
+    if (const std::optional<QString> text = reader.value(Tolerance)) {
+        QString error;
+        tolerance = ReadTolerance(*text, &error);
+        if (!tolerance)
+            return UsageError(Check, error);
+    }
+    if (reader.positional().isEmpty())
+        return UsageError(Check, QStringLiteral("缺少要检查的文件或文件夹"));
+    const CollectedBidFiles collected = CollectBidFiles(reader.positional());
     if (!collected.problem.isEmpty())
-        return usageError(collected.problem);
+        return UsageError(Check, collected.problem);
 
     CheckRunRequest request;
     request.bidFiles = collected.files;
     request.programFolder = ProgramFolder::ofExecutable();
     SettingsFile::load(request.programFolder.settingsFile(), request.settings);
-    if (options.labour)
-        request.settings.analyseLabourMaterialMachine = *options.labour;
-    if (options.tolerance)
-        request.settings.priceTolerance = *options.tolerance;
-    request.out = options.out;
-    request.replaceAnyFile = options.force;
+    if (const QString labour = reader.lastOf({Labour, NoLabour}); !labour.isEmpty())
+        request.settings.analyseLabourMaterialMachine = labour == Labour;
+    if (tolerance)
+        request.settings.priceTolerance = *tolerance;
+    request.out = reader.value(Out).value_or(QString());
+    request.replaceAnyFile = reader.isSet(Force);
 
+    FileLog log;
+    log.notices.resize(request.bidFiles.size());
     StderrProgress progress;
-    StderrPrompter prompter(progress);
-    StderrRunEvents events(progress);
+    StderrPrompter stderrPrompter(progress);
+    LoggingPrompter prompter(stderrPrompter, log);
+    StderrRunEvents events(progress, log);
     Decryptor decryptor(request.programFolder.dataFile(QStringLiteral("libdevoduv.so")));
     // The next file is read while the current one is written; lines and messages still come
     // out per file, in order, from this thread.
     const CheckRunResult result = RunCheck(request, {progress, prompter, decryptor, events});
-    if (result.outcome != CheckRunResult::Outcome::Finished)
-        return failed(result, request.bidFiles, progress);
-
     progress.finish();
-    QString summary = result.summary;
-    summary.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    standardOutput() << summary << u'\n' << Qt::flush;
+    const bool finished = result.outcome == CheckRunResult::Outcome::Finished;
+    // With --json the summary goes out whatever the end, so that a script always reads one.
+    if (reader.isSet(Json)) {
+        standardOutput() << QString::fromUtf8(jsonSummary(result, log, request.bidFiles))
+                         << Qt::flush;
+    } else if (finished) {
+        QString summary = result.summary;
+        summary.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+        standardOutput() << summary << u'\n' << Qt::flush;
+    }
+    if (!finished)
+        return failed(result, request.bidFiles, progress);
     // The summary counts what could be read; a bid read only in part is not a clean result.
     for (const QString& file : result.incompleteFiles)
         progress.message(QStringLiteral("导入不完整：") + file);

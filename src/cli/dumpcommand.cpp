@@ -3,6 +3,7 @@
 #include "commands.h"
 
 #include "appstate.h"
+#include "argumentreader.h"
 #include "bidcontainerreader.h"
 #include "dbftable.h"
 #include "decryptor.h"
@@ -33,7 +34,7 @@ void writeCsvLine(QTextStream& out, const QStringList& fields) {
 }
 
 int fail(const QString& message) {
-    standardError() << QStringLiteral("veredo-cli: ") << message << u'\n' << Qt::flush;
+    standardError() << QStringLiteral("veredo-cli dump: ") << message << u'\n' << Qt::flush;
     return ExitFailure;
 }
 
@@ -88,20 +89,34 @@ int dumpSegment(QFile& file, int number) {
 
 } // namespace
 
-int runDumpCommand(const QStringList& arguments) {
-    if (arguments.isEmpty() || arguments.size() > 2) {
-        standardError() << QStringLiteral("用法：veredo-cli dump BIDFILE [SEGMENT]\n") << Qt::flush;
-        return ExitUsage;
-    }
+int runDumpCommand(const QStringList& commandArguments) {
+    const CommandText dump{
+        QStringLiteral("dump"), QStringLiteral("veredo-cli dump BIDFILE [SEGMENT]"),
+        QStringLiteral("用法：veredo-cli dump BIDFILE [SEGMENT]\n"
+                       "  不加 SEGMENT 时列出投标文件的各数据段，每段一行：段号、声明的长度、\n"
+                       "  读到的长度、enciphered（加密）或 plain、selected（导入时读取）或 -。\n"
+                       "  加 SEGMENT（从 1 开始的段号）时把该段的表输出为 CSV。\n"
+                       "\n"
+                       "  -h, --help        显示本说明\n"
+                       "  --                其后的参数都是 BIDFILE 和 SEGMENT\n"
+                       "\n"
+                       "退出码：0 成功，1 文件出错，2 用法错误。\n")};
+    ArgumentReader reader({});
+    if (!reader.read(commandArguments))
+        return UsageError(dump, reader.error());
+    if (reader.helpRequested())
+        return PrintHelp(dump);
+    const QStringList& arguments = reader.positional();
+    if (arguments.isEmpty())
+        return UsageError(dump, QStringLiteral("缺少投标文件"));
+    if (arguments.size() > 2)
+        return UsageError(dump, QStringLiteral("参数太多：") + arguments.mid(2).join(u' '));
     int number = 0;
     if (arguments.size() == 2) {
         bool ok = false;
         number = arguments[1].toInt(&ok);
-        if (!ok || number < 1) {
-            standardError() << QStringLiteral("veredo-cli: 段号必须是从 1 开始的整数：")
-                            << arguments[1] << u'\n' << Qt::flush;
-            return ExitUsage;
-        }
+        if (!ok || number < 1)
+            return UsageError(dump, QStringLiteral("段号必须是从 1 开始的整数：") + arguments[1]);
     }
     QFile file(arguments[0]);
     if (!file.open(QIODevice::ReadOnly))

@@ -3,26 +3,29 @@
 
 #include "commands.h"
 
+#include "programversion.h"
+
 #include <QCoreApplication>
 
 namespace {
 
-const char* const Usage =
-    "Usage:\n"
+const QString Usage = QStringLiteral(
+    "用法：\n"
     "  veredo-cli check [--labour | --no-labour] [--tolerance T] [--out FILE.mdb [--force]]\n"
-    "                   PATH...\n"
-    "      Imports the bid files (a folder's *.bsj then *.bsl, or single files) into a new\n"
-    "      check database, runs the checks and prints the result summary. An existing --out\n"
-    "      is replaced only when it is a check database, or with --force.\n"
+    "                   [--json] PATH...\n"
+    "      把投标文件（文件夹中先 *.bsj 后 *.bsl，或单个文件）导入新的检查数据库，进行检查，\n"
+    "      输出检查结果汇总（--json：以 JSON 输出）。已有的 --out 文件只有是检查数据库时\n"
+    "      才覆盖，或加 --force。\n"
     "  veredo-cli report DB.mdb [--tolerance T] [--tabs DIR] [--xls FILE] [--save FILE.mdb]\n"
-    "      Loads a check database into the report tabs (narrowed by the price tolerance,\n"
-    "      groups coloured) and lists the tabs, writes them as CSV files or saves them.\n"
-    "      veredo-cli report --help tells more.\n"
+    "      把检查数据库读入各报表页（综合单价按单价允许偏差筛选，各组着色），列出各页，\n"
+    "      或写成 CSV 文件、工作簿、报表数据库。\n"
     "  veredo-cli dump BIDFILE [SEGMENT]\n"
-    "      Lists the segments of a bid file, or prints one segment's table as CSV.\n"
-    "  veredo-cli --help\n"
+    "      列出投标文件的各数据段，或把一个数据段的表输出为 CSV。\n"
+    "  veredo-cli -h | --help      显示本说明\n"
+    "  veredo-cli --version        显示版本\n"
     "\n"
-    "Exit codes: 0 success, 1 a file or the database failed, 2 usage error.\n";
+    "每个命令加 --help 显示该命令的详细说明，如 veredo-cli check --help。\n"
+    "退出码：0 成功，1 文件或数据库出错，2 用法错误。\n");
 
 } // namespace
 
@@ -40,12 +43,17 @@ int main(int argc, char* argv[]) {
     QCoreApplication app(argc, argv);
     QStringList arguments = app.arguments().mid(1);
     if (arguments.isEmpty()) {
-        standardError() << QString::fromLatin1(Usage) << Qt::flush;
+        standardError() << Usage << Qt::flush;
         return ExitUsage;
     }
     const QString command = arguments.takeFirst();
     if (command == u"--help" || command == u"-h" || command == u"help") {
-        standardOutput() << QString::fromLatin1(Usage) << Qt::flush;
+        standardOutput() << Usage << Qt::flush;
+        return ExitSuccess;
+    }
+    if (command == u"--version") {
+        standardOutput() << QStringLiteral("veredo-cli ") << ProgramVersion::Number << u'\n'
+                         << Qt::flush;
         return ExitSuccess;
     }
     if (command == u"check")
@@ -54,7 +62,9 @@ int main(int argc, char* argv[]) {
         return runReportCommand(arguments);
     if (command == u"dump")
         return runDumpCommand(arguments);
-    standardError() << QStringLiteral("veredo-cli: unknown command '%1'\n\n").arg(command)
-                    << QString::fromLatin1(Usage) << Qt::flush;
+    const QString problem =
+        command.startsWith(u'-') ? QStringLiteral("未知的选项：") : QStringLiteral("未知的命令：");
+    standardError() << QStringLiteral("veredo-cli: ") << problem << command
+                    << QStringLiteral("\n\n") << Usage << Qt::flush;
     return ExitUsage;
 }

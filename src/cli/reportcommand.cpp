@@ -4,9 +4,9 @@
 #include "commands.h"
 
 #include "appstate.h"
+#include "argumentreader.h"
 #include "exportreports.h"
 #include "loadcheckdatabase.h"
-#include "numbertext.h"
 #include "programfolder.h"
 #include "reportbook.h"
 #include "reportcsv.h"
@@ -21,105 +21,70 @@
 
 namespace {
 
-const char* const ReportUsage =
-    "Usage: veredo-cli report DB.mdb [--tolerance T] [--tabs DIR] [--xls FILE] [--save FILE.mdb]\n"
-    "  Loads a check database (or a saved report) into the report tabs as the report\n"
-    "  browser does: the unit-price report is narrowed by the price tolerance and the\n"
-    "  groups are coloured; a saved report is shown as stored.\n"
-    "  Without --tabs, --xls or --save it prints one line per tab: number, caption, data rows.\n"
-    "\n"
-    "  --tolerance T    price tolerance in yuan (default: data/设置.ini beside the program)\n"
-    "  --tabs DIR       writes one UTF-8 CSV file per tab into DIR (1-目录.csv ...)\n"
-    "  --xls FILE       exports the tabs to a workbook (FILE.xls, or FILE.xlsx)\n"
-    "  --save FILE.mdb  saves the tabs as a report database\n"
-    "  --help           shows this text\n"
-    "\n"
-    "Exit codes: 0 success, 1 a file or the database failed, 2 usage error.\n";
+const CommandText Report{
+    QStringLiteral("report"),
+    QStringLiteral("veredo-cli report DB.mdb [--tolerance T] [--tabs DIR] [--xls FILE] "
+                   "[--save FILE.mdb]"),
+    QStringLiteral(
+        "用法：veredo-cli report DB.mdb [--tolerance T] [--tabs DIR] [--xls FILE] "
+        "[--save FILE.mdb]\n"
+        "  像报表浏览器一样把检查数据库（或保存的报表）读入各报表页：综合单价报表按单价允许偏差\n"
+        "  筛选，各组着色；保存的报表按原样显示。\n"
+        "  不加 --tabs、--xls、--save 时每页输出一行：页号、标题、数据行数，以制表符分隔。\n"
+        "\n"
+        "  --tolerance T     单价允许偏差，单位元（默认取程序旁 data/设置.ini 中的值）\n"
+        "  --tabs DIR        每页写一个 UTF-8 CSV 文件到 DIR（1-目录.csv ……）\n"
+        "  --xls FILE        把各页导出为工作簿（FILE.xls 或 FILE.xlsx）\n"
+        "  --save FILE.mdb   把各页保存为报表数据库\n"
+        "  -h, --help        显示本说明\n"
+        "  --                其后的参数都是 DB.mdb\n"
+        "\n"
+        "退出码：0 成功，1 文件或数据库出错，2 用法错误。\n")};
+
+const QString Tolerance = QStringLiteral("--tolerance");
+const QString Tabs = QStringLiteral("--tabs");
+const QString Xls = QStringLiteral("--xls");
+const QString Save = QStringLiteral("--save");
 
 struct ReportOptions {
     std::optional<float> tolerance;
     QString tabs;
     QString save;
     QString xls;
-    QStringList databases;
-    bool help = false;
+    QString database;
 };
-
-int usageError(const QString& message) {
-    standardError() << QStringLiteral("veredo-cli report: ") << message
-                    << QStringLiteral("\n用法：veredo-cli report DB.mdb [--tolerance T] "
-                                      "[--tabs DIR] [--xls FILE] [--save FILE.mdb]\n")
-                    << Qt::flush;
-    return ExitUsage;
-}
 
 int failure(const QString& message) {
     standardError() << QStringLiteral("veredo-cli report: ") << message << u'\n' << Qt::flush;
     return ExitFailure;
 }
 
-// Reads the arguments; returns an exit code when they are not usable.
+// Reads the arguments; returns an exit code when they are not usable or asked for the help.
 std::optional<int> parse(const QStringList& arguments, ReportOptions& options) {
-    bool optionsEnded = false;
-    for (qsizetype i = 0; i < arguments.size(); ++i) {
-        const QString& argument = arguments.at(i);
-        if (optionsEnded || !argument.startsWith(u'-') || argument == u"-") {
-            options.databases << argument;
-            continue;
-        }
-        if (argument == u"--") {
-            optionsEnded = true;
-            continue;
-        }
-        QString name = argument;
-        std::optional<QString> value;
-        if (const qsizetype equals = argument.indexOf(u'='); equals > 0) {
-            name = argument.left(equals);
-            value = argument.mid(equals + 1);
-        }
-        const auto takeValue = [&]() -> std::optional<QString> {
-            if (value)
-                return value;
-            if (i + 1 < arguments.size())
-                return arguments.at(++i);
-            return std::nullopt;
-        };
-        if ((name == u"--help" || name == u"-h") && !value) {
-            options.help = true;
-        } else if (name == u"--tolerance") {
-            const std::optional<QString> text = takeValue();
-            if (!text)
-                return usageError(QStringLiteral("--tolerance 缺少数值"));
-            const double tolerance = NumberText::parsePrefix(*text);
-            if (!NumberText::isDecimalLiteral(*text) || tolerance < 0 || tolerance > 1e30)
-                return usageError(QStringLiteral("单价允许偏差不是有效的非负数：") + *text);
-            options.tolerance = static_cast<float>(tolerance);
-        } else if (name == u"--tabs") {
-            const std::optional<QString> text = takeValue();
-            if (!text || text->isEmpty())
-                return usageError(QStringLiteral("--tabs 缺少文件夹名"));
-            options.tabs = *text;
-        } else if (name == u"--xls") {
-            const std::optional<QString> text = takeValue();
-            if (!text || text->isEmpty())
-                return usageError(QStringLiteral("--xls 缺少工作簿文件名"));
-            options.xls = *text;
-        } else if (name == u"--save") {
-            const std::optional<QString> text = takeValue();
-            if (!text || text->isEmpty())
-                return usageError(QStringLiteral("--save 缺少数据库文件名"));
-            options.save = *text;
-        } else {
-            return usageError(QStringLiteral("未知的选项：") + argument);
-        }
+    ArgumentReader reader({{Tolerance, QStringLiteral("数值")},
+                           {Tabs, QStringLiteral("文件夹名")},
+                           {Xls, QStringLiteral("工作簿文件名")},
+                           {Save, QStringLiteral("数据库文件名")}});
+    if (!reader.read(arguments))
+        return UsageError(Report, reader.error());
+    if (reader.helpRequested())
+        return PrintHelp(Report);
+    if (const std::optional<QString> text = reader.value(Tolerance)) {
+        QString error;
+        options.tolerance = ReadTolerance(*text, &error);
+        if (!options.tolerance)
+            return UsageError(Report, error);
     }
-    if (options.help)
-        return std::nullopt;
-    if (options.databases.isEmpty())
-        return usageError(QStringLiteral("缺少检查数据库文件"));
-    if (options.databases.size() > 1)
-        return usageError(QStringLiteral("只能打开一个检查数据库文件：") +
-                          options.databases.join(QStringLiteral(" ")));
+    options.tabs = reader.value(Tabs).value_or(QString());
+    options.xls = reader.value(Xls).value_or(QString());
+    options.save = reader.value(Save).value_or(QString());
+    const QStringList& databases = reader.positional();
+    if (databases.isEmpty())
+        return UsageError(Report, QStringLiteral("缺少检查数据库文件"));
+    if (databases.size() > 1)
+        return UsageError(Report, QStringLiteral("只能打开一个检查数据库文件：") +
+                                      databases.join(QStringLiteral(" ")));
+    options.database = databases.first();
     return std::nullopt;
 }
 
@@ -137,11 +102,7 @@ int runReportCommand(const QStringList& arguments) {
     ReportOptions options;
     if (const std::optional<int> exit = parse(arguments, options))
         return *exit;
-    if (options.help) {
-        standardOutput() << QString::fromUtf8(ReportUsage) << Qt::flush;
-        return ExitSuccess;
-    }
-    const QString& database = options.databases.first();
+    const QString& database = options.database;
     // Opening never creates a file; a missing one gets its own message before the load.
     const QFileInfo info(database);
     if (!info.exists())

@@ -7,11 +7,16 @@
 
 #include <array>
 
-// The three user settings.
+// The three user settings of the settings panel and the thresholds of the analyses across
+// bids (kept in the settings file only).
 struct Settings {
     bool analyseLabourMaterialMachine = false;
     bool dropTemporaryDatabase = false;
     float priceTolerance = 0.0f;
+    // A unit price further than this many percent from the mean of the other bids' is a finding.
+    double deviationPercent = 30.0;
+    // A pair of bids with at least this share (whole percent) of identical prices is a finding.
+    int identicalPricePercent = 30;
 };
 
 // State shared by the windows and the run for the whole life of the process. One object,

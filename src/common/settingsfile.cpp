@@ -12,17 +12,21 @@ const QString False = QStringLiteral("假");
 
 } // namespace
 
-QString load(const QString& iniPath, Settings& settings)
-{
+QString load(const QString& iniPath, Settings& settings) {
     const IniFile ini(iniPath);
     settings.analyseLabourMaterialMachine = ini.value(Section, AnalyseKey) == True;
     settings.dropTemporaryDatabase = ini.value(Section, DropKey) == True;
     settings.priceTolerance = toleranceOf(ini.value(Section, ToleranceKey));
+    bool ok = false;
+    const double deviation = ini.value(AnalysisSection, DeviationKey).trimmed().toDouble(&ok);
+    settings.deviationPercent = ok && deviation > 0 ? deviation : Settings{}.deviationPercent;
+    const int identical = ini.value(AnalysisSection, IdenticalKey).trimmed().toInt(&ok);
+    settings.identicalPricePercent =
+        ok && identical > 0 ? identical : Settings{}.identicalPricePercent;
     return floorText(NumberText::floatText(settings.priceTolerance));
 }
 
-bool save(const QString& iniPath, bool analyse, bool drop, QString& boxText, Settings& settings)
-{
+bool save(const QString& iniPath, bool analyse, bool drop, QString& boxText, Settings& settings) {
     boxText = floorText(boxText);
     IniFile ini(iniPath);
     // Each write is tried even after one failed, so a partly writable file gets what it can.
@@ -35,19 +39,16 @@ bool save(const QString& iniPath, bool analyse, bool drop, QString& boxText, Set
     return written;
 }
 
-QString floorText(const QString& boxText)
-{
+QString floorText(const QString& boxText) {
     return NumberText::parsePrefix(boxText) > 0.0000001 ? boxText : QStringLiteral("0.00");
 }
 
-QString stepText(const QString& boxText, int step)
-{
+QString stepText(const QString& boxText, int step) {
     const double value = NumberText::parsePrefix(boxText) + step * 0.01;
     return floorText(NumberText::g13(value));
 }
 
-float toleranceOf(const QString& boxText)
-{
+float toleranceOf(const QString& boxText) {
     return static_cast<float>(NumberText::parsePrefix(boxText));
 }
 

@@ -11,8 +11,12 @@ inline const QString Section = QStringLiteral("设置");
 inline const QString AnalyseKey = QStringLiteral("是否分析工料机");
 inline const QString DropKey = QStringLiteral("是否剔除临时文件");
 inline const QString ToleranceKey = QStringLiteral("综合单价允许偏差");
+inline const QString AnalysisSection = QStringLiteral("横向分析");
+inline const QString DeviationKey = QStringLiteral("单价偏离均价百分比");
+inline const QString IdenticalKey = QStringLiteral("报价雷同百分比");
 
-// Reads the file into settings (missing file or keys give the defaults) and returns the
+// Reads the file into settings (missing file or keys give the defaults; a threshold that is
+// not a positive number keeps its default) and returns the
 // text the tolerance box shows. A tolerance of zero or less shows "0.00" but is kept as read.
 QString load(const QString& iniPath, Settings& settings);
 

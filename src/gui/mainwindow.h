@@ -3,6 +3,7 @@
 #include "appstate.h"
 #include "connection.h"
 #include "decryptor.h"
+#include "programversion.h"
 #include "recordset.h"
 #include "reportbrowser.h"
 #include "runcontrols.h"
@@ -42,8 +43,8 @@ public:
                QWidget* parent = nullptr);
     ~MainWindow() override;
 
-    static QString caption() { return QStringLiteral("Veredo标书检查 2.01"); }
-    static QString creditLine() { return QStringLiteral("版本：2.01  Veredo标书检查"); }
+    static QString caption() { return ProgramVersion::Name + u' ' + ProgramVersion::Number; }
+    static QString creditLine() { return ProgramVersion::creditLine(); }
 
     // Fills Settings from the settings file and the tolerance box from them.
     void LoadSettings();

@@ -16,7 +16,8 @@ constexpr double Margin = 0.0000001;
 constexpr int CountColumn = 4;
 constexpr int ByDescriptionCountRow = 3;
 constexpr int ByNameUnitCountRow = 4;
-constexpr int NoteRow = 12;
+constexpr int NoteId = 11;
+constexpr int NoteRow = 12; // of a catalogue without IDs
 constexpr int NoteColumn = 2;
 
 const QString NoteHead = QStringLiteral("1、综合单价检查，忽略了");
@@ -41,14 +42,25 @@ void lowerCount(ReportGrid& catalogue, int row, qint64 removed) {
     catalogue.setNumber(row, CountColumn, count - static_cast<double>(removed));
 }
 
+// The row of the tolerance note: the one with ID 11 (the catalogue lists the analyses across
+// bids before the notes), else row 12 as in a catalogue of thirteen rows.
+int noteRow(const ReportGrid& catalogue) {
+    for (int row = ReportGrid::FirstDataRow;
+         row < ReportGrid::FirstDataRow + catalogue.dataRowCount(); ++row)
+        if (catalogue.isNumber(row, 1) && catalogue.number(row, 1) == NoteId)
+            return row;
+    return NoteRow;
+}
+
 void updateNote(ReportGrid& catalogue, float tolerance) {
-    if (catalogue.dataRowCount() < NoteRow - 1)
+    const int row = noteRow(catalogue);
+    if (catalogue.dataRowCount() < row - 1)
         return;
-    QString rest = catalogue.text(NoteRow, NoteColumn);
+    QString rest = catalogue.text(row, NoteColumn);
     rest.remove(NoteHead).remove(NoteTail);
     const double named = NumberText::parsePrefix(rest);
     if (named - static_cast<double>(tolerance) <= Margin)
-        catalogue.setText(NoteRow, NoteColumn,
+        catalogue.setText(row, NoteColumn,
                           QString(NoteHead + NumberText::floatText(tolerance) + NoteTail));
 }
 

@@ -9,7 +9,7 @@ class ReportBook;
 // is taken as consistent and its rows are removed. Every group of both inconsistency
 // sections is compared, groups never cross a bid or a check label, and zero-price rows and
 // rows without a label are never removed. The catalogue's counts (rows 3 and 4, column 4)
-// drop by the rows removed, and its tolerance note (row 12, column 2) names the larger of the
-// tolerance it names and this one. Does nothing unless tab 2 is the unit-price report.
-// Reports through progress; never stops half-way (the pass only changes the grids).
+// drop by the rows removed, and its tolerance note (the row with ID 11, column 2) names the
+// larger of the tolerance it names and this one. Does nothing unless tab 2 is the unit-price
+// report. Reports through progress; never stops half-way (the pass only changes the grids).
 void AdjustUnitPriceReport(ReportBook& book, float tolerance, Progress& progress);

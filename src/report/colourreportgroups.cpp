@@ -1,5 +1,6 @@
 #include "colourreportgroups.h"
 
+#include "checknames.h"
 #include "progress.h"
 #include "reportbook.h"
 #include "reportgroups.h"
@@ -61,6 +62,42 @@ void colourMaterials(ReportGrid& grid, Progress& progress) {
     progress.setPosition(grid.dataRowCount());
 }
 
+// The comparison report: the rows of one unit project and item code together, every second
+// such group in the group colour over all its columns, as the unit-price report's groups.
+void colourComparison(ReportGrid& grid, Progress& progress) {
+    using namespace ReportGroups;
+    bool coloured = true;
+    const int end = ReportGrid::FirstDataRow + grid.dataRowCount();
+    for (int row = ReportGrid::FirstDataRow; row < end; ++row) {
+        if (row == ReportGrid::FirstDataRow || !sameComparisonKey(grid, row - 1, row))
+            coloured = !coloured;
+        grid.setColour(row, 1, ComparisonLastColumn,
+                       coloured ? ReportGrid::GroupTextColour : ReportGrid::NoColour);
+        if ((row & 0x3FF) == 0)
+            progress.pump();
+    }
+}
+
+// The identical-prices report: the pairs found to price alike in the group colour.
+void colourIdenticalPrices(ReportGrid& grid) {
+    using namespace ReportGroups;
+    static const QByteArray finding = CheckNames::LabelIdenticalPrices.toUtf8();
+    const int end = ReportGrid::FirstDataRow + grid.dataRowCount();
+    for (int row = ReportGrid::FirstDataRow; row < end; ++row)
+        grid.setColour(row, 1, IdenticalPricesLastColumn,
+                       grid.utf8(row, IdenticalPricesLabel) == finding ? ReportGrid::GroupTextColour
+                                                                       : ReportGrid::NoColour);
+}
+
+// True for a catalogue row that counts the findings of an analysis across bids.
+bool countsAnalysis(const ReportGrid& catalogue, int row) {
+    if (!catalogue.isNumber(row, 1))
+        return false;
+    const double id = catalogue.number(row, 1);
+    return id >= CheckNames::FirstAnalysisId &&
+           id < CheckNames::FirstAnalysisId + static_cast<int>(CheckNames::AnalysisNames.size());
+}
+
 } // namespace
 
 void ColourReportGroups(ReportBook& book, Progress& progress) {
@@ -78,8 +115,17 @@ void ColourReportGroups(ReportBook& book, Progress& progress) {
                  materials.dataRowCount());
         colourMaterials(materials, progress);
     }
+    if (ReportGrid* comparison = book.find(ReportLayout::caption(ReportLayout::ComparisonTab)))
+        colourComparison(*comparison, progress);
+    if (ReportGrid* pairs = book.find(ReportLayout::caption(ReportLayout::IdenticalPricesTab)))
+        colourIdenticalPrices(*pairs);
+
     ReportGrid& catalogue = book.grid(0);
     for (int row = 2; row <= 8; ++row)
         catalogue.setColour(row, CatalogueCountColumn, CatalogueCountColumn,
                             ReportGrid::CountTextColour);
+    for (int row = 9; row < ReportGrid::FirstDataRow + catalogue.dataRowCount(); ++row)
+        if (countsAnalysis(catalogue, row))
+            catalogue.setColour(row, CatalogueCountColumn, CatalogueCountColumn,
+                                ReportGrid::CountTextColour);
 }

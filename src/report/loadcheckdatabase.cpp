@@ -72,6 +72,26 @@ bool appendQuery(sqlite3_stmt* statement, ReportGrid& grid, Progress& progress) 
     return true;
 }
 
+// True when the database holds a view of this name (a table or a broken view is not one).
+bool hasView(sqlite3* db, const QString& name) {
+    const PreparedQuery query(
+        db, QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'view' AND name = ?"));
+    if (!query.valid())
+        return false;
+    const QByteArray utf8 = name.toUtf8();
+    sqlite3_bind_text(query.get(), 1, utf8.constData(), static_cast<int>(utf8.size()),
+                      SQLITE_TRANSIENT);
+    return sqlite3_step(query.get()) == SQLITE_ROW;
+}
+
+// The catalogue's notes (IDs 11 to 13) are one text each, written over columns 2..5.
+void mergeCatalogueNotes(ReportGrid& grid) {
+    for (int row = ReportGrid::FirstDataRow; row < ReportGrid::FirstDataRow + grid.dataRowCount();
+         ++row)
+        if (grid.isNumber(row, 1) && grid.number(row, 1) >= 11 && grid.number(row, 1) <= 13)
+            grid.merge(row, 2, 5);
+}
+
 } // namespace
 
 bool IsCheckDatabase(const QString& path) {
@@ -95,11 +115,18 @@ LoadResult LoadCheckDatabase(ReportBook& book, const QString& path, float tolera
                 QStringLiteral("选择的文件不是本软件生成的检查表文件")};
 
     const int n = book.tabCount();
+    // The captions of the analysis tabs whose view the database lacks: it was made before the
+    // analyses across bids (or saved from a report without them).
+    QStringList absentTabs;
     for (size_t i = 0; i < CheckNames::ReportQueries.size(); ++i) {
         const int tab = CheckNames::ReportQueryTabs[i];
         const QString& name = CheckNames::ReportQueries[i];
         if (tab > book.tabCount())
             continue;
+        if (tab >= ReportLayout::FirstAnalysisTab && !hasView(connection.handle(), name)) {
+            absentTabs << book.caption(tab - 1);
+            continue;
+        }
         const PreparedQuery query(connection.handle(),
                                   SqlText::commandSql(QString(QStringLiteral("exec ") + name)));
         if (!query.valid())
@@ -110,8 +137,7 @@ LoadResult LoadCheckDatabase(ReportBook& book, const QString& path, float tolera
         if (!appendQuery(query.get(), grid, progress))
             return {Outcome::Stopped, {}, {}};
         if (i == 0)
-            for (int row = 12; row <= 14; ++row)
-                grid.merge(row, 2, 5);
+            mergeCatalogueNotes(grid);
         progress.pump();
         if (!progress.running())
             return {Outcome::Stopped, {}, {}};
@@ -128,6 +154,11 @@ LoadResult LoadCheckDatabase(ReportBook& book, const QString& path, float tolera
     if (!progress.running())
         return {Outcome::Stopped, {}, {}};
 
+    // An analysis tab without its view goes, so such a database shows the tabs it always did;
+    // one whose view returns no rows stays, with its field names.
+    for (int t = book.tabCount() - 1; t >= ReportLayout::FirstAnalysisTab - 1; --t)
+        if (absentTabs.contains(book.caption(t)))
+            book.removeTab(t);
     // A row whose first field is empty is still a row: only a query without rows drops the tab.
     if (book.tabCount() > LabourTab - 1 && book.grid(LabourTab - 1).dataRowCount() == 0)
         book.removeTab(LabourTab - 1);

@@ -22,12 +22,14 @@ struct LoadResult {
 // the open command makes before it rebuilds the tabs.
 bool IsCheckDatabase(const QString& path);
 
-// Fills the tabs that BuildReportTabs prepared from a CheckDatabase: the thirteen report
+// Fills the tabs that BuildReportTabs prepared from a CheckDatabase: the sixteen report
 // queries in load order, each query's rows appended to its tab's grid (field names in row 1,
 // fields 1..18 in columns 1..18), the catalogue's notes merged over columns 2..5; then the
 // unit-price report is narrowed by the tolerance (unless the file is a saved report) and the
-// groups are coloured, and the labour/material/machine tab is dropped when it is empty. A
-// query that cannot run adds no rows. The database is opened for this call only and closed
+// groups are coloured, an analysis tab (9 to 11) is dropped when the database has no view for
+// it (one made before the analyses across bids opens with its eight tabs), and the
+// labour/material/machine tab is dropped when it is empty. A query that cannot run adds no
+// rows. The database is opened for this call only and closed
 // when it returns, so the caller may delete the file afterwards.
 //
 // Refusals come back as values with their message (the book is then unchanged); a stop

@@ -24,6 +24,11 @@ bool sameUnitPriceGroup(const ReportGrid& grid, int previous, int row) {
            grid.utf8(row, UnitPriceDescription) == grid.utf8(previous, UnitPriceDescription);
 }
 
+bool sameComparisonKey(const ReportGrid& grid, int previous, int row) {
+    return grid.utf8(row, ComparisonUnitProject) == grid.utf8(previous, ComparisonUnitProject) &&
+           grid.utf8(row, ComparisonCode) == grid.utf8(previous, ComparisonCode);
+}
+
 MaterialKey materialKey(const ReportGrid& grid, int row) {
     return {bid(grid.utf8(row, MaterialFile)).toByteArray(),
             grid.utf8(row, MaterialLabel).toByteArray(),

@@ -23,9 +23,19 @@ constexpr int UnitPriceFile = 1, UnitPriceName = 4, UnitPriceDescription = 5, Un
 // Columns of the material report.
 constexpr int MaterialFile = 1, MaterialName = 5, MaterialUnit = 6, MaterialLabel = 9;
 
+// Columns of the comparison report (tab "横向对比"): its rows of one unit project and item
+// code form a group, whatever their labels.
+constexpr int ComparisonUnitProject = 1, ComparisonCode = 2, ComparisonLastColumn = 12;
+// Columns of the identical-prices report (tab "雷同分析").
+constexpr int IdenticalPricesLabel = 7, IdenticalPricesLastColumn = 8;
+
 // True when data row `row` continues the group of data row `previous` (the row above it
 // that carries a label).
 bool sameUnitPriceGroup(const ReportGrid& grid, int previous, int row);
+
+// True when data row `row` of the comparison report has the unit project and item code of
+// data row `previous`.
+bool sameComparisonKey(const ReportGrid& grid, int previous, int row);
 
 // The key of a material row, compared between adjacent rows with a label.
 struct MaterialKey {

@@ -7,21 +7,28 @@
 
 class ReportBook;
 
-// The eight report tabs, their captions and the layout of grid columns 1..9 in each.
+// The eleven report tabs, their captions and the layout of grid columns 1..12 in each. Tabs 1
+// to 8 are the reports of the checks and listings, tabs 9 to 11 those of the analyses across
+// bids (a CheckDatabase made before them opens without them).
 namespace ReportLayout {
 
-constexpr int TabCount = 8;
-constexpr int LaidOutColumns = 9;
+constexpr int TabCount = 11;
+constexpr int FirstAnalysisTab = 9;
+constexpr int ComparisonTab = 10;
+constexpr int IdenticalPricesTab = 11;
+constexpr int LaidOutColumns = 12;
 
 struct ColumnLayout {
     int width;
     ReportGrid::Kind kind;
     ReportGrid::Align align;
+    int decimals; // numeric columns only
 };
 
-// Tab t from 1 to 8, column c from 1 to 9.
+// Tab t from 1 to 11, column c from 1 to 12.
 ColumnLayout column(int tab, int c);
-// The captions of tabs 1..8: "目录", "综合单价检查", … "总价表".
+// The captions of tabs 1..11: "目录", "综合单价检查", … "总价表", "计算检查", "横向对比",
+// "雷同分析".
 inline const QString& caption(int tab) {
     return CheckNames::ReportTabCaptions[static_cast<size_t>(tab - 1)];
 }
@@ -35,8 +42,9 @@ inline const QString& unitPriceCaption() {
 } // namespace ReportLayout
 
 // Rebuilds the tabs: every tab but the first is removed with its grid, the first grid goes
-// back to its designed state, the eight report tabs are made with their column layouts and
-// decimals, and every grid is prepared (100 rows, row numbers, letters).
+// back to its designed state, the eleven report tabs are made with their column layouts and
+// decimals (columns 13 and beyond of tabs 2..11 numeric, right-aligned, no decimals), and
+// every grid is prepared (100 rows, row numbers, letters).
 void BuildReportTabs(ReportBook& book);
 
 // Gives every grid 100 rows again, with column 0 30 pixels wide and centred.

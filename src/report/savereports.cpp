@@ -5,6 +5,7 @@
 #include "preparedquery.h"
 #include "progress.h"
 #include "reportbook.h"
+#include "reportlayout.h"
 #include "sqltext.h"
 
 #include <QFile>
@@ -29,10 +30,38 @@ QString tableName(const QString& caption) {
     return caption.endsWith(u'表') ? caption : caption + u'表';
 }
 
+// True for the tabs of the analyses across bids: their empty numeric cells mean "no value"
+// (no majority, no common items) and are saved as NULL, not as 0.
+bool isAnalysisTab(const QString& caption) {
+    for (int t = ReportLayout::FirstAnalysisTab; t <= ReportLayout::TabCount; ++t)
+        if (caption == ReportLayout::caption(t))
+            return true;
+    return false;
+}
+
+// Drops the views of the analysis tabs the book does not show (a report of a CheckDatabase
+// made before the analyses), so the saved file opens again with the tabs it was saved with.
+bool dropAbsentAnalysisViews(sqlite3* db, const ReportBook& book, QString& error) {
+    for (size_t i = 0; i < CheckNames::ReportQueries.size(); ++i) {
+        const int tab = CheckNames::ReportQueryTabs[i];
+        if (tab < ReportLayout::FirstAnalysisTab || book.find(ReportLayout::caption(tab)))
+            continue;
+        const QByteArray sql = (QStringLiteral("DROP VIEW IF EXISTS ") +
+                                SqlText::quotedIdentifier(CheckNames::ReportQueries[i]))
+                                   .toUtf8();
+        if (sqlite3_exec(db, sql.constData(), nullptr, nullptr, nullptr) != SQLITE_OK) {
+            error = QString::fromUtf8(sqlite3_errmsg(db));
+            return false;
+        }
+    }
+    return true;
+}
+
 // Writes the data rows of one grid into its table; counts the rows the database refused.
 // False when a stop was requested.
 bool writeTab(sqlite3* db, const ReportGrid& grid, const QString& caption, SaveResult& result,
               Progress& progress) {
+    const bool emptyAsNull = isAnalysisTab(caption);
     // The titled columns and their grid columns: parameter k + 1 takes grid column saved[k].
     QStringList titles;
     std::vector<int> saved;
@@ -71,7 +100,9 @@ bool writeTab(sqlite3* db, const ReportGrid& grid, const QString& caption, SaveR
         for (size_t k = 0; k < saved.size(); ++k) {
             const int c = saved[k];
             const int parameter = static_cast<int>(k) + 1;
-            if (grid.column(c).kind == ReportGrid::Kind::Number) {
+            if (emptyAsNull && grid.isEmpty(row, c)) {
+                sqlite3_bind_null(statement, parameter);
+            } else if (grid.column(c).kind == ReportGrid::Kind::Number) {
                 // An empty numeric cell is stored as 0, as other readers of saved reports
                 // expect a number there.
                 sqlite3_bind_double(statement, parameter, grid.number(row, c));
@@ -181,6 +212,11 @@ SaveResult SaveReports(const ReportBook& book, const QString& target, const QStr
             connection.rollbackTransaction();
             return {Outcome::Stopped, {}, {}, 0, {}};
         }
+    }
+    if (QString error; !dropAbsentAnalysisViews(connection.handle(), book, error)) {
+        connection.rollbackTransaction();
+        return failure(Outcome::WriteFailed,
+                       QStringLiteral("无法写入文件：") + target + u'\n' + error);
     }
     progress.setStatus(QStringLiteral("正在保存到文件 %1  %2/%3")
                            .arg(targetInfo.fileName())

@@ -5,6 +5,7 @@
 #include "connection.h"
 #include "countchecks.h"
 #include "createcheckdatabase.h"
+#include "crossanalyses.h"
 #include "databasefiles.h"
 #include "decryptor.h"
 #include "progress.h"
@@ -184,9 +185,33 @@ CheckRunResult RunCheck(const CheckRunRequest& request, const CheckRunPorts& por
                            (counted.error.isEmpty() ? QString() : u'\n' + counted.error)};
         return unfinished(Outcome::ChecksFailed);
     }
+    if (!ports.progress.running())
+        return unfinished(Outcome::Stopped);
+
+    // Step 5: the analyses across bids, stored beside the checks' findings.
+    ports.progress.setStatus(QStringLiteral("横向分析"));
+    const AnalysisThresholds thresholds{request.settings.deviationPercent,
+                                        request.settings.identicalPricePercent};
+    const CrossAnalysisResult analysed = RunCrossAnalyses(database, thresholds, ports.progress);
+    ports.progress.setStatus(QString());
+    switch (analysed.outcome) {
+    case CrossAnalysisResult::Outcome::Analysed:
+        break;
+    case CrossAnalysisResult::Outcome::Stopped:
+        return unfinished(Outcome::Stopped);
+    case CrossAnalysisResult::Outcome::Failed:
+        result.error = analysed.error;
+        result.message =
+            RunMessage{PromptIcon::Question, ErrorTitle,
+                       QStringLiteral("检查数据库无法完成横向分析：") + database +
+                           (analysed.error.isEmpty() ? QString() : u'\n' + analysed.error)};
+        return unfinished(Outcome::ChecksFailed);
+    }
+
     result.outcome = Outcome::Finished;
     result.databaseKept = true;
     result.counts = counted.counts;
-    result.summary = CheckSummary(counted.counts);
+    result.analysisCounts = analysed.counts;
+    result.summary = CheckSummary(counted.counts) + AnalysisSummary(analysed.counts);
     return result;
 }

@@ -37,7 +37,7 @@ struct CheckRunResult {
         DatabaseInUse,   // another run holds the CheckDatabase; nothing was touched
         OutputIsBidFile, // `out` is one of the BidFiles; nothing was touched
         OutputNotCheckDatabase, // `out` exists but is no CheckDatabase; nothing was touched
-        ChecksFailed,           // imported, but the checks could not be counted or written
+        ChecksFailed, // imported, but the checks or analyses could not be counted or written
     };
     Outcome outcome = Outcome::Stopped;
     // The run's CheckDatabase: set once it was made. After a run that did not finish it is
@@ -50,10 +50,13 @@ struct CheckRunResult {
     // ChecksFailed: the database's own error text.
     QString error;
     std::array<qint64, 7> counts{};
+    // Finished: the findings of the five analyses across bids, in catalogue order (rows 14-18).
+    std::array<qint64, 5> analysisCounts{};
     // BidFiles that were imported only in part (cut short or damaged); the reviewer was told
     // after each. A run with such files still finishes.
     QStringList incompleteFiles;
-    // Finished: the result summary ("检查结果：" and seven lines, joined by "\r\n").
+    // Finished: the result summary ("检查结果：" and seven lines, a blank line, "横向分析：" and
+    // five lines, joined by "\r\n").
     QString summary;
 };
 
@@ -80,10 +83,10 @@ struct CheckRunPorts {
     CheckRunEvents& events;
 };
 
-// The check run shared by the window and the command line, steps 2 to 4: the CheckDatabase made
-// and locked, every BidFile imported (the next one read while the current one is written), the
-// checks counted into the catalogue, the summary built. Runs on the calling thread until the run
-// ends; the CheckDatabase's lock is released on return. A run that does not finish removes the
-// database it made (never an explicit `out`). Raises no message of its own: failures come back in
-// the result.
+// The check run shared by the window and the command line: the CheckDatabase made and locked,
+// every BidFile imported (the next one read while the current one is written), the checks
+// counted into the catalogue, the analyses across bids stored, the summary built. Runs on the
+// calling thread until the run ends; the CheckDatabase's lock is released on return. A run that
+// does not finish removes the database it made (never an explicit `out`). Raises no message of its
+// own: failures come back in the result.
 CheckRunResult RunCheck(const CheckRunRequest& request, const CheckRunPorts& ports);

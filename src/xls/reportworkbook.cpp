@@ -154,7 +154,10 @@ ReportWorkbook::ReportWorkbook(const ReportBook& book, const WorkbookTemplate& w
             m_beginsTab.push_back(begins);
         };
         if (tabIndex < 0) {
-            addSheet(templateSheet.name, nullptr, 0, 0, false);
+            // The sheets of the analyses across bids are left out for a book without them (a
+            // CheckDatabase made before the analyses); any other sheet keeps its titles.
+            if (s + 1 < ReportLayout::FirstAnalysisTab || s + 1 > ReportLayout::TabCount)
+                addSheet(templateSheet.name, nullptr, 0, 0, false);
             continue;
         }
         const ReportGrid& grid = book.grid(tabIndex);

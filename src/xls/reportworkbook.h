@@ -14,9 +14,11 @@ struct WorkbookTemplate;
 // The workbook an export writes, laid out after its template.
 //
 // Every worksheet of the template is written in order, with its name, its first-row titles and
-// its column widths. The report tab that is the n-th of the eight report tabs (known by its
+// its column widths. The report tab that is the n-th of the eleven report tabs (known by its
 // caption) fills template sheet n, so that with the labour/material/machine tab dropped that
 // sheet keeps its titles alone; a tab with another caption fills the sheet of its position.
+// Template sheets 9 to 11 (the analyses across bids) are left out when the book has no tab
+// for them, so a report of a CheckDatabase made before the analyses has its eight sheets.
 // Grid row r lands in sheet row r under the titles (data from row 2) and grid column c in sheet
 // column c (1 = A); the grid's spare rows are not written. A tab with more data rows than a
 // sheet takes goes on in sheets named after its sheet with "(2)", "(3)" …, placed right after

@@ -267,7 +267,7 @@ void TestCheckDbAccess::failuresKeepTheError() {
     RecordSet records;
     records.attach(&connection);
     QVERIFY(records.open(QStringLiteral("SELECT count(*) FROM 目录表")));
-    QCOMPARE(records.valueInteger(0), 13);
+    QCOMPARE(records.valueInteger(0), 18);
 }
 
 void TestCheckDbAccess::openRefusesWhatIsNoDatabase() {

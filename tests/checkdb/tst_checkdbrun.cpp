@@ -133,16 +133,19 @@ void TestCheckDbRun::runChecksCountsWhatTheQueriesReturn() {
         QVERIFY(records.open(QStringLiteral("exec ") + CheckNames::CheckQueries[k - 1]));
         QCOMPARE(records.recordCount(), counts[k - 1]);
     }
-    QVERIFY(records.open(QStringLiteral("exec 目录表查询")));
+    QVERIFY(records.open(QStringLiteral("select ID, 错误数量 from 目录表 order by ID")));
     qint64 id = 0;
     for (records.moveFirst(); !records.atEnd(); records.moveNext()) {
         ++id;
+        QCOMPARE(records.valueInteger(0), id);
         if (id <= 7)
-            QCOMPARE(records.valueInteger(3), counts[id - 1]);
+            QCOMPARE(records.valueInteger(1), counts[id - 1]);
+        else if (id >= CheckNames::FirstAnalysisId)
+            QCOMPARE(records.valueText(1), QStringLiteral("0")); // the analyses write their own
         else
-            QCOMPARE(records.valueText(3), QString()); // other rows keep the template's value
+            QCOMPARE(records.valueText(1), QString()); // other rows keep the template's value
     }
-    QCOMPARE(id, 13);
+    QCOMPARE(id, 18);
 }
 
 void TestCheckDbRun::runChecksOnAnEmptyDatabase() {

@@ -295,19 +295,29 @@ void TestCheckDbTemplates::catalogueListsEntriesInOrder() {
     RecordSet records;
     records.attach(&connection);
     QVERIFY(records.open(QStringLiteral("exec ") + CheckNames::CatalogueQuery));
-    QCOMPARE(records.recordCount(), 13);
+    QCOMPARE(records.recordCount(), 18);
     QCOMPARE(records.fieldName(1), QStringLiteral("检查项目"));
     QCOMPARE(records.fieldName(3), QStringLiteral("错误数量"));
-    qint64 k = 0;
-    for (records.moveFirst(); !records.atEnd(); records.moveNext()) {
-        ++k;
-        QCOMPARE(records.valueInteger(0), k);
+    // The checks and listings (1-10), the analyses across bids (14-18), then the notes (11-13).
+    const QList<qint64> order{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 14, 15, 16, 17, 18, 11, 12, 13};
+    qsizetype k = 0;
+    for (records.moveFirst(); !records.atEnd(); records.moveNext(), ++k) {
+        const qint64 id = order.at(k);
+        QCOMPARE(records.valueInteger(0), id);
         QVERIFY(!records.valueText(1).isEmpty());
-        if (k <= 7)
+        if (id <= 7 || id >= CheckNames::FirstAnalysisId)
             QCOMPARE(records.valueText(3), QStringLiteral("0"));
+        else
+            QCOMPARE(records.valueText(3), QString());
+        if (id >= CheckNames::FirstAnalysisId) {
+            QCOMPARE(records.valueText(1), CheckNames::AnalysisNames[id - CheckNames::FirstAnalysisId]);
+            QVERIFY(!records.valueText(2).isEmpty());
+            QVERIFY(!records.valueText(4).isEmpty());
+        }
     }
+    QCOMPARE(k, order.size());
     records.moveFirst();
-    for (int i = 1; i < 11; ++i)
+    for (int i = 1; i < 16; ++i)
         records.moveNext();
     QCOMPARE(records.valueText(1),
              QStringLiteral("1、综合单价检查，忽略了0元内的差别，在设置中可以更改忽略值大小。"));
@@ -488,12 +498,17 @@ void TestCheckDbTemplates::templatesOpenInTheSqliteTool() {
     QVERIFY(tables.waitForFinished(30000));
     QCOMPARE(tables.exitCode(), 0);
     const QString listed = QString::fromUtf8(tables.readAllStandardOutput());
-    for (const QString& query : CheckNames::ReportQueries)
+    // The report queries, and in a CheckDatabase the tables the analyses across bids write.
+    QStringList queries(CheckNames::ReportQueries.begin(), CheckNames::ReportQueries.end());
+    if (!file.endsWith(QStringLiteral("access02.dat")))
+        queries << CheckNames::ArithmeticTable << CheckNames::ComparisonTable
+                << CheckNames::IdenticalPricesTable;
+    for (const QString& query : std::as_const(queries))
         QVERIFY2(listed.contains(query), qPrintable(query));
 
     // Every stored query runs without the functions the program registers.
     QStringList script;
-    for (const QString& query : CheckNames::ReportQueries)
+    for (const QString& query : std::as_const(queries))
         script << QStringLiteral("SELECT count(*) FROM \"%1\";").arg(query);
     QProcess run;
     run.start(tool, {QStringLiteral("-bail"), QStringLiteral("-readonly"), file});
@@ -503,7 +518,7 @@ void TestCheckDbTemplates::templatesOpenInTheSqliteTool() {
     QCOMPARE(QString::fromUtf8(run.readAllStandardError()), QString());
     QCOMPARE(run.exitCode(), 0);
     QCOMPARE(QString::fromUtf8(run.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts).size(),
-             13);
+             queries.size());
 }
 
 QTEST_GUILESS_MAIN(TestCheckDbTemplates)

@@ -223,12 +223,14 @@ void TestReportCommand::listsTheTabs() {
     // The report only reads the database.
     QVERIFY(file.open(QIODevice::ReadOnly));
     QVERIFY(file.readAll() == before);
-    // Without labour the labour tab is dropped; the unit-price tab holds all five rows.
+    // Without labour the labour tab is dropped; the unit-price tab holds all five rows; the
+    // analysis tabs are shown without findings.
     QCOMPARE(listing(run),
-             QStringList({QStringLiteral("1\t目录\t13"), QStringLiteral("2\t综合单价检查\t5"),
+             QStringList({QStringLiteral("1\t目录\t18"), QStringLiteral("2\t综合单价检查\t5"),
                           QStringLiteral("3\t主材设备检查\t0"), QStringLiteral("4\t措施费检查\t0"),
                           QStringLiteral("5\t主材设备表\t0"), QStringLiteral("6\t总价明细表\t0"),
-                          QStringLiteral("7\t总价表\t0")}));
+                          QStringLiteral("7\t总价表\t0"), QStringLiteral("8\t计算检查\t0"),
+                          QStringLiteral("9\t横向对比\t0"), QStringLiteral("10\t雷同分析\t0")}));
     QVERIFY2(run.err.contains(QStringLiteral("-check.mdb")), qPrintable(run.err));
 }
 
@@ -236,7 +238,8 @@ void TestReportCommand::writesOneCsvPerTab_data() {
     QTest::addColumn<bool>("labour");
     QTest::addColumn<QStringList>("files");
     const QStringList tail{QStringLiteral("主材设备表"), QStringLiteral("总价明细表"),
-                           QStringLiteral("总价表")};
+                           QStringLiteral("总价表"),     QStringLiteral("计算检查"),
+                           QStringLiteral("横向对比"),   QStringLiteral("雷同分析")};
     const QStringList head{QStringLiteral("目录"), QStringLiteral("综合单价检查"),
                            QStringLiteral("主材设备检查"), QStringLiteral("措施费检查")};
     const auto named = [](const QStringList& captions) {
@@ -245,8 +248,8 @@ void TestReportCommand::writesOneCsvPerTab_data() {
             files << QStringLiteral("%1-%2.csv").arg(t + 1).arg(captions.at(t));
         return files;
     };
-    QTest::newRow("without labour: 7 tabs") << false << named(head + tail);
-    QTest::newRow("with labour: 8 tabs")
+    QTest::newRow("without labour: 10 tabs") << false << named(head + tail);
+    QTest::newRow("with labour: 11 tabs")
         << true << named(head + QStringList{QStringLiteral("工料机表")} + tail);
 }
 
@@ -361,7 +364,7 @@ void TestReportCommand::savedReportReadsBackUnchanged() {
     QCOMPARE(reload.exitCode, 0);
     const QStringList shown = csvFiles(cli.path(QStringLiteral("shown")));
     QCOMPARE(csvFiles(cli.path(QStringLiteral("reloaded"))), shown);
-    QCOMPARE(shown.size(), 8);
+    QCOMPARE(shown.size(), 11);
     for (const QString& file : shown) {
         const QList<QStringList> before = readCsv(cli.path(QStringLiteral("shown/") + file));
         const QList<QStringList> after = readCsv(cli.path(QStringLiteral("reloaded/") + file));
@@ -419,7 +422,7 @@ void TestReportCommand::savedFileReadByPython() {
         QJsonDocument::fromJson(process.readAllStandardOutput(), &error).object();
     QCOMPARE(error.error, QJsonParseError::NoError);
     QCOMPARE(read.value(QStringLiteral("rows")).toInt(), 3);
-    QCOMPARE(read.value(QStringLiteral("catalogue")).toInt(), 13);
+    QCOMPARE(read.value(QStringLiteral("catalogue")).toInt(), 18);
     QCOMPARE(read.value(QStringLiteral("names")).toArray().toVariantList(),
              QVariantList({Box, Tile, Tile}));
     const QJsonArray tile = read.value(QStringLiteral("tile")).toArray();
@@ -465,7 +468,7 @@ void TestReportCommand::reportsACheckRunOverTheSamples() {
     const Run list = cli.report({QStringLiteral("samples.mdb"), QStringLiteral("--tolerance=0")});
     QCOMPARE(list.exitCode, 0);
     const QStringList lines = listing(list);
-    QCOMPARE(lines.size(), 7); // the samples were checked without labour
+    QCOMPARE(lines.size(), 10); // the samples were checked without labour
     const Run tabs = cli.report({QStringLiteral("samples.mdb"), QStringLiteral("--tolerance=0"),
                                  QStringLiteral("--tabs=t")});
     QCOMPARE(tabs.exitCode, 0);
@@ -505,7 +508,7 @@ void TestReportCommand::exportsAWorkbook() {
     QVERIFY2(process.exitCode() == 0, process.readAllStandardError().constData());
     const QJsonObject read = QJsonDocument::fromJson(process.readAllStandardOutput()).object();
     const QJsonArray sheets = read.value(QStringLiteral("sheets")).toArray();
-    QCOMPARE(sheets.size(), 8);
+    QCOMPARE(sheets.size(), 11);
     QCOMPARE(sheets.at(1).toString(), QStringLiteral("综合单价检查"));
     QCOMPARE(read.value(QStringLiteral("names")).toArray().toVariantList(),
              QVariantList({Box, Tile, Tile}));
@@ -515,7 +518,7 @@ void TestReportCommand::help() {
     CliFolder cli;
     const Run report = cli.report({QStringLiteral("--help")});
     QCOMPARE(report.exitCode, 0);
-    QVERIFY2(report.out.startsWith(QStringLiteral("Usage: veredo-cli report DB.mdb")),
+    QVERIFY2(report.out.startsWith(QStringLiteral("用法：veredo-cli report DB.mdb")),
              qPrintable(report.out));
     QVERIFY(report.out.contains(QStringLiteral("--tabs DIR")));
     QCOMPARE(report.err, QString());

@@ -1,16 +1,18 @@
 // Writes screenshots of the program's windows for the README. Run under a display (Xvfb).
 // Usage: gui_screenshots PROGRAM_FOLDER OUTPUT_FOLDER [BID_FOLDER]
 // Without a bid folder: the main window idle and with the settings panel. With one: a check
-// run over that folder, the file chooser as it opens and the main window with the summary.
+// run over that folder, the file chooser as it opens, the main window with the summary, the
+// reports, and the main window after a second run was stopped.
 
 #include "appstate.h"
 #include "bidpathdialog.h"
+#include "checkrunthread.h"
 #include "filechooser.h"
 #include "mainwindow.h"
 #include "messageboxprompter.h"
 #include "reportbrowser.h"
-#include "translations.h"
 #include "scriptedpathchooser.h"
+#include "translations.h"
 
 #include <QApplication>
 #include <QDir>
@@ -20,6 +22,10 @@
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
 
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
@@ -50,8 +56,8 @@ int main(int argc, char* argv[]) {
         window.toolbarItemClicked(5);
         save(window, QStringLiteral("settings-panel.png"));
         BidPathDialog browser(&window, QStringLiteral("选择Veredo文件(*.bsj;*.bsl)所在的文件夹"));
-        browser.setDirectory(QDir(QDir(args.at(1)).filePath(QStringLiteral("../../samples")))
-                                 .absolutePath());
+        browser.setDirectory(
+            QDir(QDir(args.at(1)).filePath(QStringLiteral("../../samples"))).absolutePath());
         browser.show();
         save(browser, QStringLiteral("folder-browser.png"));
         return saved ? 0 : 1;
@@ -67,9 +73,11 @@ int main(int argc, char* argv[]) {
         if (!modal || !modal->isVisible())
             return;
         watcher.stop();
-        if (auto* chooser = qobject_cast<FileChooser*>(modal); chooser && !chooserTaken) {
+        if (auto* chooser = qobject_cast<FileChooser*>(modal)) {
+            // The first run's chooser is photographed; later ones are only confirmed.
+            if (!chooserTaken)
+                save(*chooser, QStringLiteral("file-chooser.png"));
             chooserTaken = true;
-            save(*chooser, QStringLiteral("file-chooser.png"));
             chooser->findChild<QPushButton*>(QStringLiteral("按钮_确定"))->click();
         } else {
             save(*modal, QStringLiteral("message-%1.png").arg(++messages));
@@ -107,5 +115,27 @@ int main(int argc, char* argv[]) {
         QFile::rename(out.filePath(QStringLiteral("message-1.png")),
                       out.filePath(QStringLiteral("print-preview.png")));
     state.reportDirty = 0;
-    return saved && chooserTaken ? 0 : 1;
+
+    // A second run, stopped as its second file begins: the window is idle again at once, and
+    // once the stopped run has ended the check button is enabled and the bar empty.
+    std::atomic_bool stopClicked = false;
+    window.checkRun().setPumpTap([&](qint64, qsizetype file) {
+        if (file < 1 || stopClicked)
+            return;
+        stopClicked = true;
+        QMetaObject::invokeMethod(
+            &window, [&window] { window.checkCommand(); }, Qt::QueuedConnection);
+        while (!window.checkRun().stopRequested())
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    });
+    paths.answerNext(args.value(3));
+    watcher.start(100);
+    window.checkCommand();
+    if (!QTest::qWaitFor([&window] { return !window.runInProgress(); }, 600000))
+        return 1;
+    watcher.stop();
+    window.checkRun().setPumpTap({});
+    window.raise();
+    save(window, QStringLiteral("main-window-stopped.png"));
+    return saved && chooserTaken && stopClicked ? 0 : 1;
 }

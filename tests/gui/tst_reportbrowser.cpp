@@ -2,6 +2,7 @@
 // of a run's results, editing and the clipboard, and closing.
 
 #include "appstate.h"
+#include "connection.h"
 #include "loadcheckdatabase.h"
 #include "mainwindow.h"
 #include "reportbook.h"
@@ -90,6 +91,7 @@ private slots:
     void createdEmpty();
     void toolbarAndLayout();
     void openShowsReports();
+    void openDatabaseMadeBeforeTheAnalyses();
     void openRefusesOtherFiles_data();
     void openRefusesOtherFiles();
     void openAsksBeforeDroppingUnsavedReports();
@@ -184,9 +186,47 @@ void TestReportBrowser::openShowsReports() {
                  ->data(catalogue->model()->index(0, 3), Qt::ForegroundRole)
                  .value<QColor>(),
              QColor(255, 0, 0));
-    QCOMPARE(catalogue->columnSpan(10, 1), 4);
+    // The notes (IDs 11..13) come after the analyses (IDs 14..18): grid rows 17..19.
+    QCOMPARE(catalogue->columnSpan(15, 1), 4);
+    QCOMPARE(catalogue->columnSpan(10, 1), 1);
     // Column widths come from the layout.
     QCOMPARE(f.browser->gridView(1)->horizontalHeader()->sectionSize(0), 212);
+}
+
+// A CheckDatabase made before the analyses across bids opens with the tabs it always had; the
+// next database with the analyses shows them again.
+void TestReportBrowser::openDatabaseMadeBeforeTheAnalyses() {
+    Fixture f;
+    const QString path = f.sample(QStringLiteral("old.mdb"));
+    QVERIFY(!path.isEmpty());
+    {
+        Connection connection;
+        QVERIFY(connection.open(path));
+        for (const char* sql :
+             {"DROP VIEW 计算检查查询", "DROP VIEW 横向对比查询", "DROP VIEW 雷同分析查询",
+              "DROP TABLE 计算检查结果", "DROP TABLE 横向对比结果", "DROP TABLE 雷同分析结果",
+              "DELETE FROM 目录表 WHERE ID >= 14"})
+            QVERIFY2(connection.execute(QString::fromUtf8(sql)), sql);
+    }
+    QVERIFY(f.openLoaded(path));
+    QVERIFY(f.prompter.texts().isEmpty());
+    QStringList expected;
+    for (int t = 1; t < ReportLayout::FirstAnalysisTab; ++t)
+        if (t != 5 || f.captions().size() == ReportLayout::FirstAnalysisTab - 1)
+            expected << ReportLayout::caption(t);
+    QCOMPARE(f.captions(), expected);
+    QCOMPARE(f.browser->book().tabCount(), f.browser->tabs().count());
+    QVERIFY(f.browser->findChild<ReportGridView*>(
+        QStringLiteral("高级表格%1").arg(f.browser->tabs().count())));
+    QVERIFY(!f.browser->findChild<ReportGridView*>(
+        QStringLiteral("高级表格%1").arg(f.browser->tabs().count() + 1)));
+    // Its catalogue of thirteen rows has the notes in grid rows 12..14.
+    QCOMPARE(f.browser->gridView(0)->columnSpan(10, 1), 4);
+
+    QVERIFY(f.openLoaded(f.sample()));
+    QCOMPARE(f.captions().mid(f.captions().size() - 3),
+             (QStringList{ReportLayout::caption(9), ReportLayout::caption(10),
+                          ReportLayout::caption(11)}));
 }
 
 void TestReportBrowser::openRefusesOtherFiles_data() {

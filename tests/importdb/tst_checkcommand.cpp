@@ -155,15 +155,19 @@ void TestCheckCommand::checksAFolder() {
     QCOMPARE(select(out, QStringLiteral("select 文件名称 from 工程项目简介表 order by rowid")),
              QStringList({QStringLiteral("甲.bsj"), QStringLiteral("乙.bsl")}));
 
-    // The summary of the counts written into the catalogue, with terminal line ends.
+    // The summary of the counts written into the catalogue (the seven checks, then the five
+    // analyses across bids), with terminal line ends.
     std::array<qint64, 7> counts{};
-    const QStringList written =
-        select(out, QStringLiteral("select 错误数量 from 目录表 where ID <= 7 order by ID"));
-    QCOMPARE(written.size(), 7);
+    std::array<qint64, 5> analysisCounts{};
+    const QStringList written = select(
+        out, QStringLiteral("select 错误数量 from 目录表 where ID <= 7 or ID >= 14 order by ID"));
+    QCOMPARE(written.size(), 12);
     for (int k = 0; k < 7; ++k)
         counts[k] = written.at(k).toLongLong();
+    for (int k = 0; k < 5; ++k)
+        analysisCounts[k] = written.at(7 + k).toLongLong();
     QVERIFY2(counts[0] >= 2, qPrintable(written.join(u',')));
-    QString summary = CheckSummary(counts);
+    QString summary = CheckSummary(counts) + AnalysisSummary(analysisCounts);
     summary.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     QCOMPARE(run.out, summary + u'\n');
     QVERIFY(!run.out.contains(u'\r'));

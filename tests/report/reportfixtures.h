@@ -21,8 +21,21 @@ QString templatePath(const QString& name);
 //   主材设备检查: 水泥 without a unit; 钢材 at 0; 碎石 at 80 and 85
 //   措施费检查: 脚手架 at 0;  工料机表: 综合工日;  主材设备表: 水泥, 钢材, 碎石 of bid A
 //   总价明细表: bids A, B and C, one row each;  总价表: three bids and three statistics rows
+//   计算检查, 横向对比, 雷同分析: analysisRows()
 // The catalogue counts of checks 1..7 are 1, 2, 2, 1, 1, 2, 1.
 QStringList filledRows();
+
+// Findings of the analyses across bids, as the check run writes them:
+//   计算检查结果: 分部分项合计不符 of A, 计算错误 of B (code 010101001001)
+//   横向对比结果: 规费费率 of C (code ''); 010101001001 缺项 of A and 工程量与多数不同 of C;
+//                 010101002001 单价偏离均价 of B and C (view order: by code)
+//   雷同分析结果: A–B share 50 (报价雷同), A–C share 10 with 2 identical mistakes (报价雷同),
+//                 B–C no common items (share NULL, no finding); the view lists them in this order
+QStringList analysisRows();
+
+// Statements that turn a copy of access01.dat into a CheckDatabase as made before the
+// analyses across bids: no result tables and views, a catalogue of 13 rows in ID order.
+QStringList beforeAnalyses();
 
 // Copies access01.dat to folder/name and runs the statements (filledRows() when none are
 // given, then `more`). Returns the path, or an empty text after a warning.

@@ -47,7 +47,7 @@ private slots:
     void writesOutsideTheDataAreaDoNothing();
 
     void tabCaptionsInOrder();
-    void rebuildingKeepsEightTabs();
+    void rebuildingKeepsElevenTabs();
     void columnLayoutOfEveryTab();
     void decimalsOfTheTabs_data();
     void decimalsOfTheTabs();
@@ -261,7 +261,9 @@ void TestReportGrid::tabCaptionsInOrder() {
     const QStringList expected{QStringLiteral("目录"),         QStringLiteral("综合单价检查"),
                                QStringLiteral("主材设备检查"), QStringLiteral("措施费检查"),
                                QStringLiteral("工料机表"),     QStringLiteral("主材设备表"),
-                               QStringLiteral("总价明细表"),   QStringLiteral("总价表")};
+                               QStringLiteral("总价明细表"),   QStringLiteral("总价表"),
+                               QStringLiteral("计算检查"),     QStringLiteral("横向对比"),
+                               QStringLiteral("雷同分析")};
     QStringList captions;
     for (int t = 0; t < book.tabCount(); ++t)
         captions << book.caption(t);
@@ -273,23 +275,23 @@ void TestReportGrid::tabCaptionsInOrder() {
     }
 }
 
-void TestReportGrid::rebuildingKeepsEightTabs() {
+void TestReportGrid::rebuildingKeepsElevenTabs() {
     ReportBook book;
     BuildReportTabs(book);
     book.grid(0).appendRows(13);
     book.grid(0).merge(12, 2, 5);
     book.grid(3).appendRows(2);
     book.removeTab(4);
-    QCOMPARE(book.tabCount(), 7);
+    QCOMPARE(book.tabCount(), 10);
 
     BuildReportTabs(book);
-    QCOMPARE(book.tabCount(), 8);
+    QCOMPARE(book.tabCount(), 11);
     QCOMPARE(book.caption(4), QStringLiteral("工料机表"));
     for (int t = 0; t < book.tabCount(); ++t)
         QCOMPARE(book.grid(t).rowCount(), 100);
     QVERIFY(book.grid(0).merges().empty());
     BuildReportTabs(book);
-    QCOMPARE(book.tabCount(), 8);
+    QCOMPARE(book.tabCount(), 11);
 }
 
 void TestReportGrid::columnLayoutOfEveryTab() {
@@ -303,8 +305,8 @@ void TestReportGrid::columnLayoutOfEveryTab() {
             QCOMPARE(grid.column(c).kind, layout.kind);
             QCOMPARE(grid.column(c).align, layout.align);
         }
-        // Columns 10 and beyond: numeric, right-aligned, no decimals on tabs 2..8.
-        for (int c = 10; c < ReportGrid::columnCount(); ++c) {
+        // Columns beyond the layout: numeric, right-aligned, no decimals on tabs 2..11.
+        for (int c = ReportLayout::LaidOutColumns + 1; c < ReportGrid::columnCount(); ++c) {
             QCOMPARE(grid.column(c).kind, t == 1 ? Kind::Text : Kind::Number);
             if (t > 1)
                 QCOMPARE(grid.column(c).align, Align::Right);
@@ -317,6 +319,12 @@ void TestReportGrid::columnLayoutOfEveryTab() {
     QCOMPARE(book.grid(2).column(5).width, 322);
     QCOMPARE(book.grid(7).column(2).kind, Kind::Number);
     QCOMPARE(book.grid(0).column(1).align, Align::Centre);
+    // Columns 10..12 of tabs 2..8 are numeric without decimals, as before the analysis tabs.
+    for (int t = 2; t <= 8; ++t)
+        for (int c = 10; c <= 12; ++c) {
+            QCOMPARE(book.grid(t - 1).column(c).kind, Kind::Number);
+            QCOMPARE(book.grid(t - 1).column(c).decimals, 0);
+        }
 }
 
 void TestReportGrid::decimalsOfTheTabs_data() {
@@ -338,6 +346,13 @@ void TestReportGrid::decimalsOfTheTabs_data() {
     QTest::newRow("total details, column 4") << 7 << 4 << QStringLiteral("12");
     QTest::newRow("totals, column 2") << 8 << 2 << QStringLiteral("12");
     QTest::newRow("totals, column 17") << 8 << 17 << QStringLiteral("12");
+    QTest::newRow("arithmetic, quantity") << 9 << 5 << QStringLiteral("12.375");
+    QTest::newRow("arithmetic, amount") << 9 << 7 << QStringLiteral("12.38");
+    QTest::newRow("arithmetic, difference") << 9 << 10 << QStringLiteral("12.3750");
+    QTest::newRow("comparison, majority quantity") << 10 << 7 << QStringLiteral("12.375");
+    QTest::newRow("comparison, deviation %") << 10 << 10 << QStringLiteral("12.38");
+    QTest::newRow("identical prices, common items") << 11 << 3 << QStringLiteral("12");
+    QTest::newRow("identical prices, share") << 11 << 5 << QStringLiteral("12.38");
 }
 
 void TestReportGrid::decimalsOfTheTabs() {
@@ -444,7 +459,7 @@ void TestReportGrid::csvFilesOfEveryTab() {
     QCOMPARE(WriteReportCsv(book, folder), QString());
 
     const QStringList files = QDir(folder).entryList(QDir::Files, QDir::Name);
-    QCOMPARE(files.size(), 8);
+    QCOMPARE(files.size(), 11);
     for (int t = 0; t < book.tabCount(); ++t) {
         const QString name = QStringLiteral("%1-%2.csv").arg(t + 1).arg(book.caption(t));
         QVERIFY2(files.contains(name), qPrintable(name));

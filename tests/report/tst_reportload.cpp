@@ -61,6 +61,7 @@ private slots:
 
     void everyQueryFillsItsTab();
     void unitPriceRowsInQueryOrder();
+    void catalogueNotesMerged_data();
     void catalogueNotesMerged();
     void narrowedAndColouredAtLoad();
     void fieldNamesOfTheFirstQueryWithRows_data();
@@ -69,6 +70,9 @@ private slots:
     void failingQueryAddsNoRows();
     void emptyLabourTabIsDropped();
     void labourRowWithoutFileNameKeepsItsTab();
+    void analysisTabsShown_data();
+    void analysisTabsShown();
+    void analysisTabsColoured();
 
     void refusesOtherFileNames_data();
     void refusesOtherFileNames();
@@ -109,14 +113,14 @@ void TestReportLoad::everyQueryFillsItsTab() {
     QVERIFY(result.loaded());
     QVERIFY(!result.savedReport);
     QVERIFY(result.message.isEmpty());
-    QCOMPARE(book.tabCount(), 8);
-    for (int t = 1; t <= 8; ++t)
+    QCOMPARE(book.tabCount(), ReportLayout::TabCount);
+    for (int t = 1; t <= ReportLayout::TabCount; ++t)
         QCOMPARE(book.caption(t - 1), ReportLayout::caption(t));
 
     Connection connection;
     QVERIFY(connection.open(m_filled));
-    QList<QList<QList<QVariant>>> expected(8);
-    QList<QStringList> names(8);
+    QList<QList<QList<QVariant>>> expected(ReportLayout::TabCount);
+    QList<QStringList> names(ReportLayout::TabCount);
     for (size_t i = 0; i < CheckNames::ReportQueries.size(); ++i) {
         const int t = CheckNames::ReportQueryTabs[i] - 1;
         QStringList fields;
@@ -129,8 +133,8 @@ void TestReportLoad::everyQueryFillsItsTab() {
         expected[t] << rows;
     }
 
-    const QList<int> counts{13, 5, 4, 1, 1, 3, 3, 6};
-    for (int t = 0; t < 8; ++t) {
+    const QList<int> counts{18, 5, 4, 1, 1, 3, 3, 6, 2, 5, 3};
+    for (int t = 0; t < ReportLayout::TabCount; ++t) {
         const ReportGrid& grid = book.grid(t);
         QCOMPARE(grid.dataRowCount(), counts[t]);
         QCOMPARE(grid.rowCount(), 100 + counts[t]);
@@ -162,6 +166,16 @@ void TestReportLoad::everyQueryFillsItsTab() {
     QCOMPARE(book.grid(5).text(3, 3), QStringLiteral("碎石"));
     QCOMPARE(book.grid(5).displayText(3, 5), QStringLiteral("81.88"));
     QCOMPARE(book.grid(5).displayText(3, 7), QStringLiteral("655"));
+    // The analysis tabs keep codes and texts as texts, whatever column they are in.
+    QCOMPARE(book.grid(8).text(3, 2), QStringLiteral("010101001001"));
+    QCOMPARE(book.grid(8).displayText(3, 10), QStringLiteral("0.3775"));
+    QCOMPARE(book.grid(9).text(2, 11), CheckNames::LabelFeeRate);
+    QCOMPARE(book.grid(9).text(5, 12), QStringLiteral("高于其他各家均价41.18%"));
+    QCOMPARE(book.grid(9).displayText(5, 10), QStringLiteral("41.18"));
+    QCOMPARE(book.grid(10).text(3, 8),
+             QStringLiteral("010101001001 缺项；010101002001 工程量与多数不同"));
+    QCOMPARE(book.grid(10).displayText(2, 5), QStringLiteral("50.00"));
+    QVERIFY(book.grid(10).isEmpty(4, 5)); // no common items: no share
     QVERIFY(progress.running());
 }
 
@@ -186,20 +200,45 @@ void TestReportLoad::unitPriceRowsInQueryOrder() {
                           QStringLiteral("平均报价")}));
 }
 
+void TestReportLoad::catalogueNotesMerged_data() {
+    QTest::addColumn<bool>("analyses");
+    QTest::addColumn<int>("firstNote"); // grid row of note 11
+    // The catalogue lists the analyses (IDs 14..18) before the notes.
+    QTest::newRow("with the analyses across bids") << true << 17;
+    QTest::newRow("made before the analyses") << false << 12;
+}
+
 void TestReportLoad::catalogueNotesMerged() {
+    QFETCH(bool, analyses);
+    QFETCH(int, firstNote);
+
+    const QString path =
+        analyses ? m_filled
+                 : ReportFixtures::checkDatabase(m_dir.path(), QStringLiteral("old.mdb"),
+                                                 ReportFixtures::beforeAnalyses());
+    QVERIFY(!path.isEmpty());
     ReportBook book;
-    QVERIFY(load(book, m_filled).loaded());
+    QVERIFY(load(book, path, 0.5f).loaded());
     const ReportGrid& catalogue = book.grid(0);
     QCOMPARE(catalogue.merges().size(), size_t(3));
     for (int i = 0; i < 3; ++i) {
-        QCOMPARE(catalogue.merges()[i].row, 12 + i);
+        QCOMPARE(catalogue.merges()[i].row, firstNote + i);
         QCOMPARE(catalogue.merges()[i].first, 2);
         QCOMPARE(catalogue.merges()[i].last, 5);
     }
-    QCOMPARE(catalogue.text(12, 2), ReportFixtures::toleranceNote(QStringLiteral("0")));
+    // The tolerance note is the one the narrowing rewrites, wherever it stands.
+    QCOMPARE(catalogue.text(firstNote, 2), ReportFixtures::toleranceNote(QStringLiteral("0.5")));
     QCOMPARE(catalogue.text(3, 1), QStringLiteral("2"));
-    QCOMPARE(catalogue.text(3, 4), QStringLiteral("2"));
+    QCOMPARE(catalogue.text(3, 4), QStringLiteral("0")); // lowered by the narrowing
+    QCOMPARE(catalogue.text(4, 4), QStringLiteral("2"));
     QVERIFY(catalogue.isEmpty(9, 4)); // a listing report has no count
+    // The counts of the checks and of the analyses are red, the other rows are not.
+    for (int row = 2; row < 2 + catalogue.dataRowCount(); ++row) {
+        const int id = static_cast<int>(catalogue.number(row, 1));
+        const bool counts = id <= 7 || id >= 14;
+        QCOMPARE(catalogue.colour(row, 4),
+                 counts ? ReportGrid::CountTextColour : ReportGrid::NoColour);
+    }
 }
 
 void TestReportLoad::narrowedAndColouredAtLoad() {
@@ -213,7 +252,7 @@ void TestReportLoad::narrowedAndColouredAtLoad() {
     const ReportGrid& catalogue = book.grid(0);
     QCOMPARE(catalogue.text(3, 4), QStringLiteral("0"));
     QCOMPARE(catalogue.text(4, 4), QStringLiteral("2"));
-    QCOMPARE(catalogue.text(12, 2), ReportFixtures::toleranceNote(QStringLiteral("0.5")));
+    QCOMPARE(catalogue.text(17, 2), ReportFixtures::toleranceNote(QStringLiteral("0.5")));
 
     for (int c = 1; c <= 8; ++c) {
         QCOMPARE(grid.colour(2, c), ReportGrid::NoColour);
@@ -288,7 +327,7 @@ void TestReportLoad::failingQueryAddsNoRows() {
     QVERIFY(!path.isEmpty());
     ReportBook book;
     QVERIFY(load(book, path).loaded());
-    QCOMPARE(book.tabCount(), 8);
+    QCOMPARE(book.tabCount(), ReportLayout::TabCount);
     QCOMPARE(book.grid(tab - 1).dataRowCount(), rows);
     if (rows == 0)
         QCOMPARE(book.grid(tab - 1).fieldName(1), QString());
@@ -307,7 +346,8 @@ void TestReportLoad::emptyLabourTabIsDropped() {
              (QStringList{QStringLiteral("目录"), QStringLiteral("综合单价检查"),
                           QStringLiteral("主材设备检查"), QStringLiteral("措施费检查"),
                           QStringLiteral("主材设备表"), QStringLiteral("总价明细表"),
-                          QStringLiteral("总价表")}));
+                          QStringLiteral("总价表"), QStringLiteral("计算检查"),
+                          QStringLiteral("横向对比"), QStringLiteral("雷同分析")}));
     const ReportGrid& mirror = book.grid(4);
     QCOMPARE(mirror.fieldName(8), QStringLiteral("最低价"));
     QCOMPARE(column(mirror, 3),
@@ -318,7 +358,7 @@ void TestReportLoad::emptyLabourTabIsDropped() {
 
     // A rebuild brings the tab back.
     BuildReportTabs(book);
-    QCOMPARE(book.tabCount(), 8);
+    QCOMPARE(book.tabCount(), ReportLayout::TabCount);
 }
 
 // A saved report whose labour row lost its 文件名称 still has a row to show.
@@ -336,9 +376,91 @@ void TestReportLoad::labourRowWithoutFileNameKeepsItsTab() {
     const LoadResult result = load(book, path);
     QVERIFY(result.loaded());
     QVERIFY(result.savedReport);
-    QCOMPARE(book.tabCount(), 8);
+    QCOMPARE(book.tabCount(), ReportLayout::TabCount);
     QCOMPARE(book.caption(4), QStringLiteral("工料机表"));
     QCOMPARE(book.grid(4).text(2, 3), QStringLiteral("综合工日"));
+}
+
+// An analysis tab goes when the database has no view for it (it was made before the analyses
+// across bids), not when its view returns no rows; the labour tab's rule holds beside it.
+void TestReportLoad::analysisTabsShown_data() {
+    QTest::addColumn<QStringList>("changes");
+    QTest::addColumn<QList<int>>("tabs"); // the report tabs shown, from 1
+
+    const QStringList before = ReportFixtures::beforeAnalyses();
+    const QString noLabour = QStringLiteral("DELETE FROM 工料机表");
+    QTest::newRow("with findings")
+        << QStringList{} << QList<int>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11};
+    QTest::newRow("without findings") << QStringList{QStringLiteral("DELETE FROM 计算检查结果"),
+                                                     QStringLiteral("DELETE FROM 横向对比结果"),
+                                                     QStringLiteral("DELETE FROM 雷同分析结果")}
+                                      << QList<int>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11};
+    QTest::newRow("made before the analyses") << before << QList<int>{1, 2, 3, 4, 5, 6, 7, 8};
+    QTest::newRow("before the analyses, no labour rows")
+        << before + QStringList{noLabour} << QList<int>{1, 2, 3, 4, 6, 7, 8};
+    QTest::newRow("no labour rows")
+        << QStringList{noLabour} << QList<int>{1, 2, 3, 4, 6, 7, 8, 9, 10, 11};
+    QTest::newRow("one analysis view missing")
+        << QStringList{QStringLiteral("DROP VIEW 横向对比查询")}
+        << QList<int>{1, 2, 3, 4, 5, 6, 7, 8, 9, 11};
+}
+
+void TestReportLoad::analysisTabsShown() {
+    QFETCH(QStringList, changes);
+    QFETCH(QList<int>, tabs);
+
+    const QString path =
+        ReportFixtures::checkDatabase(m_dir.path(), QStringLiteral("analyses.mdb"), changes);
+    QVERIFY(!path.isEmpty());
+    ReportBook book;
+    QVERIFY(load(book, path).loaded());
+    QStringList expected;
+    for (const int t : tabs)
+        expected << ReportLayout::caption(t);
+    QCOMPARE(captions(book), expected);
+    // A shown analysis tab has its view's field names, rows or not.
+    Connection connection;
+    QVERIFY(connection.open(path));
+    for (int t = 0; t < book.tabCount(); ++t) {
+        const int tab = tabs[t];
+        if (tab < ReportLayout::FirstAnalysisTab)
+            continue;
+        QStringList fields;
+        QList<QList<QVariant>> rows;
+        QVERIFY(connection.query(QStringLiteral("exec ") +
+                                     CheckNames::ReportQueries[static_cast<size_t>(tab + 4)],
+                                 fields, rows));
+        QCOMPARE(book.grid(t).dataRowCount(), rows.size());
+        QCOMPARE(book.grid(t).fieldName(1), fields.first());
+        QCOMPARE(book.grid(t).fieldName(static_cast<int>(fields.size())), fields.last());
+    }
+}
+
+// The comparison tab alternates the colour between the groups of one unit project and code,
+// the first uncoloured; the identical-prices tab colours the pairs found.
+void TestReportLoad::analysisTabsColoured() {
+    ReportBook book;
+    QVERIFY(load(book, m_filled).loaded());
+    const ReportGrid& comparison = book.grid(ReportLayout::ComparisonTab - 1);
+    QCOMPARE(column(comparison, 2),
+             (QStringList{QString(), QStringLiteral("010101001001"), QStringLiteral("010101001001"),
+                          QStringLiteral("010101002001"), QStringLiteral("010101002001")}));
+    const QList<bool> grouped{false, true, true, false, false};
+    for (int r = 0; r < grouped.size(); ++r)
+        for (int c = 1; c <= 12; ++c)
+            QCOMPARE(comparison.colour(2 + r, c),
+                     grouped[r] ? ReportGrid::GroupTextColour : ReportGrid::NoColour);
+
+    const ReportGrid& pairs = book.grid(ReportLayout::IdenticalPricesTab - 1);
+    QCOMPARE(column(pairs, 2), (QStringList{QStringLiteral("B.bsj"), QStringLiteral("C.bsj"),
+                                            QStringLiteral("C.bsj")}));
+    const QList<bool> found{true, true, false};
+    for (int r = 0; r < found.size(); ++r)
+        for (int c = 1; c <= 8; ++c)
+            QCOMPARE(pairs.colour(2 + r, c),
+                     found[r] ? ReportGrid::GroupTextColour : ReportGrid::NoColour);
+    // The arithmetic tab has no groups.
+    QCOMPARE(book.grid(8).colour(2, 1), ReportGrid::NoColour);
 }
 
 void TestReportLoad::refusesOtherFileNames_data() {

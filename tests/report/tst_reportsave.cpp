@@ -69,8 +69,11 @@ QStringList shown(const ReportBook& book) {
 }
 
 // A saved file holds 0 for an empty numeric cell: what the saved book reads as once reopened.
+// The analysis tabs keep their empty cells.
 void zeroEmptyNumbers(ReportBook& book) {
     for (int t = 0; t < book.tabCount(); ++t) {
+        if (book.caption(t) == ReportLayout::caption(ReportLayout::FirstAnalysisTab))
+            break;
         ReportGrid& grid = book.grid(t);
         for (int row = 2; row < grid.rowCount() - ReportGrid::SpareRows; ++row)
             for (int c = 1; c <= 17; ++c)
@@ -92,6 +95,8 @@ private slots:
     void savedFileReadByTheSqliteTool();
     void savedReportIsNotNarrowedAgain();
     void sevenTabsLeaveTheLabourTableEmpty();
+    void tabsOfTheSourceComeBack_data();
+    void tabsOfTheSourceComeBack();
     void unnamedColumnsAreSkipped();
     void onlySeventeenColumnsAreSaved();
     void rowsTheDatabaseRefuses();
@@ -179,14 +184,22 @@ void TestReportSave::savedFileReadByTheSqliteTool() {
         readWithTool(target, QStringLiteral("SELECT ID, 错误数量, typeof(错误数量) FROM 目录表 "
                                             "WHERE ID IN (2, 8) ORDER BY rowid")),
         (QStringList{QStringLiteral("2.0|0.0|real"), QStringLiteral("8.0|0.0|real")}));
+    // An empty cell of an analysis tab stays empty: no majority quantity for a deviating price.
+    QCOMPARE(
+        readWithTool(target, QStringLiteral("SELECT 投标文件, typeof(多数工程量), 偏差百分比 "
+                                            "FROM 横向对比表 WHERE 检查结果 = '单价偏离均价'")),
+        (QStringList{QStringLiteral("B.bsj|null|41.176"), QStringLiteral("C.bsj|null|-50.0")}));
     QCOMPARE(readWithTool(target, QStringLiteral("SELECT (SELECT count(*) FROM 目录表), "
                                                  "(SELECT count(*) FROM 主材设备检查表), "
                                                  "(SELECT count(*) FROM 措施费检查表), "
                                                  "(SELECT count(*) FROM 工料机表), "
                                                  "(SELECT count(*) FROM 主材设备表), "
                                                  "(SELECT count(*) FROM 总价明细表), "
-                                                 "(SELECT count(*) FROM 总价表)")),
-             QStringList{QStringLiteral("13|4|1|1|3|3|6")});
+                                                 "(SELECT count(*) FROM 总价表), "
+                                                 "(SELECT count(*) FROM 计算检查表), "
+                                                 "(SELECT count(*) FROM 横向对比表), "
+                                                 "(SELECT count(*) FROM 雷同分析表)")),
+             QStringList{QStringLiteral("18|4|1|1|3|3|6|2|5|3")});
     QCOMPARE(readWithTool(target, QStringLiteral("PRAGMA integrity_check")),
              QStringList{QStringLiteral("ok")});
 }
@@ -206,7 +219,7 @@ void TestReportSave::savedReportIsNotNarrowedAgain() {
     QVERIFY(result.savedReport);
     QCOMPARE(reopened.grid(1).dataRowCount(), 5);
     QCOMPARE(reopened.grid(0).text(3, 4), QStringLiteral("2"));
-    QCOMPARE(reopened.grid(0).text(12, 2), ReportFixtures::toleranceNote(QStringLiteral("0")));
+    QCOMPARE(reopened.grid(0).text(17, 2), ReportFixtures::toleranceNote(QStringLiteral("0")));
     // The unit-price groups are coloured as before.
     QCOMPARE(reopened.grid(1).colour(3, 1), ReportGrid::GroupTextColour);
     QCOMPARE(reopened.grid(1).colour(5, 1), ReportGrid::NoColour);
@@ -218,14 +231,14 @@ void TestReportSave::sevenTabsLeaveTheLabourTableEmpty() {
     QVERIFY(!source.isEmpty());
     ReportBook book;
     QVERIFY(loadFile(book, source, 0));
-    QCOMPARE(book.tabCount(), 7);
+    QCOMPARE(book.tabCount(), 10);
     const QString target = m_dir.filePath(QStringLiteral("seven.mdb"));
     QFile::remove(target);
     ScriptedProgress progress;
     const SaveResult saved = SaveReports(book, target, saveTemplate(), progress);
     QVERIFY(saved.saved());
     QCOMPARE(saved.rejectedRows, 0);
-    QCOMPARE(progress.statuses().value(4), QStringLiteral("正在读取‘主材设备表’表  5/8"));
+    QCOMPARE(progress.statuses().value(4), QStringLiteral("正在读取‘主材设备表’表  5/11"));
     QCOMPARE(ReportFixtures::readWithTool(target,
                                           QStringLiteral("SELECT (SELECT count(*) FROM 工料机表), "
                                                          "(SELECT count(*) FROM 主材设备表)")),
@@ -233,9 +246,55 @@ void TestReportSave::sevenTabsLeaveTheLabourTableEmpty() {
 
     ReportBook reopened;
     QVERIFY(loadFile(reopened, target, 0));
-    QCOMPARE(reopened.tabCount(), 7);
+    QCOMPARE(reopened.tabCount(), 10);
     zeroEmptyNumbers(book);
     QCOMPARE(shown(reopened), shown(book));
+}
+
+// A saved report opens with the tabs it was saved with: a report of a CheckDatabase made
+// before the analyses comes back without the analysis tabs, one with them (empty or not) with
+// them.
+void TestReportSave::tabsOfTheSourceComeBack_data() {
+    QTest::addColumn<QStringList>("changes");
+    QTest::addColumn<int>("tabs");
+    QTest::newRow("made before the analyses") << ReportFixtures::beforeAnalyses() << 8;
+    QTest::newRow("before the analyses, no labour rows")
+        << ReportFixtures::beforeAnalyses() + QStringList{QStringLiteral("DELETE FROM 工料机表")}
+        << 7;
+    QTest::newRow("analyses without findings")
+        << QStringList{QStringLiteral("DELETE FROM 计算检查结果"),
+                       QStringLiteral("DELETE FROM 横向对比结果"),
+                       QStringLiteral("DELETE FROM 雷同分析结果")}
+        << 11;
+}
+
+void TestReportSave::tabsOfTheSourceComeBack() {
+    QFETCH(QStringList, changes);
+    QFETCH(int, tabs);
+    const QString source =
+        ReportFixtures::checkDatabase(m_dir.path(), QStringLiteral("source.mdb"), changes);
+    QVERIFY(!source.isEmpty());
+    ReportBook book;
+    QVERIFY(loadFile(book, source, 0));
+    QCOMPARE(book.tabCount(), tabs);
+    const QString target = m_dir.filePath(QStringLiteral("again.mdb"));
+    QFile::remove(target);
+    SilentProgress progress;
+    const SaveResult saved = SaveReports(book, target, saveTemplate(), progress);
+    QVERIFY2(saved.saved(), qPrintable(saved.message));
+    QCOMPARE(saved.rejectedRows, 0);
+
+    ReportBook reopened;
+    QVERIFY(loadFile(reopened, target, 0));
+    zeroEmptyNumbers(book);
+    QCOMPARE(shown(reopened), shown(book));
+    // Saving the reopened report again gives the same tabs once more.
+    const QString second = m_dir.filePath(QStringLiteral("again2.mdb"));
+    QFile::remove(second);
+    QVERIFY(SaveReports(reopened, second, saveTemplate(), progress).saved());
+    ReportBook third;
+    QVERIFY(loadFile(third, second, 0));
+    QCOMPARE(shown(third), shown(book));
 }
 
 // Columns without a field name are not saved; the others keep their own values.
@@ -299,12 +358,12 @@ void TestReportSave::progressCaptions() {
     ScriptedProgress progress;
     QVERIFY(SaveReports(book, target, saveTemplate(), progress).saved());
     QStringList expected;
-    for (int t = 1; t <= 8; ++t)
-        expected << QStringLiteral("正在读取‘%1’表  %2/9").arg(ReportLayout::caption(t)).arg(t);
-    expected << QStringLiteral("正在保存到文件 captions.mdb  9/9")
+    for (int t = 1; t <= 11; ++t)
+        expected << QStringLiteral("正在读取‘%1’表  %2/12").arg(ReportLayout::caption(t)).arg(t);
+    expected << QStringLiteral("正在保存到文件 captions.mdb  12/12")
              << QStringLiteral("保存文件结束");
     QCOMPARE(progress.statuses(), expected);
-    QCOMPARE(progress.statuses().first(), QStringLiteral("正在读取‘目录’表  1/9"));
+    QCOMPARE(progress.statuses().first(), QStringLiteral("正在读取‘目录’表  1/12"));
 }
 
 void TestReportSave::extensions_data() {

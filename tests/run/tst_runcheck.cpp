@@ -182,7 +182,19 @@ void TestRunCheck::finishedRunKeepsItsDatabase() {
                                           QStringLiteral("file 3/3"), QStringLiteral("imported")}));
     for (const QString& bidder : f.bidders)
         QCOMPARE(billRows(result.checkDatabase, bidder), 2);
-    QCOMPARE(result.summary, CheckSummary(result.counts));
+    QCOMPARE(result.summary, CheckSummary(result.counts) + AnalysisSummary(result.analysisCounts));
+    // The analyses' counts are the ones the catalogue holds.
+    Connection connection;
+    RecordSet records;
+    QVERIFY(connection.open(result.checkDatabase));
+    records.attach(&connection);
+    QVERIFY(records.open(QStringLiteral("select 错误数量 from 目录表 where ID >= 14 order by ID")));
+    for (qsizetype k = 0; k < 5; ++k, records.moveNext()) {
+        QVERIFY(!records.atEnd());
+        QCOMPARE(records.valueInteger(0), result.analysisCounts[size_t(k)]);
+    }
+    records.close();
+    connection.close();
     QVERIFY(f.prompter.messages().isEmpty());
 }
 

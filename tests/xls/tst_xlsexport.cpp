@@ -115,6 +115,8 @@ private slots:
     void sheetsTitlesAndCells();
     void sevenTabs_data();
     void sevenTabs();
+    void withoutAnalysisTabs_data();
+    void withoutAnalysisTabs();
     void numberFormats_data();
     void numberFormats();
     void groupColours_data();
@@ -223,6 +225,14 @@ void TestXlsExport::sheetsTitlesAndCells() {
     QCOMPARE(workbook.cell(1, 3, 8).colour, Group); // column I, beyond the grid's colouring
     QCOMPARE(workbook.cell(1, 3, 9).colour, QString());
     QCOMPARE(workbook.cell(2, 3, 8).colour, Group);
+    // The comparison report's second group and the pair found to price alike.
+    QCOMPARE(workbook.cell(9, 1, 0).colour, QString());
+    QCOMPARE(workbook.cell(9, 2, 11).colour, Group);
+    QCOMPARE(workbook.cell(9, 3, 0).colour, Group);
+    QCOMPARE(workbook.cell(9, 2, 11).value.toString(), QStringLiteral("单价偏离均价：乙公司"));
+    QCOMPARE(workbook.cell(9, 2, 9).format, QStringLiteral("0.00"));
+    QCOMPARE(workbook.cell(10, 1, 6).colour, Group);
+    QCOMPARE(workbook.cell(10, 2, 0).colour, QString());
 }
 
 void TestXlsExport::sevenTabs_data() {
@@ -247,6 +257,41 @@ void TestXlsExport::sevenTabs() {
     QCOMPARE(workbook.cell(4, 0, 2).value, m_template.cell(4, 0, 2).value);
     for (int tab = 0; tab < book.tabCount(); ++tab) {
         XlsFixtures::compareSheet(workbook, tab < 4 ? tab : tab + 1, book.grid(tab));
+        if (QTest::currentTestFailed())
+            return;
+    }
+}
+
+void TestXlsExport::withoutAnalysisTabs_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("labourTab");
+    for (const QString& name : {QStringLiteral("旧.xls"), QStringLiteral("旧.xlsx")}) {
+        QTest::addRow("%s eight tabs", qPrintable(name.mid(1))) << name << true;
+        QTest::addRow("%s seven tabs", qPrintable(name.mid(1))) << name << false;
+    }
+}
+
+// A report of a CheckDatabase made before the analyses across bids exports the eight sheets it
+// always did: the analysis sheets are left out, the labour sheet keeps its titles when its tab
+// was dropped.
+void TestXlsExport::withoutAnalysisTabs() {
+    QFETCH(QString, name);
+    QFETCH(bool, labourTab);
+    ReportBook book;
+    XlsFixtures::fillBook(book);
+    for (int t = ReportLayout::TabCount; t >= ReportLayout::FirstAnalysisTab; --t)
+        book.removeTab(t - 1);
+    if (!labourTab)
+        book.removeTab(4);
+    const QString target = m_dir.filePath(name);
+    const ExportResult result = exportBook(book, target);
+    QVERIFY2(result.exported(), qPrintable(result.message));
+
+    const Workbook workbook = XlsFixtures::readWorkbook(target);
+    QCOMPARE(workbook.sheetNames(), captions().mid(0, 8));
+    QCOMPARE(workbook.rowCount(4), labourTab ? 2 : 1);
+    for (int tab = 0; tab < book.tabCount(); ++tab) {
+        XlsFixtures::compareSheet(workbook, tab < 4 || labourTab ? tab : tab + 1, book.grid(tab));
         if (QTest::currentTestFailed())
             return;
     }
@@ -430,19 +475,19 @@ void TestXlsExport::progressCaptions_data() {
     QTest::addColumn<QString>("name");
     QTest::addColumn<bool>("labourTab");
     QTest::addColumn<QStringList>("statuses");
-    QStringList eight, seven;
+    QStringList all, withoutLabour;
     const QStringList names = captions();
-    for (int n = 1; n <= 8; ++n)
-        eight << QStringLiteral("正在保存‘%1’ %2/10").arg(names[n - 1]).arg(n);
-    eight << QStringLiteral("正在着色分组综合单价不一致表  9/10")
-          << QStringLiteral("正在着色分主材设备检查表  10/10");
-    for (int n = 1; n <= 7; ++n)
-        seven << QStringLiteral("正在保存‘%1’ %2/9").arg(names[n < 5 ? n - 1 : n]).arg(n);
-    seven << QStringLiteral("正在着色分组综合单价不一致表  8/9")
-          << QStringLiteral("正在着色分主材设备检查表  9/9");
+    for (int n = 1; n <= 11; ++n)
+        all << QStringLiteral("正在保存‘%1’ %2/13").arg(names[n - 1]).arg(n);
+    all << QStringLiteral("正在着色分组综合单价不一致表  12/13")
+        << QStringLiteral("正在着色分主材设备检查表  13/13");
+    for (int n = 1; n <= 10; ++n)
+        withoutLabour << QStringLiteral("正在保存‘%1’ %2/12").arg(names[n < 5 ? n - 1 : n]).arg(n);
+    withoutLabour << QStringLiteral("正在着色分组综合单价不一致表  11/12")
+                  << QStringLiteral("正在着色分主材设备检查表  12/12");
     for (const QString& name : {QStringLiteral("进度.xls"), QStringLiteral("进度.xlsx")}) {
-        QTest::addRow("%s eight tabs", qPrintable(name.mid(2))) << name << true << eight;
-        QTest::addRow("%s seven tabs", qPrintable(name.mid(2))) << name << false << seven;
+        QTest::addRow("%s eleven tabs", qPrintable(name.mid(2))) << name << true << all;
+        QTest::addRow("%s ten tabs", qPrintable(name.mid(2))) << name << false << withoutLabour;
     }
 }
 

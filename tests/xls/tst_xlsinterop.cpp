@@ -235,8 +235,8 @@ void TestXlsInterop::largeWorkbook() {
 }
 
 // A template saved by LibreOffice with sheet names, titles (one of them a number, one longer
-// than a record holds) and column widths of its own, and a ninth sheet: the export takes its
-// names, titles and widths, and keeps the ninth sheet with its titles.
+// than a record holds) and column widths of its own, and a sheet beyond the eleven report tabs:
+// the export takes its names, titles and widths, and keeps the extra sheet with its titles.
 void TestXlsInterop::templateSavedByLibreOffice() {
     if (m_soffice.isEmpty())
         QSKIP("LibreOffice (soffice) is not installed; tools/install-deps.sh installs it");
@@ -245,7 +245,7 @@ void TestXlsInterop::templateSavedByLibreOffice() {
         "import openpyxl, sys\n"
         "book = openpyxl.Workbook()\n"
         "book.remove(book.active)\n"
-        "for n in range(1, 10):\n"
+        "for n in range(1, 13):\n"
         "    sheet = book.create_sheet('我的表%d' % n)\n"
         "    sheet.append(['标题%d-%d' % (n, c) for c in range(1, 6)] + [2024, '长' * 5000])\n"
         "    for c, letter in enumerate('ABCDEFG'):\n"
@@ -258,7 +258,7 @@ void TestXlsInterop::templateSavedByLibreOffice() {
     QVERIFY(convert(source, m_dir.path(), QStringLiteral("xls")));
     const QString templatePath = m_dir.filePath(QStringLiteral("mine.xls"));
     const Workbook mine = XlsFixtures::readWorkbook(templatePath);
-    QCOMPARE(mine.sheetCount(), 9);
+    QCOMPARE(mine.sheetCount(), 12);
 
     ReportBook book;
     XlsFixtures::fillBook(book);
@@ -269,7 +269,7 @@ void TestXlsInterop::templateSavedByLibreOffice() {
 
     const Workbook workbook = XlsFixtures::readWorkbook(target);
     QCOMPARE(workbook.sheetNames(), mine.sheetNames());
-    for (int s = 0; s < 9; ++s) {
+    for (int s = 0; s < 12; ++s) {
         QCOMPARE(workbook.cellCount(s, 0), 7);
         for (int c = 0; c < 5; ++c)
             QCOMPARE(workbook.cell(s, 0, c).value.toString(),
@@ -280,7 +280,7 @@ void TestXlsInterop::templateSavedByLibreOffice() {
         for (int c = 0; c < 256; ++c)
             QCOMPARE(workbook.width(s, c), mine.width(s, c));
         QVERIFY(mine.width(s, 6) > 0);
-        if (s < 8)
+        if (s < ReportLayout::TabCount)
             XlsFixtures::compareSheet(workbook, s, book.grid(s));
         else
             QCOMPARE(workbook.rowCount(s), 1);

@@ -94,6 +94,29 @@ void fillBook(ReportBook& book) {
     appendRow(book.grid(7),
               {QStringLiteral("平均值"), 1002100.5, none, none, none, none, none, none, none});
 
+    appendRow(book.grid(8), {QStringLiteral("乙公司\\土建"), QStringLiteral("010101001001"),
+                             QStringLiteral("挖土方"), QStringLiteral("m3"), 12.345, 10.5, 130.0,
+                             QStringLiteral("计算错误"), 129.6225, 0.3775, 0.066725});
+    ReportGrid& comparison = book.grid(9);
+    const auto compared = [&](const QString& code, const QString& bid, const QVariant& quantity,
+                              const QVariant& price, const QVariant& mean,
+                              const QVariant& deviation, const QString& label) {
+        appendRow(comparison, {QStringLiteral("土建"), code, QStringLiteral("挖土方"),
+                               QStringLiteral("m3"), bid, quantity, 10.0, price, mean, deviation,
+                               label, QString(label + QStringLiteral("：") + bid)});
+    };
+    compared(QStringLiteral("010101001001"), QStringLiteral("甲公司"), none, none, none, none,
+             QStringLiteral("缺项"));
+    compared(QStringLiteral("010101002001"), QStringLiteral("乙公司"), 12.0, 600.0, 425.0, 41.176,
+             QStringLiteral("单价偏离均价"));
+    compared(QStringLiteral("010101002001"), QStringLiteral("丙公司"), 10.0, 250.0, 500.0, -50.0,
+             QStringLiteral("单价偏离均价"));
+    ReportGrid& pairs = book.grid(10);
+    appendRow(pairs, {QStringLiteral("甲公司"), QStringLiteral("乙公司"), 10.0, 5.0, 50.0, 0.0,
+                      QStringLiteral("报价雷同"), none});
+    appendRow(pairs, {QStringLiteral("甲公司"), QStringLiteral("丙公司"), 0.0, 0.0, none, 0.0,
+                      QString(), none});
+
     SilentProgress progress;
     ColourReportGroups(book, progress);
 }

@@ -21,8 +21,9 @@ QString templatePath();
 // (into a numeric column), an invalid QVariant leaves the cell empty. Returns the grid row.
 int appendRow(ReportGrid& grid, const QVariantList& values);
 
-// A built book with rows in all eight tabs, coloured as the browser colours them: groups in the
-// unit-price and material reports, red catalogue counts. Its texts include codes that read as
+// A built book with rows in all eleven tabs, coloured as the browser colours them: groups in the
+// unit-price, material and comparison reports, the identical-price pairs found, red catalogue
+// counts. Its texts include codes that read as
 // numbers, Latin-1 and CJK text, a character beyond the BMP, a line break and a 9 000-character
 // text; its numbers fractions that round at the shown decimals and a negative zero.
 void fillBook(ReportBook& book);

@@ -18,6 +18,9 @@
 //       counts the seven checks of a CheckDatabase one after the other on one connection
 //       (RunChecks) and on two threads with a connection each (CountChecks, as a run does);
 //       reports the seconds of each, best of two
+//   veredo-benchmark analyses DATABASE
+//       runs the five analyses across bids of a CheckDatabase (RunCrossAnalyses, as a run
+//       does, default thresholds) and reports the seconds, best of two, and the counts
 
 #include "appstate.h"
 #include "batchimport.h"
@@ -25,6 +28,7 @@
 #include "bidfilebuilder.h"
 #include "connection.h"
 #include "countchecks.h"
+#include "crossanalyses.h"
 #include "dbftable.h"
 #include "decryptor.h"
 #include "importbidfile.h"
@@ -264,6 +268,28 @@ int checks(const QString& database) {
     return 0;
 }
 
+int analyses(const QString& database) {
+    double best = 1e9;
+    CrossAnalysisResult result;
+    for (int pass = 0; pass < 2; ++pass) {
+        QElapsedTimer timer;
+        timer.start();
+        SilentProgress progress;
+        result = RunCrossAnalyses(database, AnalysisThresholds{}, progress);
+        if (result.outcome != CrossAnalysisResult::Outcome::Analysed) {
+            QTextStream(stderr) << result.error << Qt::endl;
+            return 1;
+        }
+        best = std::min(best, timer.nsecsElapsed() / 1e9);
+    }
+    QTextStream out(stdout);
+    out << "analyses_seconds " << best << Qt::endl << "analyses_counts";
+    for (const qint64 count : result.counts)
+        out << ' ' << count;
+    out << Qt::endl;
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char* argv[]) {
@@ -280,10 +306,13 @@ int main(int argc, char* argv[]) {
         return import(args[1], args[2], args[3]);
     if (args.size() == 2 && args[0] == u"checks")
         return checks(args[1]);
+    if (args.size() == 2 && args[0] == u"analyses")
+        return analyses(args[1]);
     QTextStream(stderr) << "usage: veredo-benchmark generate FOLDER [BIDDERS UNITS ITEMS] "
                            "[--findings]\n"
                            "       veredo-benchmark read FOLDER\n"
                            "       veredo-benchmark import FOLDER TEMPLATE DATABASE\n"
-                           "       veredo-benchmark checks DATABASE\n";
+                           "       veredo-benchmark checks DATABASE\n"
+                           "       veredo-benchmark analyses DATABASE\n";
     return 2;
 }

@@ -4,7 +4,8 @@
 #
 # Reports in one run: records per second of the table reader alone; rows per second imported
 # by `veredo-cli check` (whole run, and the import loop alone); the same rows loaded by the
-# sqlite3 tool's `.import` from CSV as the baseline; the ratio of our import time to the
+# sqlite3 tool's `.import` from CSV as the baseline; the seconds of the analyses across bids
+# and what they add to the run (goal ≤ 25 %); the ratio of our import time to the
 # baseline (goal ≤ 1.5) and the peak memory of the check run (goal < 150 MB).
 #
 # The main window's check run over the same bids with the same settings (labour lists on):
@@ -55,6 +56,10 @@ done
 
 echo "the checks alone ..." >&2
 "$bench" checks "$work/check.mdb" >"$work/checks.txt"
+
+echo "the analyses across bids alone ..." >&2
+"$bench" analyses "$work/check.mdb" >"$work/analyses.txt"
+analyses_seconds=$(awk '/analyses_seconds/ {print $2}' "$work/analyses.txt")
 
 echo "import loop alone ..." >&2
 "$bench" import "$work/bids" "$template" "$work/import.mdb" >"$work/import.txt"
@@ -121,6 +126,9 @@ printf '%-44s %s\n' \
     "ratio import loop / baseline (goal <= 1.5)" "$(printf '%.2f' "$(echo "$import_seconds / $baseline_seconds" | bc -l)")" \
     "checks one after the other: seconds" "$(awk '/checks_one_by_one_seconds/ {print $2}' "$work/checks.txt")" \
     "checks on two threads (the run's): seconds" "$(awk '/checks_two_threads_seconds/ {print $2}' "$work/checks.txt")" \
+    "analyses across bids: seconds" "$(printf '%.3f' "$analyses_seconds")" \
+    "analyses across bids: findings" "$(awk '/analyses_counts/ {$1 = ""; print}' "$work/analyses.txt")" \
+    "analyses added to the run (goal <= 25 %)" "$(printf '%.1f %%' "$(echo "100 * $analyses_seconds / ($check_wall - $analyses_seconds)" | bc -l)")" \
     "ratio whole check run / baseline (goal <= 1.5)" "$(printf '%.2f' "$(echo "$check_wall / $baseline_seconds" | bc -l)")" \
     "peak memory of the check run (goal < 150 MB)" "$(printf '%.1f MB' "$(echo "$peak_kb / 1024" | bc -l)")" \
     "window's run offscreen: seconds" "$window_offscreen" \

@@ -1,7 +1,7 @@
 // Builds the workbook template the spreadsheet export starts from:
 //   veredo-makeworkbook SOURCE OUTPUT
 // SOURCE is the CheckDatabase template's SQL source (loaded into a database in memory) or a
-// CheckDatabase. Sheet t (1..8) is named after report tab t, holds in row 1 the field names of
+// CheckDatabase. Sheet t (1..11) is named after report tab t, holds in row 1 the field names of
 // the tab's first report query (run with LIMIT 0) in bold, and has the tab's column widths.
 // The template is written beside OUTPUT first and renamed into place only when complete.
 

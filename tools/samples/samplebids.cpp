@@ -134,14 +134,49 @@ BidProject bidOf(int b) {
         unit.name = S(spec.name);
         unit.profession = S(spec.profession);
         for (qsizetype i = 0; i < spec.items.size(); ++i) {
+            const std::u16string_view code = spec.items[i].code;
+            // finding across bids: the third bidder leaves out the precast reinforcement that
+            // the other two price (an item missing against the majority)
+            if (b == 2 && code == std::u16string_view(u"010515002001"))
+                continue;
             double price = priceOf(spec.items[i].price, bidder.factor, b, int(u * 20 + i));
+            // finding across bids: the third bidder's finishes and installation (but the
+            // distribution board) carry the second bidder's unit prices to the cent (identical
+            // prices of a pair)
+            if (b == 2 && (u == 1 || (u == 2 && i > 0)))
+                price = priceOf(spec.items[i].price, Bidders[1].factor, 1, int(u * 20 + i));
             // The floor finish appears in two unit projects; every bidder but the first prices
             // it alike in both.
             if (spec.items[i].name == std::u16string_view(u"水泥砂浆楼地面"))
                 price = money(spec.items[i].price * bidder.factor).toDouble() +
                         (b == 0 && u == 1 ? 2.6 : 0.0); // finding: same item, two prices
-            unit.billItems << billItem(spec.items[i], price);
+            // finding across bids: the first bidder's suspended ceiling is half again the
+            // price of the others' (an unbalanced price)
+            if (b == 0 && code == std::u16string_view(u"011302001001"))
+                price = std::round(price * 150.0) / 100.0;
+            BidBillItem item = billItem(spec.items[i], price);
+            // finding across bids: the second bidder digs 100 m3 more than the others (a
+            // quantity against the majority) and counts doors in m2 (a unit against it)
+            if (b == 1 && code == std::u16string_view(u"010101002001"))
+                item.quantity = QStringLiteral("2550.00");
+            if (b == 1 && code == std::u16string_view(u"010801001001"))
+                item.unit = QStringLiteral("m2");
+            // finding across bids: the first bidder's wash basins total 100.00 more than their
+            // quantity times their unit price (an arithmetic error)
+            if (b == 0 && code == std::u16string_view(u"031004003001"))
+                item.total =
+                    money(std::round(item.quantity.toDouble() * price * 100.0) / 100.0 + 100.0);
+            unit.billItems << item;
         }
+        // finding across bids: only the first bidder prices an apron (an item added against
+        // the majority)
+        if (b == 0 && u == 0)
+            unit.billItems << billItem(
+                {u"010507001001", u"散水", u"m2", u"C15混凝土，厚80mm", 96, 68}, 68.0);
+        // finding across bids: the second bidder's installation fee rate differs from the
+        // rate the other two apply
+        if (b == 1 && u == 2)
+            unit.feeRate = QStringLiteral("4.0000");
         unit.coefficientItems = {{.name = S(u"超高施工增加费"),
                                   .total = money(3200 * bidder.factor + 100 * u),
                                   .basis = S(u"人工费+机械费"),

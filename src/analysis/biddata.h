@@ -1,0 +1,86 @@
+#pragma once
+
+#include <QString>
+
+#include <cstddef>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+struct sqlite3;
+class Progress;
+
+// Texts kept once each and named by a dense number (0, 1, ...), in the order first seen. The
+// analyses compare numbers instead of texts; a lookup of text already kept allocates nothing.
+class TextPool {
+public:
+    int intern(std::string_view text);
+    // -1 when the text was never kept.
+    int find(std::string_view text) const;
+    const std::string& text(int id) const { return m_texts[static_cast<std::size_t>(id)]; }
+    QString qtext(int id) const { return QString::fromStdString(text(id)); }
+    int size() const { return static_cast<int>(m_texts.size()); }
+
+private:
+    struct Hash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view text) const noexcept {
+            return std::hash<std::string_view>{}(text);
+        }
+    };
+    std::vector<std::string> m_texts;
+    std::unordered_map<std::string, int, Hash, std::equal_to<>> m_ids;
+};
+
+// A bill item (a row of the view 计价清单项目: no coefficient items, no unpriced materials) or
+// a measure (a row of 措施费表), NULL numbers read as 0.
+struct BidRow {
+    int bid = 0;         // BidData::bids
+    int unit = 0;        // BidData::units
+    int code = 0;        // BidData::codes (项目编码)
+    int name = 0;        // BidData::texts (项目名称, NULL as '')
+    int measureUnit = 0; // BidData::texts (计量单位, NULL as '')
+    double quantity = 0;
+    double price = 0;
+    double total = 0;
+};
+
+// A row of 专业工程列表: a unit project a bid names, with its decimals and fee rate.
+struct UnitProjectRow {
+    int bid = 0;
+    int unit = 0;
+    int totalDecimals = 2; // 合价小数保留位, 2 when missing or not a number
+    int priceDecimals = 2; // 单价小数保留位, likewise
+    std::string feeRate;   // 规费费率 trimmed, NULL as ''
+};
+
+// A row of 总价汇总表: the 分部分项清单合计 of one 专业工程 of a bid.
+struct TotalRow {
+    int bid = 0;
+    int unit = 0; // BidData::units (专业工程, NULL as '')
+    double itemsTotal = 0;
+};
+
+// What the analyses read from a CheckDatabase, in import order.
+struct BidData {
+    TextPool bids;  // BidFile names, in the order the BidFiles were first imported
+    TextPool units; // unit project names
+    TextPool codes; // 项目编码
+    TextPool texts; // 项目名称 and 计量单位
+    std::vector<BidRow> items;
+    std::vector<BidRow> measures;
+    std::vector<UnitProjectRow> unitProjects;
+    std::vector<TotalRow> totals;
+
+    int bidCount() const { return bids.size(); }
+    // The 专业工程列表 row of a bid's unit project, or nullptr.
+    const UnitProjectRow* unitProject(int bid, int unit) const;
+    // has[bid][unit]: the bid names the unit project in 专业工程列表 or has items in it.
+    std::vector<std::vector<char>> unitsOfBids() const;
+};
+
+// Reads the analyses' data from an open CheckDatabase. progress is pumped and asked every few
+// thousand rows; returns false on a stop (error empty) or a failure (error set).
+bool LoadBidData(sqlite3* db, BidData& data, Progress& progress, QString& error);

@@ -1,0 +1,89 @@
+#include "crossanalyses.h"
+
+#include "analysiswriter.h"
+#include "arithmeticanalysis.h"
+#include "biddata.h"
+#include "billkeys.h"
+#include "connection.h"
+#include "feerateanalysis.h"
+#include "identicalprices.h"
+#include "majorityanalysis.h"
+#include "progress.h"
+#include "unbalancedprices.h"
+
+#include <algorithm>
+
+namespace {
+
+// Everything the five analyses find in the data.
+AnalysisFindings analyse(const BidData& data, const AnalysisThresholds& thresholds) {
+    AnalysisFindings findings;
+    const std::vector<BillKey> keys = GroupBillItems(data);
+    const std::vector<std::vector<char>> has = data.unitsOfBids();
+
+    findings.arithmetic = ArithmeticAnalysis(data);
+    std::vector<ComparisonFinding> majority = MajorityAnalysis(data, keys, has);
+    std::vector<ComparisonFinding> deviations =
+        UnbalancedPrices(data, keys, thresholds.deviationPercent);
+    std::vector<ComparisonFinding> feeRates = FeeRateAnalysis(data, has);
+    findings.pairs = IdenticalPrices(data, keys, findings.arithmetic, majority,
+                                     thresholds.identicalPricePercent);
+
+    findings.counts[0] = qint64(findings.arithmetic.size());
+    findings.counts[1] = qint64(majority.size());
+    findings.counts[2] = qint64(deviations.size());
+    findings.counts[3] = std::count_if(findings.pairs.begin(), findings.pairs.end(),
+                                       [](const PairFinding& p) { return p.finding; });
+    findings.counts[4] = qint64(feeRates.size());
+
+    findings.comparisons = std::move(majority);
+    for (auto* more : {&deviations, &feeRates})
+        findings.comparisons.insert(findings.comparisons.end(),
+                                    std::make_move_iterator(more->begin()),
+                                    std::make_move_iterator(more->end()));
+    return findings;
+}
+
+} // namespace
+
+CrossAnalysisResult RunCrossAnalyses(const QString& checkDatabase,
+                                     const AnalysisThresholds& thresholds, Progress& progress) {
+    CrossAnalysisResult result;
+    auto stopped = [&result] {
+        result.outcome = CrossAnalysisResult::Outcome::Stopped;
+        result.counts = {};
+        return result;
+    };
+    auto failed = [&result](const QString& error) {
+        result.outcome = CrossAnalysisResult::Outcome::Failed;
+        result.counts = {};
+        result.error = error;
+        return result;
+    };
+
+    progress.pump();
+    if (!progress.running())
+        return stopped();
+    Connection connection;
+    if (!connection.open(checkDatabase))
+        return failed(connection.lastError());
+
+    BidData data;
+    QString error;
+    if (!LoadBidData(connection.handle(), data, progress, error))
+        return error.isEmpty() ? stopped() : failed(error);
+
+    progress.pump();
+    if (!progress.running())
+        return stopped();
+    const AnalysisFindings findings = analyse(data, thresholds);
+    progress.pump();
+    if (!progress.running())
+        return stopped();
+
+    if (!WriteAnalysisFindings(connection.handle(), data, findings, progress, error))
+        return error.isEmpty() ? stopped() : failed(error);
+    connection.close();
+    result.counts = findings.counts;
+    return result;
+}

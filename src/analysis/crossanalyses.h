@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QString>
+
+#include <array>
+
+class Progress;
+
+// The thresholds of the analyses across bids.
+struct AnalysisThresholds {
+    // A unit price whose deviation from the mean of the other bids' prices, in percent and
+    // rounded to two decimals, is beyond this is a finding (a deviation of exactly this is not).
+    double deviationPercent = 30.0;
+    // A pair of bids is a finding when identical × 100 ≥ identicalPercent × common.
+    int identicalPricePercent = 30;
+};
+
+// How the analyses ended, as a value.
+struct CrossAnalysisResult {
+    enum class Outcome {
+        Analysed, // counts hold the five counts; the result tables and the catalogue have them
+        Stopped,  // a stop was requested; the database is as it was before the call
+        Failed,   // the database could not be read or written; error says why
+    };
+    Outcome outcome = Outcome::Analysed;
+    // In catalogue order (计算错误, 与多数投标人不同, 单价偏离均价, 报价雷同, 规费费率与多数不同):
+    // the findings of each analysis; for 报价雷同 the pairs that are findings.
+    std::array<qint64, 5> counts{};
+    QString error;
+};
+
+// The five analyses across the bids of a CheckDatabase whose BidFiles are imported: reads the
+// bill items, measures, unit projects and totals, writes the findings into 计算检查结果,
+// 横向对比结果 and 雷同分析结果 (emptied first) and the five counts into the catalogue rows 14
+// to 18, all in one transaction. Opens a connection of its own and closes it before returning.
+// progress is polled for a stop on the calling thread; a stop or a failure rolls back.
+CrossAnalysisResult RunCrossAnalyses(const QString& checkDatabase,
+                                     const AnalysisThresholds& thresholds, Progress& progress);

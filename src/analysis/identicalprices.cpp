@@ -1,0 +1,165 @@
+#include "identicalprices.h"
+
+#include "checknames.h"
+
+#include <QStringList>
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <cstdint>
+#include <map>
+
+namespace {
+
+// A finding of analysis 1 or 2 as the pairs compare it.
+struct Mistake {
+    int kind = 0; // 0 计算错误, 1 缺项, 2 工程量与多数不同, 3 名称或单位与多数不同, 4 增项
+    double quantity = 0;
+    long long cents = 0;
+    QString texts;
+
+    bool same(const Mistake& other) const {
+        if (kind != other.kind)
+            return false;
+        switch (kind) {
+        case 0:
+            return cents == other.cents;
+        case 1:
+            return true;
+        case 2:
+            return SameQuantity(quantity, other.quantity);
+        case 3:
+            return texts == other.texts;
+        default:
+            return SameQuantity(quantity, other.quantity) && cents == other.cents;
+        }
+    }
+};
+
+using KeyId = std::pair<int, int>; // unit, code
+// Per bid: the mistakes of each key, keys in order.
+using Mistakes = std::map<KeyId, std::vector<Mistake>>;
+
+long long centsOf(double value) {
+    return std::llround(value * 100);
+}
+
+std::vector<Mistakes> mistakesOfBids(const BidData& data,
+                                     const std::vector<ArithmeticFinding>& arithmetic,
+                                     const std::vector<ComparisonFinding>& majority) {
+    std::vector<Mistakes> of(static_cast<std::size_t>(data.bidCount()));
+    for (const ArithmeticFinding& f : arithmetic)
+        if (f.label == CheckNames::LabelArithmetic && f.code >= 0)
+            of[f.bid][{f.unit, f.code}].push_back(Mistake{0, 0, centsOf(f.difference), {}});
+    for (const ComparisonFinding& f : majority) {
+        Mistake m;
+        if (f.label == CheckNames::LabelMissingItem) {
+            m.kind = 1;
+        } else if (f.label == CheckNames::LabelQuantity) {
+            m.kind = 2;
+            m.quantity = f.quantity.value_or(0);
+        } else if (f.label == CheckNames::LabelNameOrUnit) {
+            m.kind = 3;
+            m.texts = f.name + QChar(u'\n') + f.measureUnit;
+        } else if (f.label == CheckNames::LabelExtraItem) {
+            m.kind = 4;
+            m.quantity = f.quantity.value_or(0);
+            m.cents = centsOf(f.price.value_or(0));
+        } else {
+            continue;
+        }
+        of[f.bid][{f.unit, f.code}].push_back(m);
+    }
+    return of;
+}
+
+// The number of keys where both bids carry the same mistake, and the first few of them.
+qint64 sharedMistakes(const BidData& data, const Mistakes& a, const Mistakes& b, QString& text) {
+    constexpr int Named = 10;
+    static const QString Kinds[] = {CheckNames::LabelArithmetic, CheckNames::LabelMissingItem,
+                                    CheckNames::LabelQuantity, CheckNames::LabelNameOrUnit,
+                                    CheckNames::LabelExtraItem};
+    qint64 shared = 0;
+    QStringList named;
+    for (const auto& [key, mine] : a) {
+        const auto theirs = b.find(key);
+        if (theirs == b.end())
+            continue;
+        const Mistake* same = nullptr;
+        for (const Mistake& m : mine)
+            for (const Mistake& o : theirs->second)
+                if (!same && m.same(o))
+                    same = &m;
+        if (!same)
+            continue;
+        if (++shared <= Named)
+            named << data.units.qtext(key.first) + u' ' + data.codes.qtext(key.second) + u' ' +
+                         Kinds[same->kind];
+    }
+    text = named.join(QStringLiteral("；"));
+    if (shared > Named)
+        text += QStringLiteral(" 等%1处").arg(shared);
+    return shared;
+}
+
+} // namespace
+
+std::vector<PairFinding> IdenticalPrices(const BidData& data, const std::vector<BillKey>& keys,
+                                         const std::vector<ArithmeticFinding>& arithmetic,
+                                         const std::vector<ComparisonFinding>& majority,
+                                         int thresholdPercent) {
+    std::vector<PairFinding> pairs;
+    const int bids = data.bidCount();
+    if (bids < 2)
+        return pairs;
+
+    // The cents of each bid's non-zero price of each key, [bid][key], or Absent.
+    constexpr long long Absent = LLONG_MIN;
+    std::vector<std::vector<long long>> cents(static_cast<std::size_t>(bids),
+                                              std::vector<long long>(keys.size(), Absent));
+    for (std::size_t k = 0; k < keys.size(); ++k)
+        for (const KeyEntry& e : keys[k].entries) {
+            const double p = e.price();
+            if (p != 0 && std::isfinite(p))
+                cents[e.bid][k] = centsOf(p);
+        }
+    const std::vector<Mistakes> mistakes = mistakesOfBids(data, arithmetic, majority);
+
+    for (int i = 0; i < bids; ++i)
+        for (int j = i + 1; j < bids; ++j) {
+            PairFinding pair;
+            pair.first = i;
+            pair.second = j;
+            const std::vector<long long>& a = cents[i];
+            const std::vector<long long>& b = cents[j];
+            for (std::size_t k = 0; k < keys.size(); ++k)
+                if (a[k] != Absent && b[k] != Absent) {
+                    ++pair.common;
+                    if (a[k] == b[k])
+                        ++pair.identical;
+                }
+            if (pair.common > 0)
+                pair.share =
+                    std::round(double(pair.identical) * 100 / double(pair.common) * 100) / 100;
+            pair.mistakes = sharedMistakes(data, mistakes[i], mistakes[j], pair.mistakesText);
+            pair.finding = (pair.common > 0 &&
+                            pair.identical * 100 >= qint64(thresholdPercent) * pair.common) ||
+                           pair.mistakes >= 2;
+            pairs.push_back(pair);
+        }
+
+    // The highest share first (compared exactly), pairs without common keys last.
+    std::stable_sort(pairs.begin(), pairs.end(), [](const PairFinding& x, const PairFinding& y) {
+        if ((x.common > 0) != (y.common > 0))
+            return x.common > 0;
+        if (x.common > 0) {
+            const qint64 left = x.identical * y.common;
+            const qint64 right = y.identical * x.common;
+            if (left != right)
+                return left > right;
+        }
+        return x.mistakes > y.mistakes;
+    });
+    return pairs;
+}

@@ -1,0 +1,102 @@
+#include "argumentreader.h"
+
+#include "commands.h"
+#include "numbertext.h"
+
+#include <algorithm>
+
+bool ArgumentReader::read(const QStringList& arguments) {
+    const auto end = std::find(arguments.begin(), arguments.end(), QStringLiteral("--"));
+    m_help = std::any_of(arguments.begin(), end, [](const QString& argument) {
+        return argument == u"--help" || argument == u"-h";
+    });
+    if (m_help)
+        return true;
+
+    bool optionsEnded = false;
+    for (qsizetype i = 0; i < arguments.size(); ++i) {
+        const QString& argument = arguments.at(i);
+        if (optionsEnded || !argument.startsWith(u'-') || argument == u"-") {
+            m_positional << argument;
+            continue;
+        }
+        if (argument == u"--") {
+            optionsEnded = true;
+            continue;
+        }
+        QString name = argument;
+        std::optional<QString> value;
+        if (const qsizetype equals = argument.indexOf(u'='); equals > 0) {
+            name = argument.left(equals);
+            value = argument.mid(equals + 1);
+        }
+        const OptionSpec* option = find(name);
+        if (!option) {
+            m_error = QStringLiteral("未知的选项：") + argument;
+            return false;
+        }
+        if (option->valueName.isEmpty()) {
+            if (value) {
+                m_error = QStringLiteral("选项 %1 不带数值：%2").arg(name, argument);
+                return false;
+            }
+            m_given.append({name, QString()});
+            continue;
+        }
+        if (!value && i + 1 < arguments.size())
+            value = arguments.at(++i);
+        if (!value || value->isEmpty()) {
+            m_error = name + QStringLiteral(" 缺少") + option->valueName;
+            return false;
+        }
+        m_given.append({name, *value});
+    }
+    return true;
+}
+
+bool ArgumentReader::isSet(const QString& name) const {
+    return std::any_of(m_given.begin(), m_given.end(),
+                       [&](const auto& given) { return given.first == name; });
+}
+
+std::optional<QString> ArgumentReader::value(const QString& name) const {
+    for (auto it = m_given.rbegin(); it != m_given.rend(); ++it)
+        if (it->first == name)
+            return it->second;
+    return std::nullopt;
+}
+
+QString ArgumentReader::lastOf(const QStringList& names) const {
+    for (auto it = m_given.rbegin(); it != m_given.rend(); ++it)
+        if (names.contains(it->first))
+            return it->first;
+    return {};
+}
+
+const OptionSpec* ArgumentReader::find(const QString& name) const {
+    const auto it = std::find_if(m_options.begin(), m_options.end(),
+                                 [&](const OptionSpec& option) { return option.name == name; });
+    return it == m_options.end() ? nullptr : &*it;
+}
+
+std::optional<float> ReadTolerance(const QString& text, QString* error) {
+    const double tolerance = NumberText::parsePrefix(text);
+    // Beyond 1e30 the float the settings keep would not hold the number.
+    if (!NumberText::isDecimalLiteral(text) || tolerance < 0 || tolerance > 1e30) {
+        if (error)
+            *error = QStringLiteral("单价允许偏差不是有效的非负数：") + text;
+        return std::nullopt;
+    }
+    return static_cast<float>(tolerance);
+}
+
+int UsageError(const CommandText& command, const QString& message) {
+    standardError() << QStringLiteral("veredo-cli %1: ").arg(command.name) << message
+                    << QStringLiteral("\n用法：") << command.synopsis << u'\n' << Qt::flush;
+    return ExitUsage;
+}
+
+int PrintHelp(const CommandText& command) {
+    standardOutput() << command.help << Qt::flush;
+    return ExitSuccess;
+}

@@ -1,0 +1,55 @@
+#pragma once
+
+#include <QHash>
+#include <QList>
+#include <QString>
+
+#include <optional>
+
+// A small tender written in code into a fresh CheckDatabase (a copy of the built template
+// access01.dat), with the rows as the import leaves them: 文件名称 "bid\unit project" on the
+// bill items and measures, the bid's name on 工程项目简介表, 专业工程列表 and 总价汇总表.
+namespace TenderFixture {
+
+// A 专业工程列表 row.
+struct UnitProject {
+    QString bid;
+    QString unit;
+    QString feeRate = QStringLiteral("3.9");
+    QString totalDecimals = QStringLiteral("2");
+    QString priceDecimals = QStringLiteral("2");
+};
+
+// A bill item (清单计价表) or a measure (措施费表). 合价 is 单价 × 工程量 rounded to the cent
+// unless given.
+struct Row {
+    QString bid;
+    QString unit;
+    QString code;
+    QString name;
+    QString measureUnit;
+    double quantity = 0;
+    double price = 0;
+    std::optional<double> total;
+
+    double totalOrProduct() const;
+};
+
+struct Tender {
+    QStringList bids; // in import order
+    QList<UnitProject> unitProjects;
+    QList<Row> items;
+    QList<Row> measures;
+    // Each 专业工程列表 row gets a 总价汇总表 row whose 分部分项清单合计 is the sum of its items'
+    // 合价 plus the offset given here under "bid\unit" (0 when none).
+    QHash<QString, double> subtotalOffsets;
+    // Every bid also gets a 合计 row in 总价汇总表 with a 分部分项清单合计 that matches nothing,
+    // and a coefficient item and an unpriced material whose 合价 is not 单价 × 工程量: the
+    // analyses must pass over all three.
+    bool distractors = true;
+};
+
+// Writes the tender into folder/name; returns the path or an empty text (with a warning).
+QString write(const Tender& tender, const QString& folder, const QString& name);
+
+} // namespace TenderFixture

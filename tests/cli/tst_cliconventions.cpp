@@ -1,0 +1,293 @@
+// The conventions every veredo-cli command keeps, run as a program in a temporary program
+// folder: --help on stdout, --version, usage errors in Chinese with exit code 2, and the JSON
+// summary of check, whose counts must equal the text summary's.
+
+#include "checknames.h"
+#include "programversion.h"
+#include "testfolder.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTest>
+
+namespace {
+
+struct Run {
+    int exitCode = -1;
+    QString out;
+    QString err;
+};
+
+// A program folder holding a copy of veredo-cli and the built data files; the program runs
+// with the folder as its working directory.
+class CliFolder {
+public:
+    CliFolder() {
+        program = folder.path() + QStringLiteral("/veredo-cli");
+        QFile::copy(TestFolder::builtProgramFolder() + QStringLiteral("/veredo-cli"), program);
+        QFile::setPermissions(program, QFile::permissions(program) | QFileDevice::ExeOwner);
+    }
+
+    QString path(const QString& relative) const { return folder.path() + u'/' + relative; }
+
+    Run command(const QStringList& arguments) const {
+        QProcess process;
+        process.setWorkingDirectory(folder.path());
+        process.start(program, arguments);
+        Run result;
+        if (!process.waitForFinished(120000))
+            return result;
+        result.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -2;
+        result.out = QString::fromUtf8(process.readAllStandardOutput());
+        result.err = QString::fromUtf8(process.readAllStandardError());
+        return result;
+    }
+
+    TestFolder folder;
+    QString program;
+};
+
+const QString Samples = QStringLiteral(VEREDO_SOURCE_DIR "/samples");
+
+// The sample bids, in the order a folder run imports them (by name, *.bsj before *.bsl).
+QStringList sampleBids() {
+    return QDir(Samples).entryList({QStringLiteral("*.bsj")}, QDir::Files, QDir::Name) +
+           QDir(Samples).entryList({QStringLiteral("*.bsl")}, QDir::Files, QDir::Name);
+}
+
+// The counts of a text summary's lines ("    k、label   count条") under one heading, in order,
+// with their labels.
+QList<std::pair<QString, qint64>> summarySection(const QString& summary, const QString& heading) {
+    static const QRegularExpression line(QStringLiteral("^ +\\d+、(\\S+) +(\\d+) *条$"));
+    QList<std::pair<QString, qint64>> counts;
+    bool inSection = false;
+    for (const QString& text : summary.split(u'\n')) {
+        if (!text.startsWith(u' ')) {
+            inSection = text == heading;
+            continue;
+        }
+        if (const QRegularExpressionMatch match = line.match(text); inSection && match.hasMatch())
+            counts.append({match.captured(1), match.captured(2).toLongLong()});
+    }
+    return counts;
+}
+
+QStringList fileField(const QJsonArray& files, const QString& field) {
+    QStringList values;
+    for (const QJsonValue& file : files)
+        values << file.toObject().value(field).toString();
+    return values;
+}
+
+} // namespace
+
+class TestCliConventions : public QObject {
+    Q_OBJECT
+
+private slots:
+    void help_data();
+    void help();
+    void version();
+    void usageErrors_data();
+    void usageErrors();
+    void jsonCountsEqualTheTextSummary();
+    void jsonOutcomes_data();
+    void jsonOutcomes();
+};
+
+void TestCliConventions::help_data() {
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("start");
+
+    const QString program = QStringLiteral("用法：\n  veredo-cli check");
+    const QString check = QStringLiteral("用法：veredo-cli check [");
+    const QString report = QStringLiteral("用法：veredo-cli report DB.mdb");
+    const QString dump = QStringLiteral("用法：veredo-cli dump BIDFILE");
+    QTest::newRow("--help") << QStringList{QStringLiteral("--help")} << program;
+    QTest::newRow("-h") << QStringList{QStringLiteral("-h")} << program;
+    QTest::newRow("check --help") << QStringList{QStringLiteral("check"), QStringLiteral("--help")}
+                                  << check;
+    QTest::newRow("check -h") << QStringList{QStringLiteral("check"), QStringLiteral("-h")}
+                              << check;
+    // The help wins over whatever else is given, even a wrong option.
+    QTest::newRow("check --frobnicate --help")
+        << QStringList{QStringLiteral("check"), QStringLiteral("--frobnicate"),
+                       QStringLiteral("--help")}
+        << check;
+    QTest::newRow("report --help")
+        << QStringList{QStringLiteral("report"), QStringLiteral("x.mdb"), QStringLiteral("--help")}
+        << report;
+    QTest::newRow("dump --help") << QStringList{QStringLiteral("dump"), QStringLiteral("--help")}
+                                 << dump;
+}
+
+void TestCliConventions::help() {
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, start);
+
+    CliFolder cli;
+    const Run run = cli.command(arguments);
+    QCOMPARE(run.exitCode, 0);
+    QVERIFY2(run.out.startsWith(start), qPrintable(run.out));
+    QVERIFY2(!run.out.contains(QStringLiteral("Usage")), qPrintable(run.out));
+    QCOMPARE(run.err, QString());
+    // Nothing was run: no database was made.
+    QVERIFY(QDir(cli.folder.programFolder().databaseFolder()).isEmpty());
+}
+
+// The version is the one of the window's credit line.
+void TestCliConventions::version() {
+    CliFolder cli;
+    const Run run = cli.command({QStringLiteral("--version")});
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(run.out, QStringLiteral("veredo-cli ") + ProgramVersion::Number + u'\n');
+    QVERIFY(ProgramVersion::creditLine().startsWith(QStringLiteral("版本：") +
+                                                    ProgramVersion::Number + u' '));
+    QCOMPARE(run.err, QString());
+}
+
+void TestCliConventions::usageErrors_data() {
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("message");
+
+    QTest::newRow("no arguments") << QStringList{} << QStringLiteral("用法：\n  veredo-cli check");
+    QTest::newRow("unknown program option") << QStringList{QStringLiteral("--frobnicate")}
+                                            << QStringLiteral("未知的选项：--frobnicate");
+    QTest::newRow("unknown command")
+        << QStringList{QStringLiteral("frobnicate")} << QStringLiteral("未知的命令：frobnicate");
+    QTest::newRow("check, unknown option")
+        << QStringList{QStringLiteral("check"), QStringLiteral("--frobnicate"), Samples}
+        << QStringLiteral("未知的选项：--frobnicate");
+    QTest::newRow("check, a flag given a value")
+        << QStringList{QStringLiteral("check"), QStringLiteral("--json=yes"), Samples}
+        << QStringLiteral("选项 --json 不带数值");
+    QTest::newRow("report, unknown option")
+        << QStringList{QStringLiteral("report"), QStringLiteral("-x"), QStringLiteral("a.mdb")}
+        << QStringLiteral("未知的选项：-x");
+    QTest::newRow("dump, unknown option")
+        << QStringList{QStringLiteral("dump"), QStringLiteral("--frobnicate")}
+        << QStringLiteral("未知的选项：--frobnicate");
+    // After "--" an argument that looks like an option is a path.
+    QTest::newRow("check, -- then a dash name")
+        << QStringList{QStringLiteral("check"), QStringLiteral("--"), QStringLiteral("--json")}
+        << QStringLiteral("--json");
+}
+
+void TestCliConventions::usageErrors() {
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, message);
+
+    CliFolder cli;
+    const Run run = cli.command(arguments);
+    QCOMPARE(run.exitCode, 2);
+    QVERIFY2(run.err.contains(message), qPrintable(run.err));
+    QVERIFY2(run.err.contains(QStringLiteral("用法：")), qPrintable(run.err));
+    QVERIFY2(!run.err.contains(QStringLiteral("Usage")) &&
+                 !run.err.contains(QStringLiteral("unknown")),
+             qPrintable(run.err));
+    QCOMPARE(run.out, QString());
+}
+
+// The same bids checked twice, once for the text and once for JSON: the JSON names the
+// database and the files, and every count equals the text's.
+void TestCliConventions::jsonCountsEqualTheTextSummary() {
+    CliFolder cli;
+    const Run text = cli.command({QStringLiteral("check"), Samples});
+    QCOMPARE(text.exitCode, 0);
+    const QString out = cli.path(QStringLiteral("样例.mdb"));
+    const Run json = cli.command(
+        {QStringLiteral("check"), QStringLiteral("--json"), QStringLiteral("--out"), out, Samples});
+    QCOMPARE(json.exitCode, 0);
+    QVERIFY2(json.err.contains(QStringLiteral("解密文件到数据库")), qPrintable(json.err));
+
+    QJsonParseError error;
+    const QJsonObject summary = QJsonDocument::fromJson(json.out.toUtf8(), &error).object();
+    QVERIFY2(error.error == QJsonParseError::NoError, qPrintable(error.errorString() + json.out));
+    QCOMPARE(summary.value(QStringLiteral("database")).toString(), out);
+    QCOMPARE(summary.value(QStringLiteral("outcome")).toString(), QStringLiteral("finished"));
+    const QJsonArray files = summary.value(QStringLiteral("files")).toArray();
+    QCOMPARE(fileField(files, QStringLiteral("name")), sampleBids());
+    QCOMPARE(fileField(files, QStringLiteral("outcome")),
+             QStringList(files.size(), QStringLiteral("imported")));
+
+    const auto checks = summarySection(text.out, QStringLiteral("检查结果："));
+    QCOMPARE(checks.size(), qsizetype(CheckNames::CheckQueries.size()));
+    const QJsonObject jsonChecks = summary.value(QStringLiteral("checks")).toObject();
+    QCOMPARE(jsonChecks.size(), checks.size());
+    for (qsizetype k = 0; k < checks.size(); ++k)
+        QCOMPARE(jsonChecks.value(CheckNames::CheckQueries[k]).toInteger(-1), checks[k].second);
+
+    const auto analyses = summarySection(text.out, QStringLiteral("横向分析："));
+    QCOMPARE(analyses.size(), qsizetype(CheckNames::AnalysisNames.size()));
+    const QJsonObject jsonAnalyses = summary.value(QStringLiteral("analyses")).toObject();
+    QCOMPARE(jsonAnalyses.size(), analyses.size());
+    for (const auto& [name, count] : analyses)
+        QCOMPARE(jsonAnalyses.value(name).toInteger(-1), count);
+}
+
+void TestCliConventions::jsonOutcomes_data() {
+    QTest::addColumn<QString>("fault");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("outcome");
+    QTest::addColumn<QStringList>("fileOutcomes");
+
+    const QString imported = QStringLiteral("imported");
+    const QString notRun = QStringLiteral("not-run");
+    QTest::newRow("whole bids") << QString() << 0 << QStringLiteral("finished")
+                                << QStringList{imported, imported};
+    QTest::newRow("second bid cut short")
+        << QStringLiteral("cut") << 1 << QStringLiteral("finished")
+        << QStringList{imported, QStringLiteral("incomplete")};
+    QTest::newRow("no database template")
+        << QStringLiteral("template") << 1 << QStringLiteral("database-failed")
+        << QStringList{notRun, notRun};
+}
+
+// Whatever the end, --json prints one JSON object; only a finished run has counts.
+void TestCliConventions::jsonOutcomes() {
+    QFETCH(QString, fault);
+    QFETCH(int, exitCode);
+    QFETCH(QString, outcome);
+    QFETCH(QStringList, fileOutcomes);
+
+    CliFolder cli;
+    const QStringList samples = sampleBids();
+    QFile first(Samples + u'/' + samples.at(0));
+    QFile second(Samples + u'/' + samples.at(1));
+    QVERIFY(first.open(QIODevice::ReadOnly) && second.open(QIODevice::ReadOnly));
+    cli.folder.write(QStringLiteral("bids/1.bsj"), first.readAll());
+    cli.folder.write(QStringLiteral("bids/2.bsj"),
+                     fault == u"cut" ? second.read(1000) : second.readAll());
+    if (fault == u"template")
+        QVERIFY(QFile::remove(cli.folder.programFolder().dataFile(QStringLiteral("access01.dat"))));
+
+    const Run run = cli.command(
+        {QStringLiteral("check"), QStringLiteral("--json"), cli.path(QStringLiteral("bids"))});
+    QCOMPARE(run.exitCode, exitCode);
+    QJsonParseError error;
+    const QJsonObject summary = QJsonDocument::fromJson(run.out.toUtf8(), &error).object();
+    QVERIFY2(error.error == QJsonParseError::NoError, qPrintable(error.errorString() + run.out));
+    QCOMPARE(summary.value(QStringLiteral("outcome")).toString(), outcome);
+    const QJsonArray files = summary.value(QStringLiteral("files")).toArray();
+    QCOMPARE(fileField(files, QStringLiteral("name")),
+             (QStringList{QStringLiteral("1.bsj"), QStringLiteral("2.bsj")}));
+    QCOMPARE(fileField(files, QStringLiteral("outcome")), fileOutcomes);
+
+    const bool finished = outcome == u"finished";
+    QCOMPARE(summary.value(QStringLiteral("checks")).isObject(), finished);
+    QCOMPARE(summary.value(QStringLiteral("analyses")).isObject(), finished);
+    QCOMPARE(summary.value(QStringLiteral("message")).isString(), !finished);
+    // A run that did not finish removed the database it made: none is named.
+    QCOMPARE(summary.value(QStringLiteral("database")).isString(), finished);
+    if (finished)
+        QVERIFY(QFile::exists(summary.value(QStringLiteral("database")).toString()));
+}
+
+QTEST_GUILESS_MAIN(TestCliConventions)
+
+#include "tst_cliconventions.moc"
