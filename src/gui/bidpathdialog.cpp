@@ -16,6 +16,10 @@ BidPathDialog::BidPathDialog(QWidget* parent, const QString& title) : QFileDialo
     setAcceptMode(QFileDialog::AcceptOpen);
     setNameFilters({QStringLiteral("Veredo文件 (*.bsj *.bsl)"), QStringLiteral("所有文件 (*)")});
     setViewMode(QFileDialog::Detail);
+    // One provider for the whole process: the dialog's model and its file-information thread
+    // may still ask it while the dialog's base class is being destroyed.
+    static TypeNames typeNames;
+    setIconProvider(&typeNames);
     resize(780, 440);
     setLabelText(QFileDialog::LookIn, QStringLiteral("查找范围："));
     setLabelText(QFileDialog::FileName, QStringLiteral("文件夹或文件："));
@@ -32,11 +36,22 @@ BidPathDialog::BidPathDialog(QWidget* parent, const QString& title) : QFileDialo
     // Columns wide enough for a bid's name, its size and the date it was written.
     if (auto* view = findChild<QTreeView*>(QStringLiteral("treeView"))) {
         view->header()->setStretchLastSection(false);
-        view->setColumnWidth(0, 320);
+        view->setColumnWidth(0, 300);
         view->setColumnWidth(1, 80);
-        view->setColumnWidth(2, 60);
+        view->setColumnWidth(2, 80);
         view->setColumnWidth(3, 170);
     }
+}
+
+QString BidPathDialog::TypeNames::type(const QFileInfo& info) const {
+    if (info.isDir())
+        return QStringLiteral("文件夹");
+    const QString suffix = info.suffix().toLower();
+    if (suffix == u"bsj")
+        return QStringLiteral("投标文件");
+    if (suffix == u"bsl")
+        return QStringLiteral("工程量清单");
+    return suffix.isEmpty() ? QStringLiteral("文件") : info.suffix() + QStringLiteral(" 文件");
 }
 
 QPushButton* BidPathDialog::acceptButton() const {

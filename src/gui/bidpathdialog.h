@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QFileDialog>
+#include <QFileIconProvider>
 
 class QPushButton;
 
@@ -24,5 +25,12 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // Names the type column in the program's language: the toolkit's own translation leaves
+    // folders as "Folder" and other files as "<suffix> File".
+    class TypeNames : public QFileIconProvider {
+    public:
+        QString type(const QFileInfo& info) const override;
+    };
+
     QString m_path;
 };

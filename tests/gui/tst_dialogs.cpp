@@ -39,8 +39,8 @@ void TestDialogs::fileDialogSpeaksChinese() {
 
 void TestDialogs::folderBrowserFiltersAndColumns() {
     BidPathDialog dialog(nullptr, QStringLiteral("选择"));
-    QCOMPARE(dialog.nameFilters(),
-             (QStringList{QStringLiteral("Veredo文件 (*.bsj *.bsl)"), QStringLiteral("所有文件 (*)")}));
+    QCOMPARE(dialog.nameFilters(), (QStringList{QStringLiteral("Veredo文件 (*.bsj *.bsl)"),
+                                                QStringLiteral("所有文件 (*)")}));
     auto* view = dialog.findChild<QTreeView*>(QStringLiteral("treeView"));
     QVERIFY(view);
     // A bid's name, its size and its date fit without cutting.
@@ -49,6 +49,13 @@ void TestDialogs::folderBrowserFiltersAndColumns() {
             metrics.horizontalAdvance(QStringLiteral("投标12-江北建设集团有限公司.bsj")));
     QVERIFY(view->columnWidth(1) > metrics.horizontalAdvance(QStringLiteral("999.9 MB")));
     QVERIFY(view->columnWidth(3) > metrics.horizontalAdvance(QStringLiteral("2026/12/12 18:00")));
+    // The type column names folders and bid files in Chinese, and the longest name fits.
+    const QAbstractFileIconProvider* types = dialog.iconProvider();
+    QVERIFY(types);
+    QCOMPARE(types->type(QFileInfo(QDir::tempPath())), QStringLiteral("文件夹"));
+    QCOMPARE(types->type(QFileInfo(QStringLiteral("/x/甲.BSJ"))), QStringLiteral("投标文件"));
+    QCOMPARE(types->type(QFileInfo(QStringLiteral("/x/乙.bsl"))), QStringLiteral("工程量清单"));
+    QVERIFY(view->columnWidth(2) > metrics.horizontalAdvance(QStringLiteral("工程量清单")));
 }
 
 void TestDialogs::lastRunFolder_data() {
@@ -63,8 +70,9 @@ void TestDialogs::lastRunFolder() {
     QFETCH(QString, stored);
     QFETCH(QString, expected);
     TestFolder folder;
-    const QString ini = folder.write(QStringLiteral("data/设置.ini"),
-                                     Gbk::encode(QStringLiteral("[设置]\r\n是否分析工料机=真\r\n")));
+    const QString ini =
+        folder.write(QStringLiteral("data/设置.ini"),
+                     Gbk::encode(QStringLiteral("[设置]\r\n是否分析工料机=真\r\n")));
     QDir(folder.path()).mkpath(QStringLiteral("投标文件"));
     if (stored != u"-")
         QVERIFY(IniFile(ini).setValue(SettingsFile::Section, LastRunFolder::Key,
