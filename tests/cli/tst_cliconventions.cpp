@@ -3,8 +3,8 @@
 // summary of check, whose counts must equal the text summary's.
 
 #include "checknames.h"
+#include "clifolder.h"
 #include "programversion.h"
-#include "testfolder.h"
 
 #include <QDir>
 #include <QFile>
@@ -16,41 +16,6 @@
 #include <QTest>
 
 namespace {
-
-struct Run {
-    int exitCode = -1;
-    QString out;
-    QString err;
-};
-
-// A program folder holding a copy of veredo-cli and the built data files; the program runs
-// with the folder as its working directory.
-class CliFolder {
-public:
-    CliFolder() {
-        program = folder.path() + QStringLiteral("/veredo-cli");
-        QFile::copy(TestFolder::builtProgramFolder() + QStringLiteral("/veredo-cli"), program);
-        QFile::setPermissions(program, QFile::permissions(program) | QFileDevice::ExeOwner);
-    }
-
-    QString path(const QString& relative) const { return folder.path() + u'/' + relative; }
-
-    Run command(const QStringList& arguments) const {
-        QProcess process;
-        process.setWorkingDirectory(folder.path());
-        process.start(program, arguments);
-        Run result;
-        if (!process.waitForFinished(120000))
-            return result;
-        result.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -2;
-        result.out = QString::fromUtf8(process.readAllStandardOutput());
-        result.err = QString::fromUtf8(process.readAllStandardError());
-        return result;
-    }
-
-    TestFolder folder;
-    QString program;
-};
 
 const QString Samples = QStringLiteral(VEREDO_SOURCE_DIR "/samples");
 
@@ -131,7 +96,7 @@ void TestCliConventions::help() {
     QFETCH(QString, start);
 
     CliFolder cli;
-    const Run run = cli.command(arguments);
+    const CliRun run = cli.command(arguments);
     QCOMPARE(run.exitCode, 0);
     QVERIFY2(run.out.startsWith(start), qPrintable(run.out));
     QVERIFY2(!run.out.contains(QStringLiteral("Usage")), qPrintable(run.out));
@@ -143,7 +108,7 @@ void TestCliConventions::help() {
 // The version is the one of the window's credit line.
 void TestCliConventions::version() {
     CliFolder cli;
-    const Run run = cli.command({QStringLiteral("--version")});
+    const CliRun run = cli.command({QStringLiteral("--version")});
     QCOMPARE(run.exitCode, 0);
     QCOMPARE(run.out, QStringLiteral("veredo-cli ") + ProgramVersion::Number + u'\n');
     QVERIFY(ProgramVersion::creditLine().startsWith(QStringLiteral("版本：") +
@@ -183,7 +148,7 @@ void TestCliConventions::usageErrors() {
     QFETCH(QString, message);
 
     CliFolder cli;
-    const Run run = cli.command(arguments);
+    const CliRun run = cli.command(arguments);
     QCOMPARE(run.exitCode, 2);
     QVERIFY2(run.err.contains(message), qPrintable(run.err));
     QVERIFY2(run.err.contains(QStringLiteral("用法：")), qPrintable(run.err));
@@ -197,10 +162,10 @@ void TestCliConventions::usageErrors() {
 // database and the files, and every count equals the text's.
 void TestCliConventions::jsonCountsEqualTheTextSummary() {
     CliFolder cli;
-    const Run text = cli.command({QStringLiteral("check"), Samples});
+    const CliRun text = cli.command({QStringLiteral("check"), Samples});
     QCOMPARE(text.exitCode, 0);
     const QString out = cli.path(QStringLiteral("样例.mdb"));
-    const Run json = cli.command(
+    const CliRun json = cli.command(
         {QStringLiteral("check"), QStringLiteral("--json"), QStringLiteral("--out"), out, Samples});
     QCOMPARE(json.exitCode, 0);
     QVERIFY2(json.err.contains(QStringLiteral("解密文件到数据库")), qPrintable(json.err));
@@ -266,7 +231,7 @@ void TestCliConventions::jsonOutcomes() {
     if (fault == u"template")
         QVERIFY(QFile::remove(cli.folder.programFolder().dataFile(QStringLiteral("access01.dat"))));
 
-    const Run run = cli.command(
+    const CliRun run = cli.command(
         {QStringLiteral("check"), QStringLiteral("--json"), cli.path(QStringLiteral("bids"))});
     QCOMPARE(run.exitCode, exitCode);
     QJsonParseError error;

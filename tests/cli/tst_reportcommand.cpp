@@ -2,10 +2,8 @@
 // files, the tolerance, saving and reading a saved report back, and the exit codes. The
 // CheckDatabases are the template filled by a few SQL rows, or a check run over samples/.
 
+#include "clifolder.h"
 #include "connection.h"
-#include "inifile.h"
-#include "settingsfile.h"
-#include "testfolder.h"
 
 #include <QDir>
 #include <QFile>
@@ -17,50 +15,6 @@
 #include <QTest>
 
 namespace {
-
-struct Run {
-    int exitCode = -1;
-    QString out;
-    QString err;
-};
-
-// A program folder holding a copy of veredo-cli and the built data files; the program runs
-// with the folder as its working directory.
-class CliFolder {
-public:
-    CliFolder() {
-        program = folder.path() + QStringLiteral("/veredo-cli");
-        QFile::copy(TestFolder::builtProgramFolder() + QStringLiteral("/veredo-cli"), program);
-        QFile::setPermissions(program, QFile::permissions(program) | QFileDevice::ExeOwner);
-    }
-
-    QString path(const QString& relative) const { return folder.path() + u'/' + relative; }
-
-    Run command(const QStringList& arguments) const {
-        QProcess process;
-        process.setWorkingDirectory(folder.path());
-        process.start(program, arguments);
-        Run result;
-        if (!process.waitForFinished(120000))
-            return result;
-        result.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -2;
-        result.out = QString::fromUtf8(process.readAllStandardOutput());
-        result.err = QString::fromUtf8(process.readAllStandardError());
-        return result;
-    }
-
-    Run report(const QStringList& arguments) const {
-        return command(QStringList{QStringLiteral("report")} + arguments);
-    }
-
-    bool setTolerance(const QString& tolerance) const {
-        IniFile ini(folder.programFolder().settingsFile());
-        return ini.setValue(SettingsFile::Section, SettingsFile::ToleranceKey, tolerance);
-    }
-
-    TestFolder folder;
-    QString program;
-};
 
 const QString Tile = QStringLiteral("O'Brien's 地砖, \"A\"");
 const QString TileDescription = QStringLiteral("800×800\r\n1:3水泥砂浆结合层");
@@ -162,7 +116,7 @@ QStringList csvFiles(const QString& folder) {
 }
 
 // The tab listing of a run: "number<TAB>caption<TAB>rows" lines.
-QStringList listing(const Run& run) {
+QStringList listing(const CliRun& run) {
     return run.out.split(u'\n', Qt::SkipEmptyParts);
 }
 
@@ -218,7 +172,7 @@ void TestReportCommand::listsTheTabs() {
     file.close();
 
     // "--" ends the options, so a file name may start with a dash.
-    const Run run = cli.report({QStringLiteral("--"), QStringLiteral("-check.mdb")});
+    const CliRun run = cli.report({QStringLiteral("--"), QStringLiteral("-check.mdb")});
     QCOMPARE(run.exitCode, 0);
     // The report only reads the database.
     QVERIFY(file.open(QIODevice::ReadOnly));
@@ -260,11 +214,11 @@ void TestReportCommand::writesOneCsvPerTab() {
     CliFolder cli;
     const QString database = fillCheckDatabase(cli, QStringLiteral("check.mdb"), labour);
     QVERIFY(!database.isEmpty());
-    const Run list = cli.report({database, QStringLiteral("--tolerance=0")});
+    const CliRun list = cli.report({database, QStringLiteral("--tolerance=0")});
     QCOMPARE(list.exitCode, 0);
 
-    const Run run = cli.report({database, QStringLiteral("--tolerance=0"), QStringLiteral("--tabs"),
-                                QStringLiteral("tabs")});
+    const CliRun run = cli.report({database, QStringLiteral("--tolerance=0"),
+                                   QStringLiteral("--tabs"), QStringLiteral("tabs")});
     QCOMPARE(run.exitCode, 0);
     QCOMPARE(run.out, QString());
     QCOMPARE(csvFiles(cli.path(QStringLiteral("tabs"))), files);
@@ -332,7 +286,7 @@ void TestReportCommand::toleranceNarrowsTheUnitPrices() {
     const QString database = fillCheckDatabase(cli, QStringLiteral("check.mdb"), false);
     QVERIFY(!database.isEmpty());
 
-    const Run run =
+    const CliRun run =
         cli.report(QStringList{database, QStringLiteral("--tabs"), QStringLiteral("tabs")} + flags);
     QCOMPARE(run.exitCode, 0);
     QCOMPARE(namesAndColours(readCsv(cli.path(QStringLiteral("tabs/2-综合单价检查.csv")))), rows);
@@ -347,7 +301,7 @@ void TestReportCommand::savedReportReadsBackUnchanged() {
     const QString database = fillCheckDatabase(cli, QStringLiteral("check.mdb"), true);
     QVERIFY(!database.isEmpty());
 
-    const Run save =
+    const CliRun save =
         cli.report({database, QStringLiteral("--tolerance=0.5"), QStringLiteral("--tabs=shown"),
                     QStringLiteral("--save"), QStringLiteral("saved.mdb")});
     QCOMPARE(save.exitCode, 0);
@@ -359,8 +313,9 @@ void TestReportCommand::savedReportReadsBackUnchanged() {
         QStringList{QStringLiteral("saved.mdb")});
 
     // A saved report is shown as stored: a larger tolerance narrows nothing a second time.
-    const Run reload = cli.report({QStringLiteral("saved.mdb"), QStringLiteral("--tolerance=1000"),
-                                   QStringLiteral("--tabs=reloaded")});
+    const CliRun reload =
+        cli.report({QStringLiteral("saved.mdb"), QStringLiteral("--tolerance=1000"),
+                    QStringLiteral("--tabs=reloaded")});
     QCOMPARE(reload.exitCode, 0);
     const QStringList shown = csvFiles(cli.path(QStringLiteral("shown")));
     QCOMPARE(csvFiles(cli.path(QStringLiteral("reloaded"))), shown);
@@ -398,7 +353,7 @@ void TestReportCommand::savedFileReadByPython() {
     CliFolder cli;
     const QString database = fillCheckDatabase(cli, QStringLiteral("check.mdb"), false);
     QVERIFY(!database.isEmpty());
-    const Run save = cli.report(
+    const CliRun save = cli.report(
         {database, QStringLiteral("--tolerance=0.5"), QStringLiteral("--save=saved.mdb")});
     QCOMPARE(save.exitCode, 0);
 
@@ -447,12 +402,12 @@ void TestReportCommand::refusedRowsAreReported() {
                            "BEGIN SELECT RAISE(ABORT, 'zero price refused'); END")));
     }
 
-    const Run run = cli.report(
+    const CliRun run = cli.report(
         {database, QStringLiteral("--tolerance=0.5"), QStringLiteral("--save=saved.mdb")});
     QCOMPARE(run.exitCode, 0);
     QVERIFY2(run.err.contains(QStringLiteral("有 1 行数据未能保存")), qPrintable(run.err));
     QVERIFY2(run.err.contains(QStringLiteral("zero price refused")), qPrintable(run.err));
-    const Run reload = cli.report({QStringLiteral("saved.mdb")});
+    const CliRun reload = cli.report({QStringLiteral("saved.mdb")});
     QCOMPARE(reload.exitCode, 0);
     QVERIFY2(listing(reload).contains(QStringLiteral("2\t综合单价检查\t2")),
              qPrintable(reload.out));
@@ -460,17 +415,18 @@ void TestReportCommand::refusedRowsAreReported() {
 
 void TestReportCommand::reportsACheckRunOverTheSamples() {
     CliFolder cli;
-    const Run check =
+    const CliRun check =
         cli.command({QStringLiteral("check"), QStringLiteral("--out"),
                      QStringLiteral("samples.mdb"), QStringLiteral(VEREDO_SOURCE_DIR "/samples")});
     QCOMPARE(check.exitCode, 0);
 
-    const Run list = cli.report({QStringLiteral("samples.mdb"), QStringLiteral("--tolerance=0")});
+    const CliRun list =
+        cli.report({QStringLiteral("samples.mdb"), QStringLiteral("--tolerance=0")});
     QCOMPARE(list.exitCode, 0);
     const QStringList lines = listing(list);
     QCOMPARE(lines.size(), 10); // the samples were checked without labour
-    const Run tabs = cli.report({QStringLiteral("samples.mdb"), QStringLiteral("--tolerance=0"),
-                                 QStringLiteral("--tabs=t")});
+    const CliRun tabs = cli.report({QStringLiteral("samples.mdb"), QStringLiteral("--tolerance=0"),
+                                    QStringLiteral("--tabs=t")});
     QCOMPARE(tabs.exitCode, 0);
     const QStringList files = csvFiles(cli.path(QStringLiteral("t")));
     QCOMPARE(files.size(), lines.size());
@@ -491,7 +447,7 @@ void TestReportCommand::exportsAWorkbook() {
     CliFolder cli;
     const QString database = fillCheckDatabase(cli, QStringLiteral("check.mdb"), false);
     QVERIFY(!database.isEmpty());
-    const Run run =
+    const CliRun run =
         cli.report({database, QStringLiteral("--tolerance=0.5"), QStringLiteral("--xls=out.xls")});
     QCOMPARE(run.exitCode, 0);
 
@@ -516,14 +472,14 @@ void TestReportCommand::exportsAWorkbook() {
 
 void TestReportCommand::help() {
     CliFolder cli;
-    const Run report = cli.report({QStringLiteral("--help")});
+    const CliRun report = cli.report({QStringLiteral("--help")});
     QCOMPARE(report.exitCode, 0);
     QVERIFY2(report.out.startsWith(QStringLiteral("用法：veredo-cli report DB.mdb")),
              qPrintable(report.out));
     QVERIFY(report.out.contains(QStringLiteral("--tabs DIR")));
     QCOMPARE(report.err, QString());
 
-    const Run global = cli.command({QStringLiteral("--help")});
+    const CliRun global = cli.command({QStringLiteral("--help")});
     QCOMPARE(global.exitCode, 0);
     QVERIFY(global.out.contains(QStringLiteral("veredo-cli report DB.mdb")));
 }
@@ -589,7 +545,7 @@ void TestReportCommand::exitCodes() {
     const QStringList before =
         QDir(cli.folder.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
 
-    const Run run = cli.report(arguments);
+    const CliRun run = cli.report(arguments);
     QCOMPARE(run.exitCode, exitCode);
     QVERIFY2(run.err.contains(message), qPrintable(run.err));
     QCOMPARE(run.out, QString());
