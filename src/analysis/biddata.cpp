@@ -88,6 +88,40 @@ std::string_view unitPart(std::string_view file) {
     return slash == std::string_view::npos ? std::string_view{} : file.substr(slash + 1);
 }
 
+// A UTF-8 text without the blanks around it (ASCII white space, the no-break and the
+// ideographic space): names and units typed with a stray blank are the same name and unit.
+std::string_view trimmedView(std::string_view text) {
+    const auto blankAtStart = [](std::string_view t) -> std::size_t {
+        if (t.empty())
+            return 0;
+        const unsigned char c = static_cast<unsigned char>(t[0]);
+        if (c == ' ' || (c >= '\t' && c <= '\r'))
+            return 1;
+        if (t.starts_with("\xC2\xA0"))
+            return 2;
+        if (t.starts_with("\xE3\x80\x80"))
+            return 3;
+        return 0;
+    };
+    const auto blankAtEnd = [](std::string_view t) -> std::size_t {
+        if (t.empty())
+            return 0;
+        const unsigned char c = static_cast<unsigned char>(t.back());
+        if (c == ' ' || (c >= '\t' && c <= '\r'))
+            return 1;
+        if (t.ends_with("\xC2\xA0"))
+            return 2;
+        if (t.ends_with("\xE3\x80\x80"))
+            return 3;
+        return 0;
+    };
+    for (std::size_t n; (n = blankAtStart(text)) > 0;)
+        text.remove_prefix(n);
+    for (std::size_t n; (n = blankAtEnd(text)) > 0;)
+        text.remove_suffix(n);
+    return text;
+}
+
 QString trimmedText(std::string_view text) {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())).trimmed();
 }
@@ -142,8 +176,9 @@ bool readRows(sqlite3* db, const char* sql, BidData& data, std::vector<BidRow>& 
             lastUnit = data.units.intern(unitPart(file));
         }
         rows.push_back(BidRow{lastBid, lastUnit, data.codes.intern(q.text(1)),
-                              data.texts.intern(q.text(2)), data.texts.intern(q.text(3)),
-                              q.number(4), q.number(5), q.number(6)});
+                              data.texts.intern(trimmedView(q.text(2))),
+                              data.texts.intern(trimmedView(q.text(3))), q.number(4), q.number(5),
+                              q.number(6)});
     });
 }
 

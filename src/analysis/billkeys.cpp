@@ -67,6 +67,8 @@ std::vector<BillKey> GroupBillItems(const BidData& data) {
         entry->quantity += row.quantity;
         entry->weighted += row.quantity * row.price;
         entry->priceSum += row.price;
+        entry->lowest = entry->rows == 0 ? row.price : std::min(entry->lowest, row.price);
+        entry->highest = entry->rows == 0 ? row.price : std::max(entry->highest, row.price);
         ++entry->rows;
         entry->names.add(row.name);
         entry->units.add(row.measureUnit);

@@ -24,13 +24,19 @@ struct KeyEntry {
     double quantity = 0; // the rows' 工程量 summed
     double weighted = 0; // 工程量 × 单价 summed
     double priceSum = 0; // 单价 summed
+    double lowest = 0;   // the least and the greatest 单价 of the rows
+    double highest = 0;
     int rows = 0;
     TextSet names; // the texts of 项目名称
     TextSet units; // the texts of 计量单位
 
     // The bid's unit price for the key: weighted by quantity, the plain mean when the
-    // quantities add up to 0.
-    double price() const { return quantity != 0 ? weighted / quantity : priceSum / rows; }
+    // quantities add up to 0. Rows of one price give that price exactly (p × q / q need not).
+    double price() const {
+        if (lowest == highest)
+            return lowest;
+        return quantity != 0 ? weighted / quantity : priceSum / rows;
+    }
 };
 
 // A key of the bills and the bids that list it, in bid order.

@@ -41,8 +41,10 @@ using KeyId = std::pair<int, int>; // unit, code
 // Per bid: the mistakes of each key, keys in order.
 using Mistakes = std::map<KeyId, std::vector<Mistake>>;
 
+// To the cent, a half cent away from zero. A weighted price of 372.245 may come out as
+// 372.24499999999995, so the value is first taken to a millionth of a cent.
 long long centsOf(double value) {
-    return std::llround(value * 100);
+    return std::llround(std::round(value * 1e8) / 1e6);
 }
 
 std::vector<Mistakes> mistakesOfBids(const BidData& data,

@@ -212,6 +212,7 @@ private slots:
     void plantedCounts();
     void honestTenderFindsNothing();
     void twoBidsHaveNoMajority();
+    void halfCentsAndBlanks();
     void catalogueNamesTheAnalyses();
     void aSecondRunReplacesTheFindings();
     void stopLeavesTheDatabaseUnchanged();
@@ -365,6 +366,29 @@ void TestCrossAnalyses::twoBidsHaveNoMajority() {
              Rows{QStringLiteral("010103001001|1")});
     QCOMPARE(readRows(path, QStringLiteral("SELECT * FROM 雷同分析查询")),
              Rows{QStringLiteral("投标1.bsj|投标2.bsj|2|1|50|0|报价雷同|")});
+}
+
+// Prices and texts as the reviewer reads them: a price written 372.245 is 372.25 to the cent
+// however its rows are weighted, and a name or unit typed with stray blanks is the same text.
+void TestCrossAnalyses::halfCentsAndBlanks() {
+    Tender t;
+    for (int b = 1; b <= 3; ++b) {
+        t.bids << bidName(b);
+        t.unitProjects << UnitProject{bidName(b), Unit};
+    }
+    t.items << row(1, K1, 187.561, 372.245);
+    t.items << row(2, K1, 187.561, 372.25);
+    Row blanks = row(3, K1, 187.561, 380);
+    blanks.name = QStringLiteral(" 挖土方\u3000");
+    blanks.measureUnit = QStringLiteral("m3 ");
+    t.items << blanks;
+    const QString path = analysed(t, QStringLiteral("blanks.mdb"));
+    QVERIFY(!path.isEmpty());
+    QCOMPARE(readRows(path, QStringLiteral("SELECT count(*) FROM 横向对比查询")),
+             Rows{QStringLiteral("0")});
+    QCOMPARE(readRows(path, QStringLiteral("SELECT 投标文件一, 投标文件二, 相同单价项数 FROM "
+                                           "雷同分析查询 WHERE 相同单价项数 > 0")),
+             Rows{QStringLiteral("投标1.bsj|投标2.bsj|1")});
 }
 
 void TestCrossAnalyses::catalogueNamesTheAnalyses() {
