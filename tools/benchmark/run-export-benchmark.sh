@@ -5,7 +5,7 @@
 # projects of a bid (by 0.3 or 0.6), so that the unit-price report holds about 180 000 rows, as
 # the reports of real tenders do, over three .xls sheets.
 #
-# Reports: the rows of every report tab; the sqlite3 tool writing the thirteen report queries
+# Reports: the rows of every report tab; the sqlite3 tool writing the sixteen report queries
 # as CSV files as the baseline; the export of the loaded reports (price tolerance 0.50) to .xls
 # and to .xlsx by tests/xls_bench, each with its time, the ratio to the baseline (goals: .xls
 # ≤ 1, .xlsx ≤ 2), the program's peak memory (goal < 250 MB) and the file's size; and, when
@@ -24,7 +24,7 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 views=(目录表查询 综合单价为0查询 综合单价不一致一查询 综合单价不一致二查询 主材表单位为空查询
     主材表单价为0查询 主材表单价不一致查询 措施费为0查询 工料机表查询 主材设备表查询
-    总价明细表查询 总价表查询 总价表查询合计查询)
+    总价明细表查询 总价表查询 总价表查询合计查询 计算检查查询 横向对比查询 雷同分析查询)
 now() { date +%s.%N; }
 ratio() { printf '%.2f' "$(echo "$1 / $2" | bc -l)"; }
 wall() {

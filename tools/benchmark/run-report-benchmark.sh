@@ -6,7 +6,7 @@
 # differently per unit project, about 90 000 unit-price report rows) is measured after it.
 #
 # Reports in one run, for each tender: the rows of every report tab; the sqlite3 tool writing
-# the thirteen report queries as CSV files as the baseline; `veredo-cli report --tabs` (load,
+# the sixteen report queries as CSV files as the baseline; `veredo-cli report --tabs` (load,
 # narrowing, colouring and the CSV files) with its wall time and peak memory; the ratio of the
 # two (goal ≤ 1.5) and the peak memory (goal < 250 MB); and `veredo-cli report --save` likewise.
 # The reports are narrowed by a price tolerance of 0.50, which removes the groups of the
@@ -24,7 +24,7 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 views=(目录表查询 综合单价为0查询 综合单价不一致一查询 综合单价不一致二查询 主材表单位为空查询
     主材表单价为0查询 主材表单价不一致查询 措施费为0查询 工料机表查询 主材设备表查询
-    总价明细表查询 总价表查询 总价表查询合计查询)
+    总价明细表查询 总价表查询 总价表查询合计查询 计算检查查询 横向对比查询 雷同分析查询)
 tolerance=(--tolerance 0.5)
 now() { date +%s.%N; }
 seconds() { echo "$2 - $1" | bc -l; }
