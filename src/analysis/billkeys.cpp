@@ -46,17 +46,16 @@ std::vector<BillKey> GroupBillItems(const BidData& data) {
         const std::uint64_t id =
             (std::uint64_t(std::uint32_t(row.unit)) << 32) | std::uint32_t(row.code);
         const auto [at, added] = index.try_emplace(id, static_cast<int>(keys.size()));
-        if (added) {
+        if (added)
             keys.push_back(BillKey{row.unit, row.code, {}});
-            keys.back().entries.reserve(static_cast<std::size_t>(data.bidCount()));
-        }
         BillKey& key = keys[static_cast<std::size_t>(at->second)];
-        // The rows come in import order, so mostly a bid's rows of a key follow one another and
-        // a bid new to the key comes after those it has: no search for either.
+        // The rows come in import order, so mostly a bid's rows of a key follow one another:
+        // no search then. Otherwise the key's entries (one per bid at most) are searched, as a
+        // bid's rows may come back after another bid's (two BidFiles of one name).
         KeyEntry* entry = nullptr;
         if (!key.entries.empty() && key.entries.back().bid == row.bid)
             entry = &key.entries.back();
-        else if (!key.entries.empty() && key.entries.back().bid > row.bid)
+        else
             for (KeyEntry& e : key.entries)
                 if (e.bid == row.bid)
                     entry = &e;

@@ -12,20 +12,33 @@
 #include "unbalancedprices.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace {
 
-// Everything the five analyses find in the data.
-AnalysisFindings analyse(const BidData& data, const AnalysisThresholds& thresholds) {
+// Everything the five analyses find in the data, or nothing when a stop was asked for
+// between two of them.
+std::optional<AnalysisFindings> analyse(const BidData& data, const AnalysisThresholds& thresholds,
+                                        Progress& progress) {
+    const auto stop = [&progress] {
+        progress.pump();
+        return !progress.running();
+    };
     AnalysisFindings findings;
     const std::vector<BillKey> keys = GroupBillItems(data);
     const std::vector<std::vector<char>> has = data.unitsOfBids();
+    if (stop())
+        return std::nullopt;
 
     findings.arithmetic = ArithmeticAnalysis(data);
     std::vector<ComparisonFinding> majority = MajorityAnalysis(data, keys, has);
+    if (stop())
+        return std::nullopt;
     std::vector<ComparisonFinding> deviations =
         UnbalancedPrices(data, keys, thresholds.deviationPercent);
     std::vector<ComparisonFinding> feeRates = FeeRateAnalysis(data, has);
+    if (stop())
+        return std::nullopt;
     findings.pairs = IdenticalPrices(data, keys, findings.arithmetic, majority,
                                      thresholds.identicalPricePercent);
 
@@ -76,14 +89,16 @@ CrossAnalysisResult RunCrossAnalyses(const QString& checkDatabase,
     progress.pump();
     if (!progress.running())
         return stopped();
-    const AnalysisFindings findings = analyse(data, thresholds);
+    const std::optional<AnalysisFindings> findings = analyse(data, thresholds, progress);
+    if (!findings)
+        return stopped();
     progress.pump();
     if (!progress.running())
         return stopped();
 
-    if (!WriteAnalysisFindings(connection.handle(), data, findings, progress, error))
+    if (!WriteAnalysisFindings(connection.handle(), data, *findings, progress, error))
         return error.isEmpty() ? stopped() : failed(error);
     connection.close();
-    result.counts = findings.counts;
+    result.counts = findings->counts;
     return result;
 }

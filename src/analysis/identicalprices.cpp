@@ -5,26 +5,31 @@
 #include <QStringList>
 
 #include <algorithm>
-#include <climits>
 #include <cmath>
 #include <cstdint>
 #include <map>
+#include <optional>
 
 namespace {
+
+// A whole number of cents, or nothing for a value that has none (not finite, or too large to
+// count in cents exactly): such values are never the same as another.
+using Cents = std::optional<long long>;
 
 // A finding of analysis 1 or 2 as the pairs compare it.
 struct Mistake {
     int kind = 0; // 0 计算错误, 1 缺项, 2 工程量与多数不同, 3 名称或单位与多数不同, 4 增项
     double quantity = 0;
-    long long cents = 0;
+    Cents cents = 0;
     QString texts;
 
     bool same(const Mistake& other) const {
         if (kind != other.kind)
             return false;
+        const bool sameCents = cents && other.cents && *cents == *other.cents;
         switch (kind) {
         case 0:
-            return cents == other.cents;
+            return sameCents;
         case 1:
             return true;
         case 2:
@@ -32,7 +37,7 @@ struct Mistake {
         case 3:
             return texts == other.texts;
         default:
-            return SameQuantity(quantity, other.quantity) && cents == other.cents;
+            return SameQuantity(quantity, other.quantity) && sameCents;
         }
     }
 };
@@ -43,7 +48,9 @@ using Mistakes = std::map<KeyId, std::vector<Mistake>>;
 
 // To the cent, a half cent away from zero. A weighted price of 372.245 may come out as
 // 372.24499999999995, so the value is first taken to a millionth of a cent.
-long long centsOf(double value) {
+Cents centsOf(double value) {
+    if (!std::isfinite(value) || std::fabs(value) > 9e13)
+        return std::nullopt;
     return std::llround(std::round(value * 1e8) / 1e6);
 }
 
@@ -116,16 +123,30 @@ std::vector<PairFinding> IdenticalPrices(const BidData& data, const std::vector<
     if (bids < 2)
         return pairs;
 
-    // The cents of each bid's non-zero price of each key, [bid][key], or Absent.
-    constexpr long long Absent = LLONG_MIN;
-    std::vector<std::vector<long long>> cents(static_cast<std::size_t>(bids),
-                                              std::vector<long long>(keys.size(), Absent));
-    for (std::size_t k = 0; k < keys.size(); ++k)
-        for (const KeyEntry& e : keys[k].entries) {
+    // Common and identical prices of every pair, counted key by key over the bids that price
+    // the key: the work follows the bids a key has, not all bids times all keys.
+    const auto n = static_cast<std::size_t>(bids);
+    std::vector<qint64> common(n * n, 0);
+    std::vector<qint64> identical(n * n, 0);
+    std::vector<std::pair<int, Cents>> priced;
+    for (const BillKey& key : keys) {
+        priced.clear();
+        for (const KeyEntry& e : key.entries) {
             const double p = e.price();
             if (p != 0 && std::isfinite(p))
-                cents[e.bid][k] = centsOf(p);
+                priced.emplace_back(e.bid, centsOf(p));
         }
+        for (std::size_t a = 0; a < priced.size(); ++a)
+            for (std::size_t b = a + 1; b < priced.size(); ++b) {
+                const auto [i, j] = std::minmax(priced[a].first, priced[b].first);
+                const std::size_t at = std::size_t(i) * n + std::size_t(j);
+                ++common[at];
+                const Cents& x = priced[a].second;
+                const Cents& y = priced[b].second;
+                if (x && y && *x == *y)
+                    ++identical[at];
+            }
+    }
     const std::vector<Mistakes> mistakes = mistakesOfBids(data, arithmetic, majority);
 
     for (int i = 0; i < bids; ++i)
@@ -133,14 +154,8 @@ std::vector<PairFinding> IdenticalPrices(const BidData& data, const std::vector<
             PairFinding pair;
             pair.first = i;
             pair.second = j;
-            const std::vector<long long>& a = cents[i];
-            const std::vector<long long>& b = cents[j];
-            for (std::size_t k = 0; k < keys.size(); ++k)
-                if (a[k] != Absent && b[k] != Absent) {
-                    ++pair.common;
-                    if (a[k] == b[k])
-                        ++pair.identical;
-                }
+            pair.common = common[std::size_t(i) * n + std::size_t(j)];
+            pair.identical = identical[std::size_t(i) * n + std::size_t(j)];
             if (pair.common > 0)
                 pair.share =
                     std::round(double(pair.identical) * 100 / double(pair.common) * 100) / 100;

@@ -5,6 +5,18 @@
 
 #include <algorithm>
 
+namespace {
+
+// "-x", "--x" and "--", but not "-" alone and not a negative number ("-1", "-.5").
+bool looksLikeOption(const QString& argument) {
+    if (argument.size() < 2 || argument.front() != u'-')
+        return false;
+    const QChar next = argument.at(1);
+    return !(next.isDigit() || next == u'.');
+}
+
+} // namespace
+
 bool ArgumentReader::read(const QStringList& arguments) {
     const auto end = std::find(arguments.begin(), arguments.end(), QStringLiteral("--"));
     m_help = std::any_of(arguments.begin(), end, [](const QString& argument) {
@@ -43,7 +55,10 @@ bool ArgumentReader::read(const QStringList& arguments) {
             m_given.append({name, QString()});
             continue;
         }
-        if (!value && i + 1 < arguments.size())
+        // The next argument is the value unless it reads as an option ("--force", "--"): a
+        // forgotten value must not swallow the option after it. A value that really starts
+        // with "-" is written "--name=-value"; negative numbers may follow as they are.
+        if (!value && i + 1 < arguments.size() && !looksLikeOption(arguments.at(i + 1)))
             value = arguments.at(++i);
         if (!value || value->isEmpty()) {
             m_error = name + QStringLiteral(" 缺少") + option->valueName;

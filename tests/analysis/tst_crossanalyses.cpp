@@ -213,6 +213,7 @@ private slots:
     void honestTenderFindsNothing();
     void twoBidsHaveNoMajority();
     void halfCentsAndBlanks();
+    void aBidsRowsAfterAnotherBids();
     void catalogueNamesTheAnalyses();
     void aSecondRunReplacesTheFindings();
     void stopLeavesTheDatabaseUnchanged();
@@ -389,6 +390,22 @@ void TestCrossAnalyses::halfCentsAndBlanks() {
     QCOMPARE(readRows(path, QStringLiteral("SELECT 投标文件一, 投标文件二, 相同单价项数 FROM "
                                            "雷同分析查询 WHERE 相同单价项数 > 0")),
              Rows{QStringLiteral("投标1.bsj|投标2.bsj|1")});
+}
+
+// Two BidFiles of one name make one bid whose rows of a key come back after another bid's:
+// they are still one bid's rows (10 = 3 + 7, the majority's quantity).
+void TestCrossAnalyses::aBidsRowsAfterAnotherBids() {
+    Tender t;
+    for (int b = 1; b <= 4; ++b) {
+        t.bids << bidName(b);
+        t.unitProjects << UnitProject{bidName(b), Unit};
+    }
+    t.items << row(3, K1, 10, 12) << row(4, K1, 10, 13) << row(2, K1, 3, 11) << row(1, K1, 10, 14)
+            << row(2, K1, 7, 11);
+    const QString path = analysed(t, QStringLiteral("split.mdb"));
+    QVERIFY(!path.isEmpty());
+    QCOMPARE(readRows(path, QStringLiteral("SELECT count(*) FROM 横向对比查询")),
+             Rows{QStringLiteral("0")});
 }
 
 void TestCrossAnalyses::catalogueNamesTheAnalyses() {

@@ -137,6 +137,15 @@ void TestCliConventions::usageErrors_data() {
     QTest::newRow("dump, unknown option")
         << QStringList{QStringLiteral("dump"), QStringLiteral("--frobnicate")}
         << QStringLiteral("未知的选项：--frobnicate");
+    // A forgotten value does not swallow the option or the "--" after it.
+    QTest::newRow("check, --out before another option")
+        << QStringList{QStringLiteral("check"), QStringLiteral("--out"), QStringLiteral("--force"),
+                       Samples}
+        << QStringLiteral("--out 缺少");
+    QTest::newRow("report, --tabs before --")
+        << QStringList{QStringLiteral("report"), QStringLiteral("--tabs"), QStringLiteral("--"),
+                       QStringLiteral("a.mdb")}
+        << QStringLiteral("--tabs 缺少");
     // After "--" an argument that looks like an option is a path.
     QTest::newRow("check, -- then a dash name")
         << QStringList{QStringLiteral("check"), QStringLiteral("--"), QStringLiteral("--json")}
