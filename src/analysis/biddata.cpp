@@ -208,8 +208,6 @@ struct ProgressHandler {
 bool LoadBidData(sqlite3* db, BidData& data, Progress& progress, QString& error) {
     error.clear();
     const ProgressHandler handler(db, progress);
-    // The tables are read once from end to end: mapped, their pages are not copied.
-    sqlite3_exec(db, "PRAGMA mmap_size = 1073741824", nullptr, nullptr, nullptr);
     // The BidFiles in the order they were imported: each import adds a row to the project
     // summary, the unit project list and the totals; a BidFile without them is placed by the
     // first of its detail rows.
