@@ -23,11 +23,17 @@ int TextPool::find(std::string_view text) const {
     return found == m_ids.end() ? -1 : found->second;
 }
 
+bool BidData::addUnitProject(const UnitProjectRow& row) {
+    if (!m_unitProjectIndex.try_emplace(unitProjectKey(row.bid, row.unit), unitProjects.size())
+             .second)
+        return false;
+    unitProjects.push_back(row);
+    return true;
+}
+
 const UnitProjectRow* BidData::unitProject(int bid, int unit) const {
-    for (const UnitProjectRow& row : unitProjects)
-        if (row.bid == bid && row.unit == unit)
-            return &row;
-    return nullptr;
+    const auto at = m_unitProjectIndex.find(unitProjectKey(bid, unit));
+    return at == m_unitProjectIndex.end() ? nullptr : &unitProjects[at->second];
 }
 
 std::vector<std::vector<char>> BidData::unitsOfBids() const {
@@ -224,11 +230,9 @@ bool LoadBidData(sqlite3* db, BidData& data, Progress& progress, QString& error)
         const bool read = readAll(query, progress, error, [&](const Query& q) {
             const int bid = data.bids.intern(bidPart(q.text(0)));
             const int unit = data.units.intern(q.text(1));
-            if (data.unitProject(bid, unit))
-                return; // the first row of a unit project counts
-            data.unitProjects.push_back(UnitProjectRow{bid, unit, decimals(q.text(2)),
-                                                       decimals(q.text(3)),
-                                                       trimmedText(q.text(4)).toStdString()});
+            // The first row of a unit project counts.
+            data.addUnitProject(UnitProjectRow{bid, unit, decimals(q.text(2)), decimals(q.text(3)),
+                                               trimmedText(q.text(4)).toStdString()});
         });
         if (!read)
             return false;

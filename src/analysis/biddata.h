@@ -3,6 +3,7 @@
 #include <QString>
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -71,14 +72,23 @@ struct BidData {
     TextPool texts; // 项目名称 and 计量单位
     std::vector<BidRow> items;
     std::vector<BidRow> measures;
-    std::vector<UnitProjectRow> unitProjects;
+    std::vector<UnitProjectRow> unitProjects; // in import order; add with addUnitProject()
     std::vector<TotalRow> totals;
 
     int bidCount() const { return bids.size(); }
+    // Keeps the first 专业工程列表 row of a unit project: false when the bid's unit project
+    // has one already.
+    bool addUnitProject(const UnitProjectRow& row);
     // The 专业工程列表 row of a bid's unit project, or nullptr.
     const UnitProjectRow* unitProject(int bid, int unit) const;
     // has[bid][unit]: the bid names the unit project in 专业工程列表 or has items in it.
     std::vector<std::vector<char>> unitsOfBids() const;
+
+private:
+    static std::uint64_t unitProjectKey(int bid, int unit) {
+        return (std::uint64_t(std::uint32_t(bid)) << 32) | std::uint32_t(unit);
+    }
+    std::unordered_map<std::uint64_t, std::size_t> m_unitProjectIndex; // into unitProjects
 };
 
 // Reads the analyses' data from an open CheckDatabase. progress is pumped and asked every few

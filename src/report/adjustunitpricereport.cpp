@@ -1,5 +1,6 @@
 #include "adjustunitpricereport.h"
 
+#include "cataloguerows.h"
 #include "checknames.h"
 #include "numbertext.h"
 #include "progress.h"
@@ -16,7 +17,6 @@ constexpr double Margin = 0.0000001;
 constexpr int CountColumn = 4;
 constexpr int ByDescriptionCountRow = 3;
 constexpr int ByNameUnitCountRow = 4;
-constexpr int NoteId = 11;
 constexpr int NoteRow = 12; // of a catalogue without IDs
 constexpr int NoteColumn = 2;
 
@@ -42,14 +42,11 @@ void lowerCount(ReportGrid& catalogue, int row, qint64 removed) {
     catalogue.setNumber(row, CountColumn, count - static_cast<double>(removed));
 }
 
-// The row of the tolerance note: the one with ID 11 (the catalogue lists the analyses across
+// The row of the tolerance note: the one with its ID (the catalogue lists the analyses across
 // bids before the notes), else row 12 as in a catalogue of thirteen rows.
 int noteRow(const ReportGrid& catalogue) {
-    for (int row = ReportGrid::FirstDataRow;
-         row < ReportGrid::FirstDataRow + catalogue.dataRowCount(); ++row)
-        if (catalogue.isNumber(row, 1) && catalogue.number(row, 1) == NoteId)
-            return row;
-    return NoteRow;
+    const int row = CatalogueRows::rowOf(catalogue, CatalogueRows::FirstNoteId);
+    return row >= 0 ? row : NoteRow;
 }
 
 void updateNote(ReportGrid& catalogue, float tolerance) {

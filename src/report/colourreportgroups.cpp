@@ -1,5 +1,6 @@
 #include "colourreportgroups.h"
 
+#include "cataloguerows.h"
 #include "checknames.h"
 #include "progress.h"
 #include "reportbook.h"
@@ -91,9 +92,7 @@ void colourIdenticalPrices(ReportGrid& grid) {
 
 // True for a catalogue row that counts the findings of an analysis across bids.
 bool countsAnalysis(const ReportGrid& catalogue, int row) {
-    if (!catalogue.isNumber(row, 1))
-        return false;
-    const double id = catalogue.number(row, 1);
+    const int id = CatalogueRows::id(catalogue, row);
     return id >= CheckNames::FirstAnalysisId &&
            id < CheckNames::FirstAnalysisId + static_cast<int>(CheckNames::AnalysisNames.size());
 }

@@ -1,6 +1,7 @@
 #include "loadcheckdatabase.h"
 
 #include "adjustunitpricereport.h"
+#include "cataloguerows.h"
 #include "checknames.h"
 #include "colourreportgroups.h"
 #include "connection.h"
@@ -84,11 +85,12 @@ bool hasView(sqlite3* db, const QString& name) {
     return sqlite3_step(query.get()) == SQLITE_ROW;
 }
 
-// The catalogue's notes (IDs 11 to 13) are one text each, written over columns 2..5.
+// The catalogue's notes are one text each, written over columns 2..5.
 void mergeCatalogueNotes(ReportGrid& grid) {
     for (int row = ReportGrid::FirstDataRow; row < ReportGrid::FirstDataRow + grid.dataRowCount();
          ++row)
-        if (grid.isNumber(row, 1) && grid.number(row, 1) >= 11 && grid.number(row, 1) <= 13)
+        if (const int id = CatalogueRows::id(grid, row);
+            id >= CatalogueRows::FirstNoteId && id <= CatalogueRows::LastNoteId)
             grid.merge(row, 2, 5);
 }
 

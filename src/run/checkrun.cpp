@@ -167,6 +167,15 @@ CheckRunResult RunCheck(const CheckRunRequest& request, const CheckRunPorts& por
     if (!ports.progress.running())
         return unfinished(Outcome::Stopped);
 
+    // A check or analysis that could not run must not look like a bid without findings.
+    const auto checksFailed = [&](const QString& what, const QString& error) {
+        result.error = error;
+        result.message =
+            RunMessage{PromptIcon::Question, ErrorTitle,
+                       what + database + (error.isEmpty() ? QString() : u'\n' + error)};
+        return unfinished(Outcome::ChecksFailed);
+    };
+
     // Step 4: the checks.
     ports.progress.setStatus(QStringLiteral("执行检查"));
     const CheckCountResult counted = CountChecks(database, ports.progress);
@@ -177,13 +186,7 @@ CheckRunResult RunCheck(const CheckRunRequest& request, const CheckRunPorts& por
     case CheckCountResult::Outcome::Stopped:
         return unfinished(Outcome::Stopped);
     case CheckCountResult::Outcome::Failed:
-        // A check that could not run must not look like a bid without findings.
-        result.error = counted.error;
-        result.message =
-            RunMessage{PromptIcon::Question, ErrorTitle,
-                       QStringLiteral("检查数据库无法完成检查：") + database +
-                           (counted.error.isEmpty() ? QString() : u'\n' + counted.error)};
-        return unfinished(Outcome::ChecksFailed);
+        return checksFailed(QStringLiteral("检查数据库无法完成检查："), counted.error);
     }
     if (!ports.progress.running())
         return unfinished(Outcome::Stopped);
@@ -200,12 +203,7 @@ CheckRunResult RunCheck(const CheckRunRequest& request, const CheckRunPorts& por
     case CrossAnalysisResult::Outcome::Stopped:
         return unfinished(Outcome::Stopped);
     case CrossAnalysisResult::Outcome::Failed:
-        result.error = analysed.error;
-        result.message =
-            RunMessage{PromptIcon::Question, ErrorTitle,
-                       QStringLiteral("检查数据库无法完成横向分析：") + database +
-                           (analysed.error.isEmpty() ? QString() : u'\n' + analysed.error)};
-        return unfinished(Outcome::ChecksFailed);
+        return checksFailed(QStringLiteral("检查数据库无法完成横向分析："), analysed.error);
     }
 
     result.outcome = Outcome::Finished;

@@ -1,0 +1,24 @@
+#include "cataloguerows.h"
+
+#include "reportgrid.h"
+
+namespace CatalogueRows {
+
+int id(const ReportGrid& catalogue, int row) {
+    if (!catalogue.isNumber(row, 1))
+        return 0;
+    // A cell may have been edited to any number: only whole IDs in range are IDs.
+    const double value = catalogue.number(row, 1);
+    return value >= 1 && value <= 1e6 && value == static_cast<int>(value) ? static_cast<int>(value)
+                                                                          : 0;
+}
+
+int rowOf(const ReportGrid& catalogue, int wanted) {
+    const int end = ReportGrid::FirstDataRow + catalogue.dataRowCount();
+    for (int row = ReportGrid::FirstDataRow; row < end; ++row)
+        if (catalogue.isNumber(row, 1) && catalogue.number(row, 1) == wanted)
+            return row;
+    return -1;
+}
+
+} // namespace CatalogueRows
