@@ -86,27 +86,17 @@ public:
             QStringLiteral("解密文件到数据库  %1/%2  %3").arg(index + 1).arg(count).arg(bidFile));
     }
     void imported() override { m_log.allImported = true; }
+    // Printed on stderr and kept with the file being imported.
+    void notice(const Notice& notice) override {
+        if (m_log.current >= 0 && m_log.current < m_log.notices.size())
+            m_log.notices[m_log.current] << notice.title + u' ' + notice.text;
+        m_prompter.tell(notice.icon, notice.title, notice.text);
+    }
 
 private:
     StderrProgress& m_progress;
     FileLog& m_log;
-};
-
-// Passes the notices on to stderr and keeps each with the file being imported.
-class LoggingPrompter : public Prompter {
-public:
-    LoggingPrompter(Prompter& inner, FileLog& log) : m_inner(inner), m_log(log) {}
-
-    PromptAnswer prompt(PromptIcon icon, PromptButtons buttons, const QString& title,
-                        const QString& text) override {
-        if (m_log.current >= 0 && m_log.current < m_log.notices.size())
-            m_log.notices[m_log.current] << title + u' ' + text;
-        return m_inner.prompt(icon, buttons, title, text);
-    }
-
-private:
-    Prompter& m_inner;
-    FileLog& m_log;
+    StderrPrompter m_prompter{m_progress};
 };
 
 QString outcomeName(CheckRunResult::Outcome outcome) {
@@ -253,13 +243,11 @@ int runCheckCommand(const QStringList& arguments) {
     FileLog log;
     log.notices.resize(request.bidFiles.size());
     StderrProgress progress;
-    StderrPrompter stderrPrompter(progress);
-    LoggingPrompter prompter(stderrPrompter, log);
     StderrRunEvents events(progress, log);
     Decryptor decryptor(request.programFolder.dataFile(QStringLiteral("libdevoduv.so")));
     // The next file is read while the current one is written; lines and messages still come
     // out per file, in order, from this thread.
-    const CheckRunResult result = RunCheck(request, {progress, prompter, decryptor, events});
+    const CheckRunResult result = RunCheck(request, {progress, decryptor, events});
     progress.finish();
     const bool finished = result.outcome == CheckRunResult::Outcome::Finished;
     // With --json the summary goes out whatever the end, so that a script always reads one.

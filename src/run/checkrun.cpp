@@ -103,6 +103,20 @@ std::optional<CheckRunResult> replaceOutput(const CheckRunRequest& request,
     return std::nullopt;
 }
 
+// Hands the notices the import raises to the run's events, in order.
+class NoticePrompter : public Prompter {
+public:
+    explicit NoticePrompter(CheckRunEvents& events) : m_events(events) {}
+    PromptAnswer prompt(PromptIcon icon, PromptButtons, const QString& title,
+                        const QString& text) override {
+        m_events.notice(Notice{icon, title, text});
+        return PromptAnswer::Ok;
+    }
+
+private:
+    CheckRunEvents& m_events;
+};
+
 // Forwards the batch's start of each file as the run's event.
 class FileEvents {
 public:
@@ -147,7 +161,8 @@ CheckRunResult RunCheck(const CheckRunRequest& request, const CheckRunPorts& por
 
     // Step 3: every BidFile.
     Connection connection;
-    ImportEnvironment import{connection, request.settings, ports.progress, ports.prompter,
+    NoticePrompter prompter(ports.events);
+    ImportEnvironment import{connection, request.settings, ports.progress, prompter,
                              ports.decryptor};
     const BatchImportResult imported =
         ImportBidFiles(request.bidFiles, database, import, FileEvents(ports, request.bidFiles));

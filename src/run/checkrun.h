@@ -11,7 +11,6 @@
 
 class Decryptor;
 class Progress;
-class Prompter;
 
 // What a check run is asked to do: import these BidFiles (already chosen, in order) into a new
 // CheckDatabase, count the checks and summarise them.
@@ -70,15 +69,17 @@ public:
     virtual void importing(qsizetype index, qsizetype count, const QString& bidFile) = 0;
     // Every file is imported; the checks begin.
     virtual void imported() = 0;
+    // A notice that does not end the run (no decryption library, a file imported only in part or
+    // without bid data, rows the database refused), in the order they arise; the front end
+    // shows it. The run goes on when this returns.
+    virtual void notice(const Notice& notice) = 0;
 };
 
 // What a run reports through and works with. progress shows the import's status line and bar
-// and says when to stop; prompter gets the notices that do not end the run (no decryption
-// library, a file without bid data, rows the database rejected), in order; the decryptor is the
+// and says when to stop; events get the run's steps and its notices; the decryptor is the
 // process's, begun anew for the run. All of them are used on the calling thread only.
 struct CheckRunPorts {
     Progress& progress;
-    Prompter& prompter;
     Decryptor& decryptor;
     CheckRunEvents& events;
 };

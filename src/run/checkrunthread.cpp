@@ -99,10 +99,14 @@ public:
         m_progress.setFile(m_count);
         m_owner.post([owner = &m_owner] { emit owner->imported(); });
     }
+    void notice(const Notice& notice) override {
+        m_prompter.tell(notice.icon, notice.title, notice.text);
+    }
 
 private:
     CheckRunThread& m_owner;
     WorkerProgress& m_progress;
+    WorkerPrompter m_prompter{m_owner};
     qsizetype m_count = 0;
 };
 
@@ -132,9 +136,8 @@ void CheckRunThread::start(CheckRunRequest request) {
     m_sinceRefresh.invalidate();
     m_worker = std::thread([this, run, request = std::move(request)] {
         WorkerProgress progress(*this);
-        WorkerPrompter prompter(*this);
         WorkerEvents events(*this, progress);
-        m_result = RunCheck(request, {progress, prompter, m_decryptor, events});
+        m_result = RunCheck(request, {progress, m_decryptor, events});
         post([this, run] { deliver(run); });
     });
 }

@@ -65,7 +65,12 @@ public:
         steps << QStringLiteral("imported");
         allImported = true;
     }
+    void notice(const Notice& notice) override {
+        if (prompter)
+            prompter->tell(notice.icon, notice.title, notice.text);
+    }
 
+    Prompter* prompter = nullptr;
     QStringList steps;
     qsizetype lastFile = -1;
     bool allImported = false;
@@ -84,7 +89,8 @@ struct Fixture {
     }
 
     CheckRunResult run(Progress& progress) {
-        return RunCheck(request, {progress, prompter, decryptor, events});
+        events.prompter = &prompter;
+        return RunCheck(request, {progress, decryptor, events});
     }
     CheckRunResult run() {
         ScriptedProgress progress;
