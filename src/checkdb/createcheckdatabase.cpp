@@ -1,7 +1,5 @@
 #include "createcheckdatabase.h"
 
-#include "prompter.h"
-
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -30,7 +28,7 @@ QString CheckDatabaseDateText(const QDate& date) {
            QString::number(date.day());
 }
 
-QString CreateCheckDatabase(const ProgramFolder& folder, Prompter& prompter) {
+NewCheckDatabase CreateCheckDatabase(const ProgramFolder& folder) {
     const QDir databases(folder.databaseFolder());
     const QString date = CheckDatabaseDateText(QDate::currentDate());
     QString path;
@@ -42,9 +40,9 @@ QString CreateCheckDatabase(const ProgramFolder& folder, Prompter& prompter) {
     if (QFile::copy(folder.dataFile(QStringLiteral("access01.dat")), path)) {
         // The copy takes the template's permissions; the run must be able to write into it.
         QFile::setPermissions(path, QFile::permissions(path) | QFile::WriteOwner);
-        return path;
+        return {Outcome::finished(), path};
     }
-    prompter.tell(PromptIcon::Question, QStringLiteral("错误提示："),
-                  QStringLiteral("建立数据库文件失败"));
-    return QStringLiteral("失败");
+    return {Outcome::failed(PromptIcon::Question, QStringLiteral("错误提示："),
+                            QStringLiteral("建立数据库文件失败")),
+            {}};
 }

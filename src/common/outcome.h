@@ -83,3 +83,11 @@ private:
     Notice m_reason;
     QList<Notice> m_notices;
 };
+
+// Shows an outcome as the front ends do: its notices in order, then the reason of a failure.
+inline void ShowOutcome(const Outcome& outcome, Prompter& prompter) {
+    for (const Notice& notice : outcome.notices())
+        prompter.tell(notice.icon, notice.title, notice.text);
+    if (outcome.isFailed())
+        prompter.tell(outcome.reason().icon, outcome.reason().title, outcome.reason().text);
+}

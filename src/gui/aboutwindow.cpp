@@ -101,8 +101,9 @@ AboutWindow* AboutWindow::open(const QString& title, const AppState& state, Prom
 }
 
 void AboutWindow::systemInformation() {
-    if (m_tools)
-        StartSystemInfoTool(*m_tools, m_prompter);
-    else
+    if (m_tools) {
+        for (const Notice& message : StartSystemInfoTool(*m_tools).messages)
+            m_prompter.tell(message.icon, message.title, message.text);
+    } else
         SystemInfoWindow::open(m_title, m_state.programFolder, this);
 }

@@ -1,7 +1,5 @@
 #include "decryptor.h"
 
-#include "prompter.h"
-
 #include <QFileInfo>
 
 #include <dlfcn.h>
@@ -65,9 +63,9 @@ bool Decryptor::decipher(QByteArray& bytes) {
     return true;
 }
 
-void Decryptor::reportUnavailableOnce(Prompter& prompter) {
+std::optional<Notice> Decryptor::unavailableNoticeOnce() {
     if (m_reported || available())
-        return;
+        return std::nullopt;
     m_reported = true;
-    prompter.tell(PromptIcon::Information, QStringLiteral("提示"), m_problem);
+    return Notice{PromptIcon::Information, QStringLiteral("提示"), m_problem};
 }

@@ -3,7 +3,9 @@
 #include <QByteArray>
 #include <QString>
 
-class Prompter;
+#include "outcome.h"
+
+#include <optional>
 
 // The estimating software's decryption library, data/libdevoduv.so beside the program. It is
 // loaded on first use and stays loaded; its export is looked up once.
@@ -24,10 +26,10 @@ public:
     // the library is not available; the bytes are then unchanged.
     bool decipher(QByteArray& bytes);
 
-    // Shows the missing-library message once per run: the first call after beginRun() that
-    // finds the library unavailable tells the user, later ones stay silent.
+    // The missing-library notice, once per run: the first call after beginRun() that finds
+    // the library unavailable returns it, later ones return nothing.
     void beginRun() { m_reported = false; }
-    void reportUnavailableOnce(Prompter& prompter);
+    std::optional<Notice> unavailableNoticeOnce();
 
 private:
     QString m_libraryPath;

@@ -9,7 +9,6 @@
 #include "numbertext.h"
 #include "progress.h"
 #include "projectmapping.h"
-#include "prompter.h"
 #include "splitbidfile.h"
 
 #include <algorithm>
@@ -196,16 +195,14 @@ bool appendFinishingUpdates(ImportContext& context, const QString& fileName, flo
     return true;
 }
 
-int failDatabase(Connection& connection, Prompter& prompter, const QString& what,
-                 const QString& checkDatabase) {
+Outcome failDatabase(Connection& connection, const QString& what, const QString& checkDatabase) {
     const QString error = connection.lastError();
     if (connection.inTransaction())
         connection.rollbackTransaction();
     connection.close();
-    prompter.tell(PromptIcon::Error, QStringLiteral("错误提示："),
-                  what + checkDatabase +
-                      (error.isEmpty() ? QString() : QStringLiteral("\n") + error));
-    return 0;
+    return Outcome::failed(PromptIcon::Error, QStringLiteral("错误提示："),
+                           what + checkDatabase +
+                               (error.isEmpty() ? QString() : QStringLiteral("\n") + error));
 }
 
 // The tables that a BidFile's statements write.
@@ -247,21 +244,26 @@ bool moveStagedRows(Connection& connection, const QStringList& staged) {
     return true;
 }
 
-int stopDatabasePhase(Connection& connection) {
+Outcome stopDatabasePhase(Connection& connection) {
     connection.rollbackTransaction();
     connection.close();
-    return 0;
+    return Outcome::stopped();
 }
 
 } // namespace
 
-int PrepareBidFile(const QString& bidFile, ImportContext& context, const Settings& settings,
-                   Progress& progress, Prompter& prompter, Decryptor& decryptor) {
+Outcome PrepareBidFile(const QString& bidFile, ImportContext& context, const Settings& settings,
+                       Progress& progress, Decryptor& decryptor) {
     context.fileName = fileNameOf(bidFile);
 
     // Phase 1: the Segments the checks need.
-    if (SplitBidFile(bidFile, context, settings, progress, prompter, decryptor) == 0)
-        return 0;
+    Outcome outcome = SplitBidFile(bidFile, context, settings, progress, decryptor);
+    if (!outcome.isFinished())
+        return outcome;
+    const auto stopped = [&] {
+        outcome.stop();
+        return outcome;
+    };
     bool budgetReported = false;
 
     // Phase 2: every kept table read and turned into statements, in Segment order, within
@@ -277,12 +279,12 @@ int PrepareBidFile(const QString& bidFile, ImportContext& context, const Setting
             const qint64 tableCost = left - context.budget.left();
             progress.setMaximum(count);
             if (!progress.running())
-                return 0;
+                return stopped();
             mapWithinBudget(context, i, table, recordsHeld(table, count, segment.bytes.size()),
                             progress);
             context.budget.giveBack(tableCost);
             if (!progress.running())
-                return 0;
+                return stopped();
         }
         context.selectedSegments[i].bytes = QByteArray();
         if (context.budget.ranOut() && !budgetReported) {
@@ -302,24 +304,22 @@ int PrepareBidFile(const QString& bidFile, ImportContext& context, const Setting
 
     // Phase 3 begins: label this file's rows.
     if (!appendFinishingUpdates(context, context.fileName, settings.priceTolerance, progress))
-        return 0;
-    return 1;
+        return stopped();
+    return outcome;
 }
 
-int WritePreparedBidFile(ImportContext& context, const QString& checkDatabase,
-                         Connection& connection, Progress& progress, Prompter& prompter) {
+Outcome WritePreparedBidFile(ImportContext& context, const QString& checkDatabase,
+                             Connection& connection, Progress& progress) {
     // Phase 3 ends: everything written in one transaction.
     if (!connection.open(checkDatabase))
-        return failDatabase(connection, prompter, QStringLiteral("打开数据库文件失败："),
-                            checkDatabase);
+        return failDatabase(connection, QStringLiteral("打开数据库文件失败："), checkDatabase);
     // The file's rows are not forced to the disk at every BidFile's commit: the check database
     // is rebuilt from the bids by running the check again, a crash of the program still rolls
     // an unfinished file back, and the run's last commit (the check counts) syncs the whole
     // file. Twenty forced writes per run would cost more than reading the bids.
     connection.execute(QStringLiteral("PRAGMA synchronous = OFF"));
     if (!connection.beginTransaction())
-        return failDatabase(connection, prompter, QStringLiteral("数据库文件无法写入："),
-                            checkDatabase);
+        return failDatabase(connection, QStringLiteral("数据库文件无法写入："), checkDatabase);
     const QStringList staged = createStagingTables(connection);
 
     const qsizetype total = context.importStatements.size();
@@ -338,41 +338,40 @@ int WritePreparedBidFile(ImportContext& context, const QString& checkDatabase,
             return stopDatabasePhase(connection);
     }
     if (!moveStagedRows(connection, staged) || !connection.commitTransaction())
-        return failDatabase(connection, prompter, QStringLiteral("数据库文件写入失败："),
-                            checkDatabase);
+        return failDatabase(connection, QStringLiteral("数据库文件写入失败："), checkDatabase);
     connection.close();
     progress.setPosition(0);
     progress.setStatus(QString());
 
     // A file cut short or damaged is not passed off as complete (when nothing at all was found,
     // the next message says so instead).
+    Outcome outcome;
     if (context.incomplete() && !context.nothingFound)
-        prompter.tell(
+        outcome.notify(
             PromptIcon::Question, QStringLiteral("错误提示："),
             QStringLiteral("文件 %1 不完整：%2，只导入了能读出的部分。")
                 .arg(context.fileName, context.incompleteReasons.join(QStringLiteral("；"))));
     if (context.nothingFound)
-        prompter.tell(PromptIcon::Information, QStringLiteral("提示："),
-                      QStringLiteral("文件 %1 中没有找到投标数据，该文件没有导入任何数据。")
-                          .arg(context.fileName));
+        outcome.notify(PromptIcon::Information, QStringLiteral("提示："),
+                       QStringLiteral("文件 %1 中没有找到投标数据，该文件没有导入任何数据。")
+                           .arg(context.fileName));
     if (rejected > 0)
-        prompter.tell(PromptIcon::Information, QStringLiteral("提示："),
-                      QStringLiteral("文件 %1 有 %2 条数据未能写入数据库。第一个错误：%3")
-                          .arg(context.fileName, QString::number(rejected), firstError));
-    return 1;
+        outcome.notify(PromptIcon::Information, QStringLiteral("提示："),
+                       QStringLiteral("文件 %1 有 %2 条数据未能写入数据库。第一个错误：%3")
+                           .arg(context.fileName, QString::number(rejected), firstError));
+    return outcome;
 }
 
-int ImportBidFile(const QString& bidFile, const QString& checkDatabase, ImportEnvironment& env,
-                  bool* incomplete) {
+Outcome ImportBidFile(const QString& bidFile, const QString& checkDatabase, ImportEnvironment& env,
+                      bool* incomplete) {
     ImportContext context;
     if (incomplete)
         *incomplete = false;
-    if (PrepareBidFile(bidFile, context, env.settings, env.progress, env.prompter, env.decryptor) ==
-        0)
-        return 0;
-    const int result =
-        WritePreparedBidFile(context, checkDatabase, env.connection, env.progress, env.prompter);
+    Outcome outcome = PrepareBidFile(bidFile, context, env.settings, env.progress, env.decryptor);
+    if (!outcome.isFinished())
+        return outcome;
+    outcome.absorb(WritePreparedBidFile(context, checkDatabase, env.connection, env.progress));
     if (incomplete)
-        *incomplete = result == 1 && context.incomplete();
-    return result;
+        *incomplete = outcome.isFinished() && context.incomplete();
+    return outcome;
 }

@@ -5,7 +5,6 @@
 #include "decryptor.h"
 #include "importcontext.h"
 #include "progress.h"
-#include "prompter.h"
 
 #include <QFile>
 
@@ -31,22 +30,20 @@ QString cutDescription(const ContainerEntry& entry) {
 
 } // namespace
 
-int SplitBidFile(const QString& bidFile, ImportContext& context, const Settings& settings,
-                 Progress& progress, Prompter& prompter, Decryptor& decryptor) {
+Outcome SplitBidFile(const QString& bidFile, ImportContext& context, const Settings& settings,
+                     Progress& progress, Decryptor& decryptor) {
     QFile file(bidFile);
-    if (!file.open(QIODevice::ReadOnly)) {
-        prompter.tell(PromptIcon::Error, QStringLiteral("错误提示:"),
-                      QStringLiteral("打开文件失败"));
-        return 0;
-    }
+    if (!file.open(QIODevice::ReadOnly))
+        return Outcome::failed(PromptIcon::Error, QStringLiteral("错误提示:"),
+                               QStringLiteral("打开文件失败"));
     const qint64 size = file.size();
-    if (size > MaximumBidFileSize) {
-        prompter.tell(PromptIcon::Error, QStringLiteral("错误提示："),
-                      QStringLiteral("文件 %1 有 %2 字节，超过了 1 GB，不是标书文件，没有导入。")
-                          .arg(bidFile)
-                          .arg(size));
-        return 0;
-    }
+    if (size > MaximumBidFileSize)
+        return Outcome::failed(
+            PromptIcon::Error, QStringLiteral("错误提示："),
+            QStringLiteral("文件 %1 有 %2 字节，超过了 1 GB，不是标书文件，没有导入。")
+                .arg(bidFile)
+                .arg(size));
+    Outcome outcome;
     context.budget.limitTo(ImportBudget::forFile(size).left());
     progress.setStatus(QStringLiteral("读Veredo文件：") + bidFile);
     progress.pump();
@@ -65,13 +62,17 @@ int SplitBidFile(const QString& bidFile, ImportContext& context, const Settings&
         // Every kept Segment that is enciphered is deciphered; without the library it cannot
         // be read and is skipped rather than parsed as a table.
         if (!entry.bytes.isEmpty()) {
-            if (entry.enciphered() && !decryptor.decipher(entry.bytes))
-                decryptor.reportUnavailableOnce(prompter);
-            else
+            if (entry.enciphered() && !decryptor.decipher(entry.bytes)) {
+                if (std::optional<Notice> notice = decryptor.unavailableNoticeOnce())
+                    outcome.notify(std::move(*notice));
+            } else {
                 context.selectedSegments.append({entry.number, std::move(entry.bytes)});
+            }
         }
         progress.pump();
     }
     file.close();
-    return progress.running() ? 1 : 0;
+    if (!progress.running())
+        outcome.stop();
+    return outcome;
 }

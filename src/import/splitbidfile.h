@@ -1,10 +1,11 @@
 #pragma once
 
+#include "outcome.h"
+
 #include <QString>
 
 class Decryptor;
 class Progress;
-class Prompter;
 struct ImportContext;
 struct Settings;
 
@@ -15,11 +16,11 @@ struct Settings;
 // file ends inside an entry (a Segment holding fewer bytes than declared, a cut length field or
 // separator).
 //
-// Returns 1 when the file was read to its end and no stop was requested, 0 when the file
-// cannot be opened ("打开文件失败"), is larger than any bid (MaximumBidFileSize, told with its
-// name and size) or a stop was requested.
-int SplitBidFile(const QString& bidFile, ImportContext& context, const Settings& settings,
-                 Progress& progress, Prompter& prompter, Decryptor& decryptor);
+// Finished when the file was read to its end, with the decryption library's notice when it is
+// missing (once per run); Failed when the file cannot be opened ("打开文件失败") or is larger
+// than any bid (MaximumBidFileSize, named with its size); Stopped when a stop was requested.
+Outcome SplitBidFile(const QString& bidFile, ImportContext& context, const Settings& settings,
+                     Progress& progress, Decryptor& decryptor);
 
 // Files above this size are refused unread: real bids are a few MB.
 inline constexpr qint64 MaximumBidFileSize = qint64(1) << 30;

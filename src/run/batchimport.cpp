@@ -3,7 +3,6 @@
 #include "bidpath.h"
 #include "importcontext.h"
 #include "progress.h"
-#include "prompter.h"
 
 #include <QFileInfo>
 #include <QList>
@@ -36,49 +35,10 @@ private:
     const std::atomic_bool& m_stop;
 };
 
-// The Prompter of the preparing thread: keeps the messages for the calling thread, which shows
-// them through the real Prompter when it takes the file. Reading and mapping only tell (an OK
-// button, the answer unused), so answering OK here changes nothing.
-class RecordingPrompter : public Prompter {
-public:
-    PromptAnswer prompt(PromptIcon icon, PromptButtons, const QString& title,
-                        const QString& text) override {
-        messages.append({icon, title, text});
-        return PromptAnswer::Ok;
-    }
-
-    QList<RunMessage> messages;
-};
-
-// The Prompter of a database phase: passes every message on, but one behind, so that the last
-// message of a phase that fails (the reason) can be taken back and returned as the failure.
-class HoldingPrompter : public Prompter {
-public:
-    explicit HoldingPrompter(Prompter& target) : m_target(target) {}
-
-    PromptAnswer prompt(PromptIcon icon, PromptButtons, const QString& title,
-                        const QString& text) override {
-        flush();
-        m_held = RunMessage{icon, title, text};
-        return PromptAnswer::Ok;
-    }
-    void flush() {
-        if (m_held)
-            m_target.tell(m_held->icon, m_held->title, m_held->text);
-        m_held.reset();
-    }
-    std::optional<RunMessage> takeHeld() { return std::exchange(m_held, std::nullopt); }
-
-private:
-    Prompter& m_target;
-    std::optional<RunMessage> m_held;
-};
-
 // A BidFile read and mapped, ready for its database phase.
 struct PreparedFile {
-    int result = 0;
+    Outcome outcome;
     ImportContext context;
-    QList<RunMessage> messages;
 };
 
 PreparedFile prepare(const QString& bidFile, const Settings& settings, Decryptor& decryptor,
@@ -87,17 +47,14 @@ PreparedFile prepare(const QString& bidFile, const Settings& settings, Decryptor
     // A pipe or a device would make the reading wait for a writer, or never end. (A missing
     // file is left to the import, which says it cannot open it.)
     if (QFileInfo::exists(bidFile) && !IsRegularFile(bidFile)) {
-        prepared.messages.append(
-            {PromptIcon::Error, QStringLiteral("错误提示:"), NotRegularFileMessage(bidFile)});
+        prepared.outcome = Outcome::failed(PromptIcon::Error, QStringLiteral("错误提示:"),
+                                           NotRegularFileMessage(bidFile));
         return prepared;
     }
     WorkerProgress progress(stop);
-    RecordingPrompter prompter;
-    prepared.result =
-        PrepareBidFile(bidFile, prepared.context, settings, progress, prompter, decryptor);
-    if (prepared.result == 0)
+    prepared.outcome = PrepareBidFile(bidFile, prepared.context, settings, progress, decryptor);
+    if (!prepared.outcome.isFinished())
         prepared.context = ImportContext();
-    prepared.messages = std::move(prompter.messages);
     return prepared;
 }
 
@@ -152,8 +109,7 @@ private:
 } // namespace
 
 BatchImportResult ImportBidFiles(const QStringList& bidFiles, const QString& checkDatabase,
-                                 ImportEnvironment& env,
-                                 const std::function<void(qsizetype)>& beforeFile) {
+                                 ImportEnvironment& env, const BatchImportEvents& events) {
     // Raised by this thread when its Progress says stop or the batch ends early; the preparing
     // thread then returns at its next test point.
     std::atomic_bool stop{false};
@@ -162,8 +118,8 @@ BatchImportResult ImportBidFiles(const QStringList& bidFiles, const QString& che
     // after the previous one's result was taken from its future, which waits for its end. So
     // the Decryptor (loaded, used and its once-per-run message flag set by PrepareBidFile
     // only) is never used by two threads at once, and the settings are only read. The context
-    // and messages are handed over through the future; this thread alone touches env.progress,
-    // env.prompter and env.connection.
+    // and its outcome are handed over through the future; this thread alone touches env.progress,
+    // env.connection and the events.
     //
     // Two threads take turns. This thread frees a file's statements while it writes them,
     // and the allocator keeps each thread's blocks in a pool (arena) of their own, locked for
@@ -216,25 +172,26 @@ BatchImportResult ImportBidFiles(const QStringList& bidFiles, const QString& che
             future.wait();
     };
 
-    // A file that did not get through: stopped, or failed with the last message it gave (the
-    // import tells why it gives up just before it returns).
+    const auto tell = [&](Outcome& outcome) {
+        for (const Notice& notice : outcome.takeNotices())
+            if (events.notice)
+                events.notice(notice);
+    };
+    // A file that did not get through: stopped, or failed with its reason. Whatever the file
+    // said before it gave up is told first.
     QList<qsizetype> incompleteFiles;
-    const auto endAt = [&](qsizetype i, QList<RunMessage> messages) {
+    const auto endAt = [&](qsizetype i, Outcome outcome) {
         BatchImportResult result;
         result.imported = i;
         result.incompleteFiles = incompleteFiles;
-        if (!env.progress.running()) {
-            result.outcome = BatchImportResult::Outcome::Stopped;
-        } else {
-            result.outcome = BatchImportResult::Outcome::Failed;
-            result.failure = messages.isEmpty()
-                                 ? RunMessage{PromptIcon::Error, QStringLiteral("错误提示:"),
-                                              QStringLiteral("打开文件失败")}
-                                 : messages.takeLast();
-        }
-        // Whatever the file said before it gave up is shown first.
-        for (const RunMessage& message : std::as_const(messages))
-            env.prompter.tell(message.icon, message.title, message.text);
+        tell(outcome);
+        if (!env.progress.running())
+            result.outcome = Outcome::stopped();
+        else if (outcome.isFailed())
+            result.outcome = Outcome::failed(outcome.reason());
+        else
+            result.outcome = Outcome::failed(PromptIcon::Error, QStringLiteral("错误提示:"),
+                                             QStringLiteral("打开文件失败"));
         return result;
     };
 
@@ -245,28 +202,24 @@ BatchImportResult ImportBidFiles(const QStringList& bidFiles, const QString& che
         PreparedFile current = take(next);
         if (!env.progress.running())
             stop.store(true);
-        const bool ready = current.result == 1 && !stop.load();
+        const bool ready = current.outcome.isFinished() && !stop.load();
         // The next file is read and mapped while this one is written; never after a failure,
         // so a file that a sequential import would not have started is not started either.
         if (ready && i + 1 < bidFiles.size())
             next = launch(i + 1);
 
-        if (beforeFile)
-            beforeFile(i);
+        if (events.beforeFile)
+            events.beforeFile(i);
         if (!ready)
-            return endAt(i, std::move(current.messages));
-        for (const RunMessage& message : std::as_const(current.messages))
-            env.prompter.tell(message.icon, message.title, message.text);
-        HoldingPrompter prompter(env.prompter);
-        if (WritePreparedBidFile(current.context, checkDatabase, env.connection, env.progress,
-                                 prompter) == 0) {
+            return endAt(i, std::move(current.outcome));
+        tell(current.outcome);
+        Outcome write =
+            WritePreparedBidFile(current.context, checkDatabase, env.connection, env.progress);
+        if (!write.isFinished()) {
             abandon(next);
-            QList<RunMessage> reason;
-            if (std::optional<RunMessage> held = prompter.takeHeld())
-                reason.append(*held);
-            return endAt(i, std::move(reason));
+            return endAt(i, std::move(write));
         }
-        prompter.flush();
+        tell(write);
         // Reported as incomplete (a file with nothing at all is reported as such instead).
         if (current.context.incomplete() && !current.context.nothingFound)
             incompleteFiles.append(i);

@@ -9,29 +9,17 @@
 #include "databasefiles.h"
 #include "decryptor.h"
 #include "progress.h"
-#include "prompter.h"
 #include "runchecks.h"
 
 #include <QFileInfo>
 
 namespace {
 
-using Outcome = CheckRunResult::Outcome;
+using Ending = CheckRunResult::Outcome;
 
 const QString ErrorTitle = QStringLiteral("错误提示：");
 
-// Keeps what CreateCheckDatabase tells instead of showing it.
-class KeepingPrompter : public Prompter {
-public:
-    PromptAnswer prompt(PromptIcon icon, PromptButtons, const QString& title,
-                        const QString& text) override {
-        told = RunMessage{icon, title, text};
-        return PromptAnswer::Ok;
-    }
-    std::optional<RunMessage> told;
-};
-
-CheckRunResult refused(Outcome outcome, PromptIcon icon, const QString& text) {
+CheckRunResult refused(Ending outcome, PromptIcon icon, const QString& text) {
     CheckRunResult result;
     result.outcome = outcome;
     result.message = RunMessage{icon, ErrorTitle, text};
@@ -41,20 +29,19 @@ CheckRunResult refused(Outcome outcome, PromptIcon icon, const QString& text) {
 // A new file in 生成的数据库, locked. On failure the result says why.
 std::optional<CheckRunResult> makeNewDatabase(const CheckRunRequest& request, QString& database,
                                               std::optional<CheckDatabaseLock>& lock) {
-    KeepingPrompter prompter;
-    database = CreateCheckDatabase(request.programFolder, prompter);
-    if (database.isEmpty() || database == QStringLiteral("失败")) {
-        CheckRunResult failed = refused(Outcome::DatabaseFailed, PromptIcon::Question,
-                                        QStringLiteral("建立数据库文件失败"));
-        if (prompter.told)
-            failed.message = prompter.told;
+    NewCheckDatabase created = CreateCheckDatabase(request.programFolder);
+    if (!created.outcome.isFinished()) {
+        CheckRunResult failed;
+        failed.outcome = Ending::DatabaseFailed;
+        failed.message = created.outcome.reason();
         return failed;
     }
+    database = created.path;
     // The name is new, so no other run aims at it; the lock keeps it that way.
     lock.emplace(database);
     if (lock->tryLock() != CheckDatabaseLock::Result::Locked) {
         RemoveDatabaseFiles(database);
-        return refused(Outcome::DatabaseFailed, PromptIcon::Question,
+        return refused(Ending::DatabaseFailed, PromptIcon::Question,
                        QStringLiteral("建立数据库文件失败"));
     }
     return std::nullopt;
@@ -68,7 +55,7 @@ std::optional<CheckRunResult> replaceOutput(const CheckRunRequest& request,
     for (const QString& bidFile : request.bidFiles)
         if (SameFile(out, bidFile))
             return refused(
-                Outcome::OutputIsBidFile, PromptIcon::Error,
+                Ending::OutputIsBidFile, PromptIcon::Error,
                 QStringLiteral("输出文件 %1 是要检查的标书文件，不能用作检查数据库。").arg(out));
 
     lock.emplace(out);
@@ -77,45 +64,31 @@ std::optional<CheckRunResult> replaceOutput(const CheckRunRequest& request,
         break;
     case CheckDatabaseLock::Result::InUse:
         return refused(
-            Outcome::DatabaseInUse, PromptIcon::Error,
+            Ending::DatabaseInUse, PromptIcon::Error,
             QStringLiteral("另一个检查正在使用数据库文件 %1，请等它结束后再试。").arg(out));
     case CheckDatabaseLock::Result::Failed:
-        return refused(Outcome::DatabaseFailed, PromptIcon::Question,
+        return refused(Ending::DatabaseFailed, PromptIcon::Question,
                        QStringLiteral("建立数据库文件失败：") + out);
     }
 
     const QFileInfo info(out);
     if ((info.exists() || info.isSymLink()) && !request.replaceAnyFile && !IsOwnCheckDatabase(out))
         return refused(
-            Outcome::OutputNotCheckDatabase, PromptIcon::Error,
+            Ending::OutputNotCheckDatabase, PromptIcon::Error,
             QStringLiteral("文件 %1 已经存在，但不是本软件生成的检查数据库，没有覆盖它。")
                 .arg(out));
     // A journal left by an interrupted earlier run would be played back into the fresh copy and
     // damage it, so it goes with the old file.
     if (const QString stuck = RemoveDatabaseFiles(out); !stuck.isEmpty())
-        return refused(Outcome::DatabaseFailed, PromptIcon::Error,
+        return refused(Ending::DatabaseFailed, PromptIcon::Error,
                        QStringLiteral("无法替换已有的文件：") + stuck);
     if (!CopyTemplate(request.programFolder.dataFile(QStringLiteral("access01.dat")), out)) {
         RemoveDatabaseFiles(out);
-        return refused(Outcome::DatabaseFailed, PromptIcon::Question,
+        return refused(Ending::DatabaseFailed, PromptIcon::Question,
                        QStringLiteral("建立数据库文件失败：") + out);
     }
     return std::nullopt;
 }
-
-// Hands the notices the import raises to the run's events, in order.
-class NoticePrompter : public Prompter {
-public:
-    explicit NoticePrompter(CheckRunEvents& events) : m_events(events) {}
-    PromptAnswer prompt(PromptIcon icon, PromptButtons, const QString& title,
-                        const QString& text) override {
-        m_events.notice(Notice{icon, title, text});
-        return PromptAnswer::Ok;
-    }
-
-private:
-    CheckRunEvents& m_events;
-};
 
 // Forwards the batch's start of each file as the run's event.
 class FileEvents {
@@ -149,7 +122,7 @@ CheckRunResult RunCheck(const CheckRunRequest& request, const CheckRunPorts& por
     ports.events.databaseReady(database);
     // A run that does not finish leaves no database of its own behind: an unfinished one would
     // read as a bid without findings. An explicit output file is the caller's to keep.
-    const auto unfinished = [&](Outcome outcome) {
+    const auto unfinished = [&](Ending outcome) {
         result.outcome = outcome;
         result.databaseKept = !request.out.isEmpty();
         if (!result.databaseKept)
@@ -157,30 +130,27 @@ CheckRunResult RunCheck(const CheckRunRequest& request, const CheckRunPorts& por
         return result;
     };
     if (!ports.progress.running())
-        return unfinished(Outcome::Stopped);
+        return unfinished(Ending::Stopped);
 
     // Step 3: every BidFile.
     Connection connection;
-    NoticePrompter prompter(ports.events);
-    ImportEnvironment import{connection, request.settings, ports.progress, prompter,
-                             ports.decryptor};
+    ImportEnvironment import{connection, request.settings, ports.progress, ports.decryptor};
+    const BatchImportEvents batchEvents{FileEvents(ports, request.bidFiles),
+                                        [&](const Notice& notice) { ports.events.notice(notice); }};
     const BatchImportResult imported =
-        ImportBidFiles(request.bidFiles, database, import, FileEvents(ports, request.bidFiles));
+        ImportBidFiles(request.bidFiles, database, import, batchEvents);
     for (const qsizetype i : imported.incompleteFiles)
         result.incompleteFiles << request.bidFiles.at(i);
-    switch (imported.outcome) {
-    case BatchImportResult::Outcome::Imported:
-        break;
-    case BatchImportResult::Outcome::Failed:
+    if (imported.outcome.isStopped())
+        return unfinished(Ending::Stopped);
+    if (imported.outcome.isFailed()) {
         result.failedFile = imported.imported;
-        result.message = imported.failure;
-        return unfinished(Outcome::FileFailed);
-    case BatchImportResult::Outcome::Stopped:
-        return unfinished(Outcome::Stopped);
+        result.message = imported.outcome.reason();
+        return unfinished(Ending::FileFailed);
     }
     ports.events.imported();
     if (!ports.progress.running())
-        return unfinished(Outcome::Stopped);
+        return unfinished(Ending::Stopped);
 
     // A check or analysis that could not run must not look like a bid without findings.
     const auto checksFailed = [&](const QString& what, const QString& error) {
@@ -188,7 +158,7 @@ CheckRunResult RunCheck(const CheckRunRequest& request, const CheckRunPorts& por
         result.message =
             RunMessage{PromptIcon::Question, ErrorTitle,
                        what + database + (error.isEmpty() ? QString() : u'\n' + error)};
-        return unfinished(Outcome::ChecksFailed);
+        return unfinished(Ending::ChecksFailed);
     };
 
     // Step 4: the checks.
@@ -199,12 +169,12 @@ CheckRunResult RunCheck(const CheckRunRequest& request, const CheckRunPorts& por
     case CheckCountResult::Outcome::Counted:
         break;
     case CheckCountResult::Outcome::Stopped:
-        return unfinished(Outcome::Stopped);
+        return unfinished(Ending::Stopped);
     case CheckCountResult::Outcome::Failed:
         return checksFailed(QStringLiteral("检查数据库无法完成检查："), counted.error);
     }
     if (!ports.progress.running())
-        return unfinished(Outcome::Stopped);
+        return unfinished(Ending::Stopped);
 
     // Step 5: the analyses across bids, stored beside the checks' findings.
     ports.progress.setStatus(QStringLiteral("横向分析"));
@@ -216,12 +186,12 @@ CheckRunResult RunCheck(const CheckRunRequest& request, const CheckRunPorts& por
     case CrossAnalysisResult::Outcome::Analysed:
         break;
     case CrossAnalysisResult::Outcome::Stopped:
-        return unfinished(Outcome::Stopped);
+        return unfinished(Ending::Stopped);
     case CrossAnalysisResult::Outcome::Failed:
         return checksFailed(QStringLiteral("检查数据库无法完成横向分析："), analysed.error);
     }
 
-    result.outcome = Outcome::Finished;
+    result.outcome = Ending::Finished;
     result.databaseKept = true;
     result.counts = counted.counts;
     result.analysisCounts = analysed.counts;

@@ -1,7 +1,5 @@
 #include "systeminfotool.h"
 
-#include "prompter.h"
-
 #include <QFileInfo>
 #include <QProcess>
 #include <QSettings>
@@ -21,8 +19,8 @@ public:
 };
 #endif
 
-void showError(Prompter& prompter, const QString& text) {
-    prompter.tell(PromptIcon::Error, SystemInfoTool::MessageTitle, text);
+Notice errorNotice(const QString& text) {
+    return Notice{PromptIcon::Error, SystemInfoTool::MessageTitle, text};
 }
 
 } // namespace
@@ -35,8 +33,9 @@ std::unique_ptr<SystemTools> platformSystemTools() {
 #endif
 }
 
-SystemInfoOutcome StartSystemInfoTool(SystemTools& tools, Prompter& prompter) {
+SystemInfoStart StartSystemInfoTool(SystemTools& tools) {
     using namespace SystemInfoTool;
+    SystemInfoStart start;
     QString path = tools.machineRegistryText(PathKey, PathName);
     if (path.isEmpty()) {
         const QString folder = tools.machineRegistryText(LocationKey, LocationName);
@@ -46,14 +45,19 @@ SystemInfoOutcome StartSystemInfoTool(SystemTools& tools, Prompter& prompter) {
         if (!folder.isEmpty() && tools.isFile(candidate)) {
             path = candidate;
         } else {
-            showError(prompter, FileMissingText);
-            if (!folder.isEmpty())
-                return SystemInfoOutcome::FileMissing;
+            start.messages.append(errorNotice(FileMissingText));
+            if (!folder.isEmpty()) {
+                start.outcome = SystemInfoOutcome::FileMissing;
+                return start;
+            }
         }
     }
     if (path.isEmpty()) {
-        showError(prompter, NotRegisteredText);
-        return SystemInfoOutcome::NotRegistered;
+        start.messages.append(errorNotice(NotRegisteredText));
+        start.outcome = SystemInfoOutcome::NotRegistered;
+        return start;
     }
-    return tools.startProgram(path) ? SystemInfoOutcome::Started : SystemInfoOutcome::NotStarted;
+    start.outcome =
+        tools.startProgram(path) ? SystemInfoOutcome::Started : SystemInfoOutcome::NotStarted;
+    return start;
 }

@@ -1,10 +1,11 @@
 #pragma once
 
+#include "outcome.h"
+
+#include <QList>
 #include <QString>
 
 #include <memory>
-
-class Prompter;
 
 // What starting the system's information tool needs from the operating system.
 class SystemTools {
@@ -42,7 +43,13 @@ inline const QString NotRegisteredText = QStringLiteral("错误 - 注册表项�
 inline const QString MessageTitle = QStringLiteral("错误");
 } // namespace SystemInfoTool
 
+// What starting the tool did, and the messages (error icon, title "错误") the front end shows,
+// in order.
+struct SystemInfoStart {
+    SystemInfoOutcome outcome = SystemInfoOutcome::Started;
+    QList<Notice> messages;
+};
+
 // Starts the system information tool: the registered PATH as it stands, else MSINFO32.EXE in
-// the registered tools folder. A tool that cannot be found is reported through the prompter
-// (error icon, title "错误"); the outcome says what happened.
-SystemInfoOutcome StartSystemInfoTool(SystemTools& tools, Prompter& prompter);
+// the registered tools folder. A tool that cannot be found comes back as messages.
+SystemInfoStart StartSystemInfoTool(SystemTools& tools);

@@ -150,8 +150,7 @@ void TestCheckDbRun::runChecksCountsWhatTheQueriesReturn() {
 
 void TestCheckDbRun::runChecksOnAnEmptyDatabase() {
     TestFolder folder;
-    ScriptedPrompter prompter;
-    const QString path = CreateCheckDatabase(folder.programFolder(), prompter);
+    const QString path = CreateCheckDatabase(folder.programFolder()).path;
     Connection connection;
     RecordSet records;
     Counts counts{1, 1, 1, 1, 1, 1, 1};
@@ -175,8 +174,7 @@ void TestCheckDbRun::runChecksReportsWhatCouldNotRun_data() {
 void TestCheckDbRun::runChecksReportsWhatCouldNotRun() {
     QFETCH(QString, damage);
     TestFolder folder;
-    ScriptedPrompter prompter;
-    QString path = CreateCheckDatabase(folder.programFolder(), prompter);
+    QString path = CreateCheckDatabase(folder.programFolder()).path;
     Connection connection;
     if (damage == u"missing") {
         path += QStringLiteral(".none");
@@ -202,10 +200,12 @@ void TestCheckDbRun::runChecksReportsWhatCouldNotRun() {
 void TestCheckDbRun::createCopiesTheTemplate() {
     TestFolder folder;
     QVERIFY(folder.isValid());
-    ScriptedPrompter prompter;
-    const QString first = CreateCheckDatabase(folder.programFolder(), prompter);
-    const QString second = CreateCheckDatabase(folder.programFolder(), prompter);
-    QVERIFY(prompter.messages().isEmpty());
+    const NewCheckDatabase made[] = {CreateCheckDatabase(folder.programFolder()),
+                                     CreateCheckDatabase(folder.programFolder())};
+    QVERIFY(made[0].outcome.isFinished() && made[0].outcome.notices().isEmpty());
+    QVERIFY(made[1].outcome.isFinished() && made[1].outcome.notices().isEmpty());
+    const QString& first = made[0].path;
+    const QString& second = made[1].path;
 
     const QString date = CheckDatabaseDateText(QDate::currentDate());
     const QRegularExpression name(QRegularExpression::anchoredPattern(
@@ -237,7 +237,9 @@ void TestCheckDbRun::createFails() {
     QVERIFY(QFileInfo(target).isDir() ? QDir(target).removeRecursively() : QFile::remove(target));
 
     ScriptedPrompter prompter;
-    QCOMPARE(CreateCheckDatabase(folder.programFolder(), prompter), QStringLiteral("失败"));
+    const NewCheckDatabase made = CreateCheckDatabase(folder.programFolder());
+    QCOMPARE(Shown(made.outcome, prompter), 0);
+    QVERIFY(made.path.isEmpty());
     QCOMPARE(prompter.messages().size(), 1);
     const ScriptedPrompter::Message& message = prompter.messages().first();
     QCOMPARE(message.text, QStringLiteral("建立数据库文件失败"));

@@ -92,9 +92,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     CountingPrompter prompter;
     Connection connection;
     place.decryptor.beginRun();
-    ImportEnvironment env{connection, settings, progress, prompter, place.decryptor};
+    ImportEnvironment env{connection, settings, progress, place.decryptor};
     bool incomplete = false;
-    const int result = ImportBidFile(place.bid, place.database, env, &incomplete);
+    const Outcome outcome = ImportBidFile(place.bid, place.database, env, &incomplete);
+    ShowOutcome(outcome, prompter);
+    const int result = outcome.isFinished() ? 1 : 0;
 
     if (connection.isOpen())
         FUZZ_CHECK(count(connection, QStringLiteral("select count(*) from temp.sqlite_master")) ==

@@ -209,8 +209,8 @@ void TestBidWriter::encipheredFileSplitsLikePlainOne() {
     SilentProgress progress;
     ImportContext fromPlain;
     ImportContext fromSecret;
-    QCOMPARE(SplitBidFile(plain, fromPlain, settings, progress, prompter, decryptor), 1);
-    QCOMPARE(SplitBidFile(secret, fromSecret, settings, progress, prompter, decryptor), 1);
+    QCOMPARE(Shown(SplitBidFile(plain, fromPlain, settings, progress, decryptor), prompter), 1);
+    QCOMPARE(Shown(SplitBidFile(secret, fromSecret, settings, progress, decryptor), prompter), 1);
     QCOMPARE(fromPlain.selectedSegments.size(), 4 + 6);
     QCOMPARE(fromSecret.selectedSegments.size(), fromPlain.selectedSegments.size());
     for (qsizetype i = 0; i < fromPlain.selectedSegments.size(); ++i) {

@@ -201,7 +201,7 @@ void TestSplitBidFile::selection() {
     SilentProgress progress;
     ScriptedPrompter prompter;
     Decryptor decryptor(folder.programFolder().dataFile(QStringLiteral("libdevoduv.so")));
-    QCOMPARE(SplitBidFile(path, context, settings, progress, prompter, decryptor), 1);
+    QCOMPARE(Shown(SplitBidFile(path, context, settings, progress, decryptor), prompter), 1);
     QCOMPARE(numbersOf(context.selectedSegments), selected);
     for (const Segment& s : context.selectedSegments)
         QCOMPARE(s.bytes, plainSegment(s.number));
@@ -215,7 +215,7 @@ void TestSplitBidFile::readsStatusAndPumps() {
     ScriptedProgress progress;
     ScriptedPrompter prompter;
     Decryptor decryptor(folder.programFolder().dataFile(QStringLiteral("libdevoduv.so")));
-    QCOMPARE(SplitBidFile(path, context, Settings(), progress, prompter, decryptor), 1);
+    QCOMPARE(Shown(SplitBidFile(path, context, Settings(), progress, decryptor), prompter), 1);
     QCOMPARE(progress.statuses(), QStringList{QStringLiteral("读Veredo文件：") + path});
     QCOMPARE(progress.pumps(), 1 + 5);
 }
@@ -226,8 +226,9 @@ void TestSplitBidFile::unopenableFile() {
     ScriptedProgress progress;
     ScriptedPrompter prompter;
     Decryptor decryptor(folder.programFolder().dataFile(QStringLiteral("libdevoduv.so")));
-    QCOMPARE(SplitBidFile(folder.path() + QStringLiteral("/没有.bsj"), context, Settings(),
-                          progress, prompter, decryptor),
+    QCOMPARE(Shown(SplitBidFile(folder.path() + QStringLiteral("/没有.bsj"), context, Settings(),
+                                progress, decryptor),
+                   prompter),
              0);
     QCOMPARE(prompter.messages().size(), 1);
     QCOMPARE(prompter.messages()[0].title, QStringLiteral("错误提示:"));
@@ -246,7 +247,7 @@ void TestSplitBidFile::stopIsTestedAfterClose() {
     progress.stopAtPump(2); // during the first Segment
     ScriptedPrompter prompter;
     Decryptor decryptor(folder.programFolder().dataFile(QStringLiteral("libdevoduv.so")));
-    QCOMPARE(SplitBidFile(path, context, Settings(), progress, prompter, decryptor), 0);
+    QCOMPARE(Shown(SplitBidFile(path, context, Settings(), progress, decryptor), prompter), 0);
     QCOMPARE(progress.pumps(), 1 + 12); // the file is still read to its end
 }
 
@@ -278,7 +279,7 @@ void TestSplitBidFile::deciphersByFirstByte() {
     SilentProgress progress;
     ScriptedPrompter prompter;
     Decryptor decryptor(library);
-    QCOMPARE(SplitBidFile(path, context, Settings(), progress, prompter, decryptor), 1);
+    QCOMPARE(Shown(SplitBidFile(path, context, Settings(), progress, decryptor), prompter), 1);
     QCOMPARE(context.selectedSegments.size(), 1);
     QCOMPARE(context.selectedSegments[0].bytes, kept);
     QVERIFY(prompter.messages().isEmpty());
@@ -297,7 +298,7 @@ void TestSplitBidFile::decipheredBeforeSelection() {
     SilentProgress progress;
     ScriptedPrompter prompter;
     Decryptor decryptor(library);
-    QCOMPARE(SplitBidFile(path, context, Settings(), progress, prompter, decryptor), 1);
+    QCOMPARE(Shown(SplitBidFile(path, context, Settings(), progress, decryptor), prompter), 1);
     QCOMPARE(numbersOf(context.selectedSegments), (QList<int>{1, 3, 10, 17}));
     QCOMPARE(context.selectedSegments[0].bytes, plainSegment(1));
     QCOMPARE(context.selectedSegments[2].bytes, plainSegment(10));
@@ -313,7 +314,7 @@ void TestSplitBidFile::missingLibrarySkipsEncipheredSegments() {
     for (int file = 0; file < 2; ++file) {
         ImportContext context;
         SilentProgress progress;
-        QCOMPARE(SplitBidFile(path, context, Settings(), progress, prompter, decryptor), 1);
+        QCOMPARE(Shown(SplitBidFile(path, context, Settings(), progress, decryptor), prompter), 1);
         QCOMPARE(numbersOf(context.selectedSegments), QList<int>{10});
     }
     QCOMPARE(prompter.messages().size(), 1);
@@ -325,7 +326,7 @@ void TestSplitBidFile::missingLibrarySkipsEncipheredSegments() {
     decryptor.beginRun(); // the next run tells the user again
     ImportContext context;
     SilentProgress progress;
-    QCOMPARE(SplitBidFile(path, context, Settings(), progress, prompter, decryptor), 1);
+    QCOMPARE(Shown(SplitBidFile(path, context, Settings(), progress, decryptor), prompter), 1);
     QCOMPARE(prompter.messages().size(), 2);
 }
 
@@ -341,7 +342,7 @@ void TestSplitBidFile::libraryWithoutExport() {
     SilentProgress progress;
     ScriptedPrompter prompter;
     Decryptor decryptor(library);
-    QCOMPARE(SplitBidFile(path, context, Settings(), progress, prompter, decryptor), 1);
+    QCOMPARE(Shown(SplitBidFile(path, context, Settings(), progress, decryptor), prompter), 1);
     QVERIFY(context.selectedSegments.isEmpty());
     QCOMPARE(prompter.messages().size(), 1);
     QVERIFY(prompter.messages()[0].text.contains(QStringLiteral("Encrypt_String_Shift")));
@@ -458,7 +459,7 @@ void TestSplitBidFile::entriesTooShortForATableAreNotKept() {
     SilentProgress progress;
     ScriptedPrompter prompter;
     Decryptor decryptor(folder.programFolder().dataFile(QStringLiteral("libdevoduv.so")));
-    QCOMPARE(SplitBidFile(path, context, settings, progress, prompter, decryptor), 1);
+    QCOMPARE(Shown(SplitBidFile(path, context, settings, progress, decryptor), prompter), 1);
     QCOMPARE(numbersOf(context.selectedSegments), kept);
     QVERIFY(prompter.messages().isEmpty());
 }
@@ -495,7 +496,7 @@ void TestSplitBidFile::incompleteFileIsNoted() {
     SilentProgress progress;
     ScriptedPrompter prompter;
     Decryptor decryptor(folder.programFolder().dataFile(QStringLiteral("libdevoduv.so")));
-    QCOMPARE(SplitBidFile(path, context, Settings(), progress, prompter, decryptor), 1);
+    QCOMPARE(Shown(SplitBidFile(path, context, Settings(), progress, decryptor), prompter), 1);
     QCOMPARE(context.incompleteReasons, reasons);
     // Told after the file, by the import. (Swallowed Segments may look enciphered, and the
     // missing decryption library is told.)
@@ -512,7 +513,7 @@ void TestSplitBidFile::fileLargerThanAnyBidIsRefused() {
     ScriptedProgress progress;
     ScriptedPrompter prompter;
     Decryptor decryptor(folder.programFolder().dataFile(QStringLiteral("libdevoduv.so")));
-    QCOMPARE(SplitBidFile(path, context, Settings(), progress, prompter, decryptor), 0);
+    QCOMPARE(Shown(SplitBidFile(path, context, Settings(), progress, decryptor), prompter), 0);
     QCOMPARE(prompter.messages().size(), 1);
     QCOMPARE(prompter.messages()[0].title, QStringLiteral("错误提示："));
     QCOMPARE(prompter.messages()[0].text,

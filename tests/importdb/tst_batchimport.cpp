@@ -11,6 +11,7 @@
 #include "prompter.h"
 #include "recordset.h"
 #include "scriptedprogress.h"
+#include "scriptedprompter.h"
 #include "testfolder.h"
 
 #include <QFile>
@@ -98,10 +99,10 @@ public:
 
     // ImportBidFile per file, as the check run did: returns the number of files imported.
     qsizetype importOneByOne(qsizetype count) {
-        ImportEnvironment env{connection, settings, progress, prompter, decryptor};
+        ImportEnvironment env{connection, settings, progress, decryptor};
         for (qsizetype i = 0; i < count; ++i) {
             prompter.log << QStringLiteral("file ") + QString::number(i);
-            if (ImportBidFile(files.at(i), database, env) == 0)
+            if (Shown(ImportBidFile(files.at(i), database, env), prompter) == 0)
                 return i;
         }
         return count;
@@ -110,13 +111,14 @@ public:
     // The batch; the message of a failed file, which it returns instead of telling it, is
     // logged after the file's other messages.
     BatchImportResult importBatch(Progress& batchProgress) {
-        ImportEnvironment env{connection, settings, batchProgress, prompter, decryptor};
-        BatchImportResult result = ImportBidFiles(files, database, env, [&](qsizetype i) {
-            prompter.log << QStringLiteral("file ") + QString::number(i);
-        });
-        if (result.failure)
-            prompter.log << logLine(result.failure->icon, result.failure->title,
-                                    result.failure->text);
+        ImportEnvironment env{connection, settings, batchProgress, decryptor};
+        const BatchImportEvents events{
+            [&](qsizetype i) { prompter.log << QStringLiteral("file ") + QString::number(i); },
+            [&](const Notice& notice) { prompter.tell(notice.icon, notice.title, notice.text); }};
+        BatchImportResult result = ImportBidFiles(files, database, env, events);
+        if (result.outcome.isFailed())
+            prompter.log << logLine(result.outcome.reason().icon, result.outcome.reason().title,
+                                    result.outcome.reason().text);
         return result;
     }
     BatchImportResult importBatch() { return importBatch(progress); }
@@ -225,9 +227,8 @@ void TestBatchImport::sameAsOneByOne() {
     Fixture batch(bids);
     const BatchImportResult result = batch.importBatch();
     QCOMPARE(result.imported, imported);
-    QCOMPARE(result.outcome, imported < bids.size() ? BatchImportResult::Outcome::Failed
-                                                    : BatchImportResult::Outcome::Imported);
-    QCOMPARE(result.failure.has_value(), imported < bids.size());
+    QCOMPARE(result.outcome.status(),
+             imported < bids.size() ? Outcome::Status::Failed : Outcome::Status::Finished);
 
     // Every file started, every message, in one order; the messages of a file between its
     // start and the next file's.
@@ -267,8 +268,8 @@ void TestBatchImport::stopLeavesWholeFilesOnly() {
     const qsizetype imported = result.imported;
     QVERIFY(imported <= bids.size());
     QCOMPARE(imported < bids.size(), !progress.running());
-    QCOMPARE(result.outcome == BatchImportResult::Outcome::Stopped, !progress.running());
-    QVERIFY(!result.failure);
+    QCOMPARE(result.outcome.isStopped(), !progress.running());
+    QVERIFY(!result.outcome.isFailed());
     QVERIFY(!batch.connection.isOpen());
 
     Fixture oneByOne(bids);
@@ -286,11 +287,10 @@ void TestBatchImport::pipeFailsWithoutBeingOpened() {
     QCOMPARE(mkfifo(QFile::encodeName(batch.files.at(1)).constData(), 0600), 0);
 
     const BatchImportResult result = batch.importBatch();
-    QCOMPARE(result.outcome, BatchImportResult::Outcome::Failed);
+    QVERIFY(result.outcome.isFailed());
     QCOMPARE(result.imported, qsizetype(1));
-    QVERIFY(result.failure);
-    QCOMPARE(result.failure->title, QStringLiteral("错误提示:"));
-    QCOMPARE(result.failure->text, NotRegularFileMessage(batch.files.at(1)));
+    QCOMPARE(result.outcome.reason().title, QStringLiteral("错误提示:"));
+    QCOMPARE(result.outcome.reason().text, NotRegularFileMessage(batch.files.at(1)));
 
     Fixture oneByOne(bids);
     QCOMPARE(oneByOne.importOneByOne(1), qsizetype(1));

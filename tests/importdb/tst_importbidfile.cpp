@@ -98,8 +98,8 @@ public:
     }
 
     int import(const QString& path, Progress& progress) {
-        ImportEnvironment env{connection, settings, progress, prompter, decryptor};
-        return ImportBidFile(path, database, env);
+        ImportEnvironment env{connection, settings, progress, decryptor};
+        return Shown(ImportBidFile(path, database, env), prompter);
     }
     int import(const QString& path) { return import(path, progress); }
 
@@ -472,8 +472,8 @@ void TestImportBidFile::stopAtEveryPointLeavesNoRow() {
     QFile::setPermissions(scratch, QFile::permissions(scratch) | QFileDevice::WriteOwner);
     ScriptedProgress counting;
     {
-        ImportEnvironment env{f.connection, f.settings, counting, f.prompter, f.decryptor};
-        QCOMPARE(ImportBidFile(path, scratch, env), 1);
+        ImportEnvironment env{f.connection, f.settings, counting, f.decryptor};
+        QCOMPARE(Shown(ImportBidFile(path, scratch, env), f.prompter), 1);
     }
     QVERIFY(counting.pumps() > 50);
 
@@ -671,8 +671,10 @@ void TestImportBidFile::damagedBid() {
     QFETCH(bool, incomplete);
     Fixture f;
     bool cut = !incomplete;
-    ImportEnvironment env{f.connection, f.settings, f.progress, f.prompter, f.decryptor};
-    QCOMPARE(ImportBidFile(f.write(QStringLiteral("甲.bsj"), content), f.database, env, &cut), 1);
+    ImportEnvironment env{f.connection, f.settings, f.progress, f.decryptor};
+    QCOMPARE(Shown(ImportBidFile(f.write(QStringLiteral("甲.bsj"), content), f.database, env, &cut),
+                   f.prompter),
+             1);
     QCOMPARE(cut, incomplete);
     QStringList told;
     for (const ScriptedPrompter::Message& message : f.prompter.messages()) {
@@ -731,7 +733,8 @@ void TestImportBidFile::budgetEndsTheImport() {
     const QString path = f.write(QStringLiteral("甲.bsj"), twoUnitBid(QStringLiteral("甲")));
     ImportContext context;
     context.budget = ImportBudget(20 * 1024);
-    QCOMPARE(PrepareBidFile(path, context, f.settings, f.progress, f.prompter, f.decryptor), 1);
+    QCOMPARE(Shown(PrepareBidFile(path, context, f.settings, f.progress, f.decryptor), f.prompter),
+             1);
     QVERIFY(context.budget.ranOut());
     QCOMPARE(context.incompleteReasons.size(), 1);
     const QString reason = context.incompleteReasons.first();
@@ -741,7 +744,8 @@ void TestImportBidFile::budgetEndsTheImport() {
             .match(reason)
             .hasMatch(),
         qPrintable(reason));
-    QCOMPARE(WritePreparedBidFile(context, f.database, f.connection, f.progress, f.prompter), 1);
+    QCOMPARE(Shown(WritePreparedBidFile(context, f.database, f.connection, f.progress), f.prompter),
+             1);
     QCOMPARE(f.prompter.texts(), QStringList{QStringLiteral("文件 甲.bsj 不完整：") + reason +
                                              QStringLiteral("，只导入了能读出的部分。")});
     // The project record came first and is in; not every later row is.

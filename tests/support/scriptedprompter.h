@@ -1,5 +1,6 @@
 #pragma once
 
+#include "outcome.h"
 #include "prompter.h"
 
 #include <QList>
@@ -29,3 +30,11 @@ private:
     QList<PromptAnswer> m_answers;
     QList<Message> m_messages;
 };
+
+// Shows the outcome through the prompter as a front end would (its notices, then a failure's
+// reason) and returns 1 when it finished, else 0: the messages a test asserts are the ones the
+// reviewer sees.
+inline int Shown(const Outcome& outcome, Prompter& prompter) {
+    ShowOutcome(outcome, prompter);
+    return outcome.isFinished() ? 1 : 0;
+}

@@ -235,11 +235,13 @@ int import(const QString& folder, const QString& templateFile, const QString& da
     StderrPrompter prompter;
     Decryptor decryptor(QStringLiteral("/nonexistent/libdevoduv.so"));
     Connection connection;
-    ImportEnvironment env{connection, settings, progress, prompter, decryptor};
+    ImportEnvironment env{connection, settings, progress, decryptor};
     QElapsedTimer timer;
     timer.start();
     const QStringList files = bidFiles(folder);
-    if (ImportBidFiles(files, database, env).imported != files.size())
+    const BatchImportEvents events{
+        {}, [&](const Notice& notice) { prompter.tell(notice.icon, notice.title, notice.text); }};
+    if (ImportBidFiles(files, database, env, events).imported != files.size())
         return 1;
     QTextStream(stdout) << "import_seconds " << timer.nsecsElapsed() / 1e9 << Qt::endl;
     return 0;
