@@ -3,6 +3,8 @@
 #include "checknames.h"
 #include "progress.h"
 
+#include <QStringList>
+
 #include <sqlite3.h>
 
 #include <cmath>
@@ -104,6 +106,19 @@ private:
 
     std::string code(int code) const { return code < 0 ? std::string() : m_data.codes.text(code); }
 
+    // 相同错误 of a pair: its named shared mistakes as "unit project, code, label", joined by
+    // "；", and how many there are in all when there are more.
+    QString mistakesText(const PairFinding& f) const {
+        QStringList named;
+        for (const SharedMistake& m : f.namedMistakes)
+            named << m_data.units.qtext(m.unit) + u' ' + m_data.codes.qtext(m.code) + u' ' +
+                         FindingLabel(m.kind);
+        QString text = named.join(QStringLiteral("；"));
+        if (f.mistakes > PairFinding::NamedMistakes)
+            text += QStringLiteral(" 等%1处").arg(f.mistakes);
+        return text;
+    }
+
     bool arithmetic(const std::vector<ArithmeticFinding>& findings) {
         Insert insert(m_db,
                       QStringLiteral("INSERT INTO ") + CheckNames::ArithmeticTable +
@@ -127,7 +142,7 @@ private:
                 .number(f.quantity)
                 .number(f.price)
                 .number(f.total)
-                .text(f.label)
+                .text(FindingLabel(f.kind))
                 .number(clean(f.computed))
                 .number(clean(f.difference))
                 .number(clean(f.allowance))
@@ -162,9 +177,9 @@ private:
                 .number(f.price)
                 .number(cleaned(f.meanPrice))
                 .number(f.deviation)
-                .text(f.label)
+                .text(FindingLabel(f.kind))
                 .text(f.note)
-                .integer(f.analysis)
+                .integer(AnalysisOf(f.kind))
                 .integer(++order);
             if (!insert.run() || !poll())
                 return false;
@@ -189,7 +204,7 @@ private:
                 .number(f.share)
                 .integer(f.mistakes)
                 .text(f.finding ? CheckNames::LabelIdenticalPrices : QString())
-                .text(f.mistakesText)
+                .text(mistakesText(f))
                 .integer(++order);
             if (!insert.run() || !poll())
                 return false;

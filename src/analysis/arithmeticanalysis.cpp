@@ -1,7 +1,5 @@
 #include "arithmeticanalysis.h"
 
-#include "checknames.h"
-
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -51,7 +49,7 @@ std::vector<ArithmeticFinding> ArithmeticAnalysis(const BidData& data) {
             f.bid = row.bid;
             f.unit = row.unit;
             f.code = row.code;
-            f.label = CheckNames::LabelArithmetic;
+            f.kind = FindingKind::Arithmetic;
             f.name = data.texts.qtext(row.name);
             f.measureUnit = data.texts.qtext(row.measureUnit);
             f.quantity = 0;
@@ -94,7 +92,7 @@ std::vector<ArithmeticFinding> ArithmeticAnalysis(const BidData& data) {
         ArithmeticFinding f;
         f.bid = total.bid;
         f.unit = total.unit;
-        f.label = CheckNames::LabelSubtotal;
+        f.kind = FindingKind::Subtotal;
         f.name = QStringLiteral("分部分项清单合计");
         f.total = total.itemsTotal;
         f.computed = sum;

@@ -63,15 +63,17 @@ CrossAnalysisResult RunCrossAnalyses(const QString& checkDatabase,
                                      const AnalysisThresholds& thresholds, Progress& progress) {
     CrossAnalysisResult result;
     auto stopped = [&result] {
-        result.outcome = CrossAnalysisResult::Outcome::Stopped;
-        result.counts = {};
+        result.outcome.stop();
         return result;
     };
     auto failed = [&result](const QString& error) {
-        result.outcome = CrossAnalysisResult::Outcome::Failed;
-        result.counts = {};
-        result.error = error;
+        result.outcome.fail(Notice{PromptIcon::Question, QStringLiteral("错误提示："), error});
         return result;
+    };
+    // Reading and writing end early on a stop or a failure; a stop requested meanwhile makes
+    // either a stop (both leave the database as it was).
+    auto ended = [&](const QString& error) {
+        return progress.running() ? failed(error) : stopped();
     };
 
     progress.pump();
@@ -84,7 +86,7 @@ CrossAnalysisResult RunCrossAnalyses(const QString& checkDatabase,
     BidData data;
     QString error;
     if (!LoadBidData(connection.handle(), data, progress, error))
-        return error.isEmpty() ? stopped() : failed(error);
+        return ended(error);
 
     progress.pump();
     if (!progress.running())
@@ -97,7 +99,7 @@ CrossAnalysisResult RunCrossAnalyses(const QString& checkDatabase,
         return stopped();
 
     if (!WriteAnalysisFindings(connection.handle(), data, *findings, progress, error))
-        return error.isEmpty() ? stopped() : failed(error);
+        return ended(error);
     connection.close();
     result.counts = findings->counts;
     return result;

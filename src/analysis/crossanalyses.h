@@ -1,5 +1,7 @@
 #pragma once
 
+#include "outcome.h"
+
 #include <QString>
 
 #include <array>
@@ -15,24 +17,22 @@ struct AnalysisThresholds {
     int identicalPricePercent = 30;
 };
 
-// How the analyses ended, as a value.
+// How the analyses ended, as a value. outcome is Finished when the result tables and the
+// catalogue hold the findings and counts holds the five counts; Stopped when a stop was
+// requested (the database is as it was before the call); Failed when the database could not be
+// read or written, the reason's text being the database's own error.
 struct CrossAnalysisResult {
-    enum class Outcome {
-        Analysed, // counts hold the five counts; the result tables and the catalogue have them
-        Stopped,  // a stop was requested; the database is as it was before the call
-        Failed,   // the database could not be read or written; error says why
-    };
-    Outcome outcome = Outcome::Analysed;
+    Outcome outcome;
     // In catalogue order (计算错误, 与多数投标人不同, 单价偏离均价, 报价雷同, 规费费率与多数不同):
-    // the findings of each analysis; for 报价雷同 the pairs that are findings.
+    // the findings of each analysis; for 报价雷同 the pairs that are findings. Zero unless
+    // finished.
     std::array<qint64, 5> counts{};
-    QString error;
 };
 
 // The five analyses across the bids of a CheckDatabase whose BidFiles are imported: reads the
 // bill items, measures, unit projects and totals, writes the findings into 计算检查结果,
-// 横向对比结果 and 雷同分析结果 (emptied first) and the five counts into the catalogue rows 14
-// to 18, all in one transaction. Opens a connection of its own and closes it before returning.
-// progress is polled for a stop on the calling thread; a stop or a failure rolls back.
+// 横向对比结果 and 雷同分析结果 (emptied first) and the five counts into the catalogue rows with
+// IDs 14 to 18, all in one transaction. Opens a connection of its own and closes it before
+// returning. progress is polled for a stop on the calling thread; a stop or a failure rolls back.
 CrossAnalysisResult RunCrossAnalyses(const QString& checkDatabase,
                                      const AnalysisThresholds& thresholds, Progress& progress);

@@ -1,6 +1,5 @@
 #include "feerateanalysis.h"
 
-#include "checknames.h"
 #include "numbertext.h"
 
 #include <cmath>
@@ -71,8 +70,7 @@ std::vector<ComparisonFinding> FeeRateAnalysis(const BidData& data,
                 f.quantity = number;
             if (majorityIsNumber)
                 f.majorityQuantity = majorityNumber;
-            f.label = CheckNames::LabelFeeRate;
-            f.analysis = 5;
+            f.kind = FindingKind::FeeRate;
             f.note = QStringLiteral("规费费率 %1，多数投标人为 %2")
                          .arg(rateText(row->feeRate), rateText(majority->feeRate));
         }

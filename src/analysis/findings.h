@@ -1,5 +1,7 @@
 #pragma once
 
+#include "checknames.h"
+
 #include <QString>
 
 #include <optional>
@@ -8,15 +10,66 @@
 // What the analyses across bids find, before it is written. Bids, unit projects and codes are
 // the numbers of BidData's pools; a code of -1 stands for none (written as '').
 
+// The kind of a finding of analyses 1, 2, 3 and 5. The analyses and the pairs of analysis 4
+// work with the kind; its label (检查结果) is written only when the finding is stored.
+enum class FindingKind : quint8 {
+    Arithmetic,  // 计算错误 (analysis 1)
+    Subtotal,    // 分部分项合计不符 (analysis 1)
+    MissingItem, // 缺项 (analysis 2)
+    ExtraItem,   // 增项 (analysis 2)
+    Quantity,    // 工程量与多数不同 (analysis 2)
+    NameOrUnit,  // 名称或单位与多数不同 (analysis 2)
+    Deviation,   // 单价偏离均价 (analysis 3)
+    FeeRate,     // 规费费率与多数不同 (analysis 5)
+};
+
+// The label a finding of this kind is stored and shown with.
+inline const QString& FindingLabel(FindingKind kind) {
+    switch (kind) {
+    case FindingKind::Arithmetic:
+        return CheckNames::LabelArithmetic;
+    case FindingKind::Subtotal:
+        return CheckNames::LabelSubtotal;
+    case FindingKind::MissingItem:
+        return CheckNames::LabelMissingItem;
+    case FindingKind::ExtraItem:
+        return CheckNames::LabelExtraItem;
+    case FindingKind::Quantity:
+        return CheckNames::LabelQuantity;
+    case FindingKind::NameOrUnit:
+        return CheckNames::LabelNameOrUnit;
+    case FindingKind::Deviation:
+        return CheckNames::LabelDeviation;
+    case FindingKind::FeeRate:
+        break;
+    }
+    return CheckNames::LabelFeeRate;
+}
+
+// The analysis (1 to 5, the column 分析 of 横向对比结果) that finds this kind.
+constexpr int AnalysisOf(FindingKind kind) {
+    switch (kind) {
+    case FindingKind::Arithmetic:
+    case FindingKind::Subtotal:
+        return 1;
+    case FindingKind::Deviation:
+        return 3;
+    case FindingKind::FeeRate:
+        return 5;
+    default:
+        return 2;
+    }
+}
+
 // A row of 计算检查结果: an item or measure code of a unit project whose 合价 is not 单价 ×
-// 工程量 within its rounding (LabelArithmetic; the numbers summed over the rows that are off,
-// the unit price of the first), or a unit project whose items do not add up to its
-// 分部分项清单合计 (LabelSubtotal: total is that 合计, computed the items' sum).
+// 工程量 within its rounding (Arithmetic; the numbers summed over the rows that are off, the
+// unit price of the first), or a unit project whose items do not add up to its 分部分项清单合计
+// (Subtotal: total is that 合计, computed the items' sum).
 struct ArithmeticFinding {
     int bid = 0;
     int unit = 0;
     int code = -1;
-    QString label;
+    FindingKind kind = FindingKind::Arithmetic;
     QString name;
     QString measureUnit;
     std::optional<double> quantity;
@@ -27,7 +80,7 @@ struct ArithmeticFinding {
     double allowance = 0;
 };
 
-// A row of 横向对比结果 (analyses 2, 3 and 5).
+// A row of 横向对比结果 (analyses 2, 3 and 5; its 分析 is AnalysisOf(kind)).
 struct ComparisonFinding {
     int unit = 0;
     int code = -1;
@@ -39,19 +92,28 @@ struct ComparisonFinding {
     std::optional<double> price;
     std::optional<double> meanPrice;
     std::optional<double> deviation;
-    QString label;
+    FindingKind kind = FindingKind::MissingItem;
     QString note;
-    int analysis = 2;
+};
+
+// A key where both bids of a pair carry the same finding of analysis 1 or 2.
+struct SharedMistake {
+    int unit = 0;
+    int code = -1;
+    FindingKind kind = FindingKind::Arithmetic;
 };
 
 // A row of 雷同分析结果: one pair of bids, first < second in import order.
 struct PairFinding {
+    // The shared mistakes the row names (相同错误); more are only counted.
+    static constexpr int NamedMistakes = 10;
+
     int first = 0;
     int second = 0;
     qint64 common = 0;
     qint64 identical = 0;
     std::optional<double> share; // percent, 2 decimals; none without common codes
     qint64 mistakes = 0;
-    QString mistakesText;
-    bool finding = false;
+    std::vector<SharedMistake> namedMistakes; // the first NamedMistakes, in key order
+    bool finding = false;                     // stored with the label 报价雷同
 };

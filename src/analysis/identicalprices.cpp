@@ -1,9 +1,5 @@
 #include "identicalprices.h"
 
-#include "checknames.h"
-
-#include <QStringList>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -16,9 +12,10 @@ namespace {
 // count in cents exactly): such values are never the same as another.
 using Cents = std::optional<long long>;
 
-// A finding of analysis 1 or 2 as the pairs compare it.
+// A finding of analysis 1 or 2 as the pairs compare it: its kind and the values that make two
+// such findings the same.
 struct Mistake {
-    int kind = 0; // 0 计算错误, 1 缺项, 2 工程量与多数不同, 3 名称或单位与多数不同, 4 增项
+    FindingKind kind = FindingKind::Arithmetic;
     double quantity = 0;
     Cents cents = 0;
     QString texts;
@@ -28,16 +25,18 @@ struct Mistake {
             return false;
         const bool sameCents = cents && other.cents && *cents == *other.cents;
         switch (kind) {
-        case 0:
+        case FindingKind::Arithmetic:
             return sameCents;
-        case 1:
+        case FindingKind::MissingItem:
             return true;
-        case 2:
+        case FindingKind::Quantity:
             return SameQuantity(quantity, other.quantity);
-        case 3:
+        case FindingKind::NameOrUnit:
             return texts == other.texts;
-        default:
+        case FindingKind::ExtraItem:
             return SameQuantity(quantity, other.quantity) && sameCents;
+        default:
+            return false;
         }
     }
 };
@@ -59,23 +58,26 @@ std::vector<Mistakes> mistakesOfBids(const BidData& data,
                                      const std::vector<ComparisonFinding>& majority) {
     std::vector<Mistakes> of(static_cast<std::size_t>(data.bidCount()));
     for (const ArithmeticFinding& f : arithmetic)
-        if (f.label == CheckNames::LabelArithmetic && f.code >= 0)
-            of[f.bid][{f.unit, f.code}].push_back(Mistake{0, 0, centsOf(f.difference), {}});
+        if (f.kind == FindingKind::Arithmetic && f.code >= 0)
+            of[f.bid][{f.unit, f.code}].push_back(
+                Mistake{FindingKind::Arithmetic, 0, centsOf(f.difference), {}});
     for (const ComparisonFinding& f : majority) {
         Mistake m;
-        if (f.label == CheckNames::LabelMissingItem) {
-            m.kind = 1;
-        } else if (f.label == CheckNames::LabelQuantity) {
-            m.kind = 2;
+        m.kind = f.kind;
+        switch (f.kind) {
+        case FindingKind::MissingItem:
+            break;
+        case FindingKind::Quantity:
             m.quantity = f.quantity.value_or(0);
-        } else if (f.label == CheckNames::LabelNameOrUnit) {
-            m.kind = 3;
+            break;
+        case FindingKind::NameOrUnit:
             m.texts = f.name + QChar(u'\n') + f.measureUnit;
-        } else if (f.label == CheckNames::LabelExtraItem) {
-            m.kind = 4;
+            break;
+        case FindingKind::ExtraItem:
             m.quantity = f.quantity.value_or(0);
             m.cents = centsOf(f.price.value_or(0));
-        } else {
+            break;
+        default:
             continue;
         }
         of[f.bid][{f.unit, f.code}].push_back(m);
@@ -83,14 +85,10 @@ std::vector<Mistakes> mistakesOfBids(const BidData& data,
     return of;
 }
 
-// The number of keys where both bids carry the same mistake, and the first few of them.
-qint64 sharedMistakes(const BidData& data, const Mistakes& a, const Mistakes& b, QString& text) {
-    constexpr int Named = 10;
-    static const QString Kinds[] = {CheckNames::LabelArithmetic, CheckNames::LabelMissingItem,
-                                    CheckNames::LabelQuantity, CheckNames::LabelNameOrUnit,
-                                    CheckNames::LabelExtraItem};
-    qint64 shared = 0;
-    QStringList named;
+// The keys where both bids carry the same mistake: how many, and the first few of them.
+void shareMistakes(const Mistakes& a, const Mistakes& b, PairFinding& pair) {
+    pair.mistakes = 0;
+    pair.namedMistakes.clear();
     for (const auto& [key, mine] : a) {
         const auto theirs = b.find(key);
         if (theirs == b.end())
@@ -102,14 +100,9 @@ qint64 sharedMistakes(const BidData& data, const Mistakes& a, const Mistakes& b,
                     same = &m;
         if (!same)
             continue;
-        if (++shared <= Named)
-            named << data.units.qtext(key.first) + u' ' + data.codes.qtext(key.second) + u' ' +
-                         Kinds[same->kind];
+        if (++pair.mistakes <= PairFinding::NamedMistakes)
+            pair.namedMistakes.push_back(SharedMistake{key.first, key.second, same->kind});
     }
-    text = named.join(QStringLiteral("；"));
-    if (shared > Named)
-        text += QStringLiteral(" 等%1处").arg(shared);
-    return shared;
 }
 
 } // namespace
@@ -159,7 +152,7 @@ std::vector<PairFinding> IdenticalPrices(const BidData& data, const std::vector<
             if (pair.common > 0)
                 pair.share =
                     std::round(double(pair.identical) * 100 / double(pair.common) * 100) / 100;
-            pair.mistakes = sharedMistakes(data, mistakes[i], mistakes[j], pair.mistakesText);
+            shareMistakes(mistakes[i], mistakes[j], pair);
             pair.finding = (pair.common > 0 &&
                             pair.identical * 100 >= qint64(thresholdPercent) * pair.common) ||
                            pair.mistakes >= 2;

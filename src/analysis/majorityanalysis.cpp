@@ -1,7 +1,5 @@
 #include "majorityanalysis.h"
 
-#include "checknames.h"
-
 #include <QStringList>
 
 namespace {
@@ -35,19 +33,18 @@ std::vector<ComparisonFinding> MajorityAnalysis(const BidData& data,
     std::vector<const TextSet*> units;
     for (const BillKey& key : keys) {
         const int k = static_cast<int>(key.entries.size());
-        auto finding = [&](int bid, const QString& label) -> ComparisonFinding& {
+        auto finding = [&](int bid, FindingKind kind) -> ComparisonFinding& {
             ComparisonFinding& f = findings.emplace_back();
             f.unit = key.unit;
             f.code = key.code;
             f.bid = bid;
-            f.label = label;
-            f.analysis = 2;
+            f.kind = kind;
             return f;
         };
 
         if (2 * k < bids) {
             for (const KeyEntry& e : key.entries) {
-                ComparisonFinding& f = finding(e.bid, CheckNames::LabelExtraItem);
+                ComparisonFinding& f = finding(e.bid, FindingKind::ExtraItem);
                 f.name = JoinTexts(data, e.names);
                 f.measureUnit = JoinTexts(data, e.units);
                 f.quantity = e.quantity;
@@ -81,7 +78,7 @@ std::vector<ComparisonFinding> MajorityAnalysis(const BidData& data,
             if (!e) {
                 if (!has[bid][key.unit])
                     continue;
-                ComparisonFinding& f = finding(bid, CheckNames::LabelMissingItem);
+                ComparisonFinding& f = finding(bid, FindingKind::MissingItem);
                 f.name = majorityName;
                 f.measureUnit = majorityUnit;
                 if (quantity >= 0)
@@ -90,7 +87,7 @@ std::vector<ComparisonFinding> MajorityAnalysis(const BidData& data,
                 continue;
             }
             if (quantity >= 0 && !SameQuantity(e->quantity, quantities[quantity])) {
-                ComparisonFinding& f = finding(bid, CheckNames::LabelQuantity);
+                ComparisonFinding& f = finding(bid, FindingKind::Quantity);
                 f.name = JoinTexts(data, e->names);
                 f.measureUnit = JoinTexts(data, e->units);
                 f.quantity = e->quantity;
@@ -102,7 +99,7 @@ std::vector<ComparisonFinding> MajorityAnalysis(const BidData& data,
             const bool otherName = name >= 0 && e->names != *names[name];
             const bool otherUnit = unit >= 0 && e->units != *units[unit];
             if (otherName || otherUnit) {
-                ComparisonFinding& f = finding(bid, CheckNames::LabelNameOrUnit);
+                ComparisonFinding& f = finding(bid, FindingKind::NameOrUnit);
                 f.name = JoinTexts(data, e->names);
                 f.measureUnit = JoinTexts(data, e->units);
                 f.quantity = e->quantity;

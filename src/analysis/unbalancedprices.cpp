@@ -1,7 +1,5 @@
 #include "unbalancedprices.h"
 
-#include "checknames.h"
-
 #include <cmath>
 
 double DeviationPercent(double price, double mean) {
@@ -50,8 +48,7 @@ UnbalancedPrices(const BidData& data, const std::vector<BillKey>& keys, double t
             f.price = prices[i];
             f.meanPrice = mean;
             f.deviation = deviation;
-            f.label = CheckNames::LabelDeviation;
-            f.analysis = 3;
+            f.kind = FindingKind::Deviation;
             f.note = QStringLiteral("单价 %1，其他%2家平均 %3，偏差 %4%5%")
                          .arg(AmountText(prices[i]))
                          .arg(n - 1)

@@ -182,14 +182,11 @@ CheckRunResult RunCheck(const CheckRunRequest& request, const CheckRunPorts& por
                                         request.settings.identicalPricePercent};
     const CrossAnalysisResult analysed = RunCrossAnalyses(database, thresholds, ports.progress);
     ports.progress.setStatus(QString());
-    switch (analysed.outcome) {
-    case CrossAnalysisResult::Outcome::Analysed:
-        break;
-    case CrossAnalysisResult::Outcome::Stopped:
+    if (analysed.outcome.isStopped())
         return unfinished(Ending::Stopped);
-    case CrossAnalysisResult::Outcome::Failed:
-        return checksFailed(QStringLiteral("检查数据库无法完成横向分析："), analysed.error);
-    }
+    if (analysed.outcome.isFailed())
+        return checksFailed(QStringLiteral("检查数据库无法完成横向分析："),
+                            analysed.outcome.reason().text);
 
     result.outcome = Ending::Finished;
     result.databaseKept = true;

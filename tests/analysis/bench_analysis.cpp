@@ -101,8 +101,7 @@ int main(int argc, char** argv) {
             << QString::number(cpuMs() - cpu, 'f', 1) << "):";
         for (qint64 count : result.counts)
             out << ' ' << count;
-        out << (result.outcome == CrossAnalysisResult::Outcome::Analysed ? "" : " (not analysed)")
-            << Qt::endl;
+        out << (result.outcome.isFinished() ? "" : " (not analysed)") << Qt::endl;
     }
     return 0;
 }

@@ -240,8 +240,8 @@ QString TestCrossAnalyses::analysed(const Tender& tender, const QString& name,
         return {};
     SilentProgress progress;
     const CrossAnalysisResult result = RunCrossAnalyses(path, thresholds, progress);
-    if (result.outcome != CrossAnalysisResult::Outcome::Analysed) {
-        qWarning("%s", qPrintable(result.error));
+    if (!result.outcome.isFinished()) {
+        qWarning("%s", qPrintable(result.outcome.reason().text));
         return {};
     }
     if (catalogueCounts(path) != result.counts) {
@@ -426,7 +426,7 @@ void TestCrossAnalyses::aSecondRunReplacesTheFindings() {
     const Rows first = snapshot(path);
     SilentProgress progress;
     const CrossAnalysisResult again = RunCrossAnalyses(path, AnalysisThresholds{}, progress);
-    QCOMPARE(again.outcome, CrossAnalysisResult::Outcome::Analysed);
+    QCOMPARE(again.outcome.status(), Outcome::Status::Finished);
     QCOMPARE(again.counts, (Counts{4, 5, 1, 2, 1}));
     QCOMPARE(snapshot(path), first);
 }
@@ -452,8 +452,8 @@ void TestCrossAnalyses::stopLeavesTheDatabaseUnchanged() {
     const QString whole = m_dir.filePath(QStringLiteral("stop-whole.mdb"));
     QFile::remove(whole);
     QVERIFY(QFile::copy(base, whole));
-    QCOMPARE(RunCrossAnalyses(whole, AnalysisThresholds{}, counting).outcome,
-             CrossAnalysisResult::Outcome::Analysed);
+    QCOMPARE(RunCrossAnalyses(whole, AnalysisThresholds{}, counting).outcome.status(),
+             Outcome::Status::Finished);
     QVERIFY(counting.pumps() >= 3);
 
     for (qint64 k = 1; k <= counting.pumps(); ++k) {
@@ -463,7 +463,7 @@ void TestCrossAnalyses::stopLeavesTheDatabaseUnchanged() {
         ScriptedProgress progress;
         progress.stopAtPump(k);
         const CrossAnalysisResult result = RunCrossAnalyses(path, AnalysisThresholds{}, progress);
-        QCOMPARE(result.outcome, CrossAnalysisResult::Outcome::Stopped);
+        QCOMPARE(result.outcome.status(), Outcome::Status::Stopped);
         QCOMPARE(result.counts, Counts{});
         QCOMPARE(snapshot(path), before);
     }
@@ -480,14 +480,14 @@ void TestCrossAnalyses::failureLeavesTheDatabaseUnchanged() {
     const Rows before = snapshot(path);
     SilentProgress progress;
     const CrossAnalysisResult result = RunCrossAnalyses(path, AnalysisThresholds{}, progress);
-    QCOMPARE(result.outcome, CrossAnalysisResult::Outcome::Failed);
-    QVERIFY(result.error.contains(CheckNames::IdenticalPricesTable));
+    QCOMPARE(result.outcome.status(), Outcome::Status::Failed);
+    QVERIFY(result.outcome.reason().text.contains(CheckNames::IdenticalPricesTable));
     QCOMPARE(snapshot(path), before);
 
     const CrossAnalysisResult missing = RunCrossAnalyses(m_dir.filePath(QStringLiteral("none.mdb")),
                                                          AnalysisThresholds{}, progress);
-    QCOMPARE(missing.outcome, CrossAnalysisResult::Outcome::Failed);
-    QVERIFY(!missing.error.isEmpty());
+    QCOMPARE(missing.outcome.status(), Outcome::Status::Failed);
+    QVERIFY(!missing.outcome.reason().text.isEmpty());
 }
 
 void TestCrossAnalyses::deviationRounding_data() {

@@ -278,8 +278,8 @@ int analyses(const QString& database) {
         timer.start();
         SilentProgress progress;
         result = RunCrossAnalyses(database, AnalysisThresholds{}, progress);
-        if (result.outcome != CrossAnalysisResult::Outcome::Analysed) {
-            QTextStream(stderr) << result.error << Qt::endl;
+        if (!result.outcome.isFinished()) {
+            QTextStream(stderr) << result.outcome.reason().text << Qt::endl;
             return 1;
         }
         best = std::min(best, timer.nsecsElapsed() / 1e9);
