@@ -67,6 +67,15 @@ inline const QString LabelMaterialPrices = QStringLiteral("单价不一致/按�
 // The label of the measures report (column 8).
 inline const QString LabelZeroMeasure = QStringLiteral("措施费为0");
 
+// The catalogue's note with this ID names the price tolerance of the unit-price report, in
+// yuan: the head, the amount and the tail.
+inline constexpr int ToleranceNoteId = 11;
+inline const QString ToleranceNoteHead = QStringLiteral("1、综合单价检查，忽略了");
+inline const QString ToleranceNoteTail = QStringLiteral("元内的差别，在设置中可以更改忽略值大小。");
+inline QString ToleranceNote(const QString& amount) {
+    return ToleranceNoteHead + amount + ToleranceNoteTail;
+}
+
 // The five analyses across bids in catalogue order: analysis k counts into the catalogue row
 // with ID FirstAnalysisId + k - 1.
 inline constexpr int FirstAnalysisId = 14;

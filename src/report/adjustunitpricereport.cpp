@@ -1,6 +1,7 @@
 #include "adjustunitpricereport.h"
 
 #include "cataloguerows.h"
+#include "checkkind.h"
 #include "checknames.h"
 #include "numbertext.h"
 #include "progress.h"
@@ -10,55 +11,45 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace {
 
 constexpr double Margin = 0.0000001;
-constexpr int CountColumn = 4;
-constexpr int ByDescriptionCountRow = 3;
-constexpr int ByNameUnitCountRow = 4;
-constexpr int NoteRow = 12; // of a catalogue without IDs
 constexpr int NoteColumn = 2;
 
-const QString NoteHead = QStringLiteral("1、综合单价检查，忽略了");
-const QString NoteTail = QStringLiteral("元内的差别，在设置中可以更改忽略值大小。");
-
-enum class Section { Other, ByDescription, ByNameUnit };
-
-Section sectionOf(QByteArrayView label) {
-    static const QByteArray byDescription = CheckNames::LabelByNameUnitDescription.toUtf8();
-    static const QByteArray byNameUnit = CheckNames::LabelByNameUnit.toUtf8();
-    if (label == byDescription)
-        return Section::ByDescription;
-    if (label == byNameUnit)
-        return Section::ByNameUnit;
-    return Section::Other;
+// True for the checks whose groups the tolerance may find consistent.
+bool comparesPrices(std::optional<CheckKind> check) {
+    return check == CheckKind::UnitPriceByNameUnitDescription ||
+           check == CheckKind::UnitPriceByNameUnit;
 }
 
-void lowerCount(ReportGrid& catalogue, int row, qint64 removed) {
-    if (catalogue.dataRowCount() < row - 1)
+// Lowers the count of a check in the catalogue (the row with its ID) by the rows removed.
+void lowerCount(ReportGrid& catalogue, CheckKind check, qint64 removed) {
+    const int row = CatalogueRows::rowOf(catalogue, CheckKinds::catalogueId(check));
+    if (row < 0)
         return;
-    const double count = std::trunc(catalogue.number(row, CountColumn));
-    catalogue.setNumber(row, CountColumn, count - static_cast<double>(removed));
+    const double count = std::trunc(catalogue.number(row, CatalogueRows::CountColumn));
+    catalogue.setNumber(row, CatalogueRows::CountColumn, count - static_cast<double>(removed));
 }
 
-// The row of the tolerance note: the one with its ID (the catalogue lists the analyses across
-// bids before the notes), else row 12 as in a catalogue of thirteen rows.
-int noteRow(const ReportGrid& catalogue) {
-    const int row = CatalogueRows::rowOf(catalogue, CatalogueRows::FirstNoteId);
-    return row >= 0 ? row : NoteRow;
+// The tolerance a note names: the number after its head (none reads as 0).
+double namedTolerance(const QString& note) {
+    QStringView amount = note;
+    if (amount.startsWith(CheckNames::ToleranceNoteHead))
+        amount = amount.sliced(CheckNames::ToleranceNoteHead.size());
+    return NumberText::parsePrefix(amount);
 }
 
+// The tolerance note (the row with its ID) names the larger of the tolerance it names and this
+// one.
 void updateNote(ReportGrid& catalogue, float tolerance) {
-    const int row = noteRow(catalogue);
-    if (catalogue.dataRowCount() < row - 1)
+    const int row = CatalogueRows::rowOf(catalogue, CheckNames::ToleranceNoteId);
+    if (row < 0)
         return;
-    QString rest = catalogue.text(row, NoteColumn);
-    rest.remove(NoteHead).remove(NoteTail);
-    const double named = NumberText::parsePrefix(rest);
-    if (named - static_cast<double>(tolerance) <= Margin)
+    if (namedTolerance(catalogue.text(row, NoteColumn)) - static_cast<double>(tolerance) <= Margin)
         catalogue.setText(row, NoteColumn,
-                          QString(NoteHead + NumberText::floatText(tolerance) + NoteTail));
+                          CheckNames::ToleranceNote(NumberText::floatText(tolerance)));
 }
 
 } // namespace
@@ -77,8 +68,8 @@ void AdjustUnitPriceReport(ReportBook& book, float tolerance, Progress& progress
 
     const double allowed = static_cast<double>(tolerance);
     std::vector<bool> keep(static_cast<size_t>(rows), true);
-    qint64 removedByDescription = 0;
-    qint64 removedByNameUnit = 0;
+    qint64 removedByDescription = 0; // rows of CheckKind::UnitPriceByNameUnitDescription
+    qint64 removedByNameUnit = 0;    // rows of CheckKind::UnitPriceByNameUnit
 
     // Walks the groups top down: rows first .. last (grid rows) form one group.
     int first = ReportGrid::FirstDataRow;
@@ -96,11 +87,12 @@ void AdjustUnitPriceReport(ReportBook& book, float tolerance, Progress& progress
                 high = std::max(high, price);
             }
         }
-        const Section section = sectionOf(label);
-        if (section != Section::Other && high - low - allowed <= Margin) {
+        const std::optional<CheckKind> check = CheckKinds::ofUnitPriceLabel(label);
+        if (comparesPrices(check) && high - low - allowed <= Margin) {
             for (int row = first; row <= last; ++row)
                 keep[static_cast<size_t>(row - ReportGrid::FirstDataRow)] = false;
-            (section == Section::ByDescription ? removedByDescription : removedByNameUnit) +=
+            (check == CheckKind::UnitPriceByNameUnitDescription ? removedByDescription
+                                                                : removedByNameUnit) +=
                 last - first + 1;
         }
         first = last + 1;
@@ -113,7 +105,7 @@ void AdjustUnitPriceReport(ReportBook& book, float tolerance, Progress& progress
     progress.setPosition(rows);
 
     ReportGrid& catalogue = book.grid(0);
-    lowerCount(catalogue, ByNameUnitCountRow, removedByNameUnit);
-    lowerCount(catalogue, ByDescriptionCountRow, removedByDescription);
+    lowerCount(catalogue, CheckKind::UnitPriceByNameUnit, removedByNameUnit);
+    lowerCount(catalogue, CheckKind::UnitPriceByNameUnitDescription, removedByDescription);
     updateNote(catalogue, tolerance);
 }

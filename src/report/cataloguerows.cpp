@@ -1,8 +1,16 @@
 #include "cataloguerows.h"
 
+#include "checkkind.h"
 #include "reportgrid.h"
 
 namespace CatalogueRows {
+
+bool countsFindings(int id) {
+    constexpr int analyses = static_cast<int>(CheckNames::AnalysisNames.size());
+    return (id >= CheckKinds::catalogueId(CheckKinds::All.front()) &&
+            id <= CheckKinds::catalogueId(CheckKinds::All.back())) ||
+           (id >= CheckNames::FirstAnalysisId && id < CheckNames::FirstAnalysisId + analyses);
+}
 
 int id(const ReportGrid& catalogue, int row) {
     if (!catalogue.isNumber(row, 1))

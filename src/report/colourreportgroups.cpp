@@ -9,8 +9,6 @@
 
 namespace {
 
-constexpr int CatalogueCountColumn = 4;
-
 void announce(Progress& progress, const QString& what, int step, int total, int rows) {
     progress.setStatus(what + QStringLiteral("  %1/%2").arg(step).arg(total));
     progress.setMaximum(rows);
@@ -90,13 +88,6 @@ void colourIdenticalPrices(ReportGrid& grid) {
                                                                        : ReportGrid::NoColour);
 }
 
-// True for a catalogue row that counts the findings of an analysis across bids.
-bool countsAnalysis(const ReportGrid& catalogue, int row) {
-    const int id = CatalogueRows::id(catalogue, row);
-    return id >= CheckNames::FirstAnalysisId &&
-           id < CheckNames::FirstAnalysisId + static_cast<int>(CheckNames::AnalysisNames.size());
-}
-
 } // namespace
 
 void ColourReportGroups(ReportBook& book, Progress& progress) {
@@ -120,11 +111,9 @@ void ColourReportGroups(ReportBook& book, Progress& progress) {
         colourIdenticalPrices(*pairs);
 
     ReportGrid& catalogue = book.grid(0);
-    for (int row = 2; row <= 8; ++row)
-        catalogue.setColour(row, CatalogueCountColumn, CatalogueCountColumn,
-                            ReportGrid::CountTextColour);
-    for (int row = 9; row < ReportGrid::FirstDataRow + catalogue.dataRowCount(); ++row)
-        if (countsAnalysis(catalogue, row))
-            catalogue.setColour(row, CatalogueCountColumn, CatalogueCountColumn,
-                                ReportGrid::CountTextColour);
+    using CatalogueRows::CountColumn;
+    for (int row = ReportGrid::FirstDataRow;
+         row < ReportGrid::FirstDataRow + catalogue.dataRowCount(); ++row)
+        if (CatalogueRows::countsFindings(CatalogueRows::id(catalogue, row)))
+            catalogue.setColour(row, CountColumn, CountColumn, ReportGrid::CountTextColour);
 }

@@ -1,6 +1,6 @@
 #include "reportgroups.h"
 
-#include "checknames.h"
+#include "checkkind.h"
 #include "halfwidth.h"
 
 namespace ReportGroups {
@@ -19,8 +19,7 @@ bool sameUnitPriceGroup(const ReportGrid& grid, int previous, int row) {
     if (grid.utf8(row, UnitPriceName) != grid.utf8(previous, UnitPriceName) ||
         grid.utf8(row, UnitPriceUnit) != grid.utf8(previous, UnitPriceUnit))
         return false;
-    static const QByteArray byDescription = CheckNames::LabelByNameUnitDescription.toUtf8();
-    return label != byDescription ||
+    return CheckKinds::ofUnitPriceLabel(label) != CheckKind::UnitPriceByNameUnitDescription ||
            grid.utf8(row, UnitPriceDescription) == grid.utf8(previous, UnitPriceDescription);
 }
 

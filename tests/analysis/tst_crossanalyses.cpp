@@ -214,6 +214,8 @@ private slots:
     void twoBidsHaveNoMajority();
     void halfCentsAndBlanks();
     void aBidsRowsAfterAnotherBids();
+    void sharedMistakesNamed_data();
+    void sharedMistakesNamed();
     void catalogueNamesTheAnalyses();
     void aSecondRunReplacesTheFindings();
     void stopLeavesTheDatabaseUnchanged();
@@ -390,6 +392,38 @@ void TestCrossAnalyses::halfCentsAndBlanks() {
     QCOMPARE(readRows(path, QStringLiteral("SELECT 投标文件一, 投标文件二, 相同单价项数 FROM "
                                            "雷同分析查询 WHERE 相同单价项数 > 0")),
              Rows{QStringLiteral("投标1.bsj|投标2.bsj|1")});
+}
+
+void TestCrossAnalyses::sharedMistakesNamed_data() {
+    QTest::addColumn<int>("shared");
+    QTest::addColumn<QString>("more");
+    QTest::newRow("ten: all named") << 10 << QString();
+    QTest::newRow("eleven: ten named and the count") << 11 << QStringLiteral(" 等11处");
+}
+
+// Two bids with the same 计算错误 (合价 off by 1) at every code: the pair's 相同错误 names the
+// first ten shared mistakes by unit project, code and label, in code order, and counts the rest.
+void TestCrossAnalyses::sharedMistakesNamed() {
+    QFETCH(int, shared);
+    QFETCH(QString, more);
+    Tender t;
+    t.bids << bidName(1) << bidName(2);
+    t.unitProjects << UnitProject{bidName(1), Unit} << UnitProject{bidName(2), Unit};
+    QStringList named;
+    for (int k = 1; k <= shared; ++k) {
+        const QString code = QStringLiteral("0101010010%1").arg(k, 2, 10, QChar(u'0'));
+        for (int b = 1; b <= 2; ++b)
+            t.items << Row{bidName(b),           Unit, code, QStringLiteral("挖土方"),
+                           QStringLiteral("m3"), 10,   10,   101.0};
+        if (k <= 10)
+            named << Unit + u' ' + code + u' ' + CheckNames::LabelArithmetic;
+    }
+    const QString path = analysed(t, QStringLiteral("shared.mdb"));
+    QVERIFY(!path.isEmpty());
+    QCOMPARE(
+        readRows(path, QStringLiteral("SELECT 相同错误数, 检查结果, 相同错误 FROM 雷同分析查询")),
+        Rows{QString::number(shared) + u'|' + CheckNames::LabelIdenticalPrices + u'|' +
+             named.join(QStringLiteral("；")) + more});
 }
 
 // Two BidFiles of one name make one bid whose rows of a key come back after another bid's:

@@ -12,6 +12,8 @@
 
 #include <QTest>
 
+#include <algorithm>
+
 using ReportFixtures::UnitPriceRow;
 using Rows = QList<UnitPriceRow>;
 using Indices = QList<int>;
@@ -75,6 +77,8 @@ private slots:
     void toleranceNote();
     void narrowingNeedsTheUnitPriceReport();
     void narrowingAgainWithALargerTolerance();
+    void catalogueRowsFoundById_data();
+    void catalogueRowsFoundById();
 
     void unitPriceGroupColours_data();
     void unitPriceGroupColours();
@@ -251,6 +255,59 @@ void TestReportNarrow::narrowingAgainWithALargerTolerance() {
     QCOMPARE(book.grid(0).text(12, 2), ReportFixtures::toleranceNote(QStringLiteral("2")));
     AdjustUnitPriceReport(book, 0.5f, progress);
     QCOMPARE(book.grid(0).text(12, 2), ReportFixtures::toleranceNote(QStringLiteral("2")));
+}
+
+void TestReportNarrow::catalogueRowsFoundById_data() {
+    QTest::addColumn<Indices>("ids"); // the catalogue's rows, top down
+
+    Indices checkDatabase{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 14, 15, 16, 17, 18, 11, 12, 13};
+    QTest::newRow("as a check database lists them") << checkDatabase;
+    std::reverse(checkDatabase.begin(), checkDatabase.end());
+    QTest::newRow("in reverse") << checkDatabase;
+    QTest::newRow("without the inconsistency checks and the notes")
+        << Indices{1, 4, 5, 6, 7, 8, 9, 10, 14, 15, 16, 17, 18};
+}
+
+// Narrowing lowers the counts of the rows with the IDs of the two inconsistency checks and
+// rewrites the note with the tolerance's ID, and colouring reddens the counts of the checks and
+// analyses, wherever the catalogue lists them; a row it lacks is written nowhere else.
+void TestReportNarrow::catalogueRowsFoundById() {
+    QFETCH(Indices, ids);
+
+    ReportBook book;
+    BuildReportTabs(book);
+    ReportGrid& catalogue = book.grid(0);
+    const int first = catalogue.appendRows(static_cast<int>(ids.size()));
+    for (qsizetype i = 0; i < ids.size(); ++i) {
+        const int row = first + static_cast<int>(i);
+        catalogue.setNumber(row, 1, ids[i]);
+        catalogue.setText(row, 2,
+                          ids[i] == 11 ? ReportFixtures::toleranceNote(QStringLiteral("0"))
+                                       : QStringLiteral("检查%1").arg(ids[i]));
+        catalogue.setNumber(row, 4, 10);
+    }
+    const QString c20 = QStringLiteral("C20");
+    ReportFixtures::appendUnitPriceRows(
+        book.grid(1), {item(ByDescription, 10.0, c20), item(ByDescription, 10.2, c20),
+                       item(ByNameUnit, 10.0, c20), item(ByNameUnit, 10.0, QStringLiteral("C30")),
+                       item(ByNameUnit, 10.4, c20)});
+    SilentProgress progress;
+    AdjustUnitPriceReport(book, 0.5f, progress);
+    ColourReportGroups(book, progress);
+
+    QCOMPARE(book.grid(1).dataRowCount(), 0);
+    for (qsizetype i = 0; i < ids.size(); ++i) {
+        const int id = ids[i];
+        const int row = first + static_cast<int>(i);
+        const double count = id == 2 ? 8 : id == 3 ? 7 : 10;
+        QCOMPARE(catalogue.number(row, 4), count);
+        QCOMPARE(catalogue.text(row, 2), id == 11
+                                             ? ReportFixtures::toleranceNote(QStringLiteral("0.5"))
+                                             : QStringLiteral("检查%1").arg(id));
+        const bool counts = id <= 7 || id >= 14;
+        QCOMPARE(catalogue.colour(row, 4), counts ? ReportGrid::CountTextColour : None);
+    }
+    QCOMPARE(catalogue.dataRowCount(), static_cast<int>(ids.size()));
 }
 
 void TestReportNarrow::unitPriceGroupColours_data() {
