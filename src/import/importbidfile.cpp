@@ -1,6 +1,7 @@
 #include "importbidfile.h"
 
 #include "appstate.h"
+#include "checknames.h"
 #include "connection.h"
 #include "dbftable.h"
 #include "importcontext.h"
@@ -189,9 +190,8 @@ bool appendFinishingUpdates(ImportContext& context, const QString& fileName, flo
 
     context.importStatements.append(
         {QStringLiteral("UPDATE 目录表 SET 检查项目 = ? where  ID=11  "),
-         {SqlValue::quoted(QStringLiteral("1、综合单价检查，忽略了") +
-                           NumberText::g6(static_cast<double>(tolerance)) +
-                           QStringLiteral("元内的差别，在设置中可以更改忽略值大小。"))}});
+         {SqlValue::quoted(
+             CheckNames::ToleranceNote(NumberText::g6(static_cast<double>(tolerance))))}});
     return true;
 }
 
