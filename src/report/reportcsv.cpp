@@ -1,9 +1,9 @@
 #include "reportcsv.h"
 
 #include "reportbook.h"
+#include "safefile.h"
 
 #include <QDir>
-#include <QSaveFile>
 
 namespace {
 
@@ -63,11 +63,16 @@ QString WriteReportCsv(const ReportBook& book, const QString& folder) {
     for (int t = 0; t < book.tabCount(); ++t) {
         const QString path =
             QDir(folder).filePath(QStringLiteral("%1-%2.csv").arg(t + 1).arg(book.caption(t)));
-        QSaveFile file(path);
-        if (!file.open(QIODevice::WriteOnly) || file.write(ReportCsv(book.grid(t))) < 0 ||
-            !file.commit())
+        SafeFile file(path);
+        const bool opened = file.open();
+        if (opened && file.device()->write(ReportCsv(book.grid(t))) < 0) {
+            const QString reason = file.device()->errorString();
+            return QStringLiteral("无法写入文件：") + path + QStringLiteral("（") + reason +
+                   QStringLiteral("）");
+        }
+        if (!opened || !file.commit())
             return QStringLiteral("无法写入文件：") + path + QStringLiteral("（") +
-                   file.errorString() + QStringLiteral("）");
+                   file.systemReason() + QStringLiteral("）");
     }
     return {};
 }

@@ -4,16 +4,10 @@
 #include "reportbook.h"
 #include "reportlayout.h"
 #include "reportworkbook.h"
+#include "safefile.h"
 #include "workbooktemplate.h"
 #include "xlsworkbookwriter.h"
 #include "xlsxworkbookwriter.h"
-
-#include <QFile>
-#include <QFileInfo>
-
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
 
 namespace {
 
@@ -88,28 +82,27 @@ ExportResult ExportReports(const ReportBook& book, const QString& target,
         return progress.running();
     };
 
-    const QFileInfo targetInfo(target);
-    const QString temporary = targetInfo.absoluteFilePath() + QStringLiteral(".tmp");
+    // The workbook goes to a temporary file of its own beside the target and replaces it in one
+    // step when complete; until then an existing file is left as it was.
+    SafeFile file(target);
+    if (!file.open())
+        return failure(Outcome::WriteFailed,
+                       QStringLiteral("无法写入文件：") + target + u'\n' + file.errorText());
     const WorkbookWriteResult written =
-        xls ? WriteXlsWorkbook(workbook.content(), temporary, step)
-            : WriteXlsxWorkbook(workbook.content(), temporary, step);
+        xls ? WriteXlsWorkbook(workbook.content(), file.temporaryPath(), step)
+            : WriteXlsxWorkbook(workbook.content(), file.temporaryPath(), step);
     if (!written.written()) {
-        QFile::remove(temporary);
+        file.discard();
         progress.setPosition(0);
         if (written.stopped)
             return {Outcome::Stopped, {}, {}, {}};
         return failure(Outcome::WriteFailed,
                        QStringLiteral("无法写入文件：") + target + u'\n' + written.error);
     }
-
-    // Replaces the target in one step; until here an existing file was left as it was.
-    if (std::rename(QFile::encodeName(temporary).constData(),
-                    QFile::encodeName(targetInfo.absoluteFilePath()).constData()) != 0) {
-        const QString reason = QString::fromLocal8Bit(std::strerror(errno));
-        QFile::remove(temporary);
+    if (!file.commit()) {
         progress.setPosition(0);
         return failure(Outcome::WriteFailed,
-                       QStringLiteral("无法写入文件：") + target + u'\n' + reason);
+                       QStringLiteral("无法写入文件：") + target + u'\n' + file.errorText());
     }
     progress.setPosition(0);
     ExportResult result;

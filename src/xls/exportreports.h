@@ -29,9 +29,11 @@ struct ExportResult {
 // (the colours themselves come from the grids, as the browser shows them). A stop through
 // progress abandons the file.
 //
-// The workbook is written as "<target>.tmp" and renamed over the target only when complete,
-// so an export that fails or is stopped leaves an existing file untouched and removes its
-// temporary file; the reason of a failure (disk full, folder not writable) is in the message.
+// The workbook is written through SafeFile: to a temporary file of its own beside the target,
+// renamed over the target only when complete, so an export that fails or is stopped leaves an
+// existing file untouched and removes its temporary file (and another file of the folder, such
+// as "<target>.tmp", is never touched); the reason of a failure (disk full, folder not
+// writable) is in the message.
 // The grids are not changed. Errors come back as values.
 ExportResult ExportReports(const ReportBook& book, const QString& target,
                            const QString& templatePath, Progress& progress);

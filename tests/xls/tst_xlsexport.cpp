@@ -21,6 +21,7 @@
 #include <csignal>
 #include <sys/resource.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 using XlsFixtures::Cell;
@@ -135,6 +136,12 @@ private slots:
     void unwritableFolder();
     void stopAbandonsTheFile_data();
     void stopAbandonsTheFile();
+    void reviewersTemporaryFile_data();
+    void reviewersTemporaryFile();
+    void simultaneousExports_data();
+    void simultaneousExports();
+    void missingFolder_data();
+    void missingFolder();
 
 private:
     QTemporaryDir m_dir;
@@ -701,6 +708,95 @@ void TestXlsExport::stopAbandonsTheFile() {
     QCOMPARE(progress.pumps(), stopAt);
     QCOMPARE(contents(target), OldBytes);
     QCOMPARE(entries(dir.path()), QStringList{name});
+}
+
+void TestXlsExport::reviewersTemporaryFile_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("existing");
+    QTest::newRow(".xls") << QStringLiteral("报表.xls") << false;
+    QTest::newRow(".xls over an earlier workbook") << QStringLiteral("报表.xls") << true;
+    QTest::newRow(".xlsx") << QStringLiteral("报表.xlsx") << false;
+    QTest::newRow(".xlsx over an earlier workbook") << QStringLiteral("报表.xlsx") << true;
+}
+
+// A file of the reviewer's named like the target plus ".tmp" is not the export's to use: it
+// stays byte for byte, and the workbook is complete beside it.
+void TestXlsExport::reviewersTemporaryFile() {
+    QFETCH(QString, name);
+    QFETCH(bool, existing);
+    QTemporaryDir dir;
+    const QString target = dir.filePath(name);
+    const QString reviewers = target + QStringLiteral(".tmp");
+    const QByteArray reviewersBytes = QByteArrayLiteral("the reviewer's notes, not a workbook");
+    QVERIFY(writeFile(reviewers, reviewersBytes));
+    if (existing)
+        QVERIFY(writeFile(target, OldBytes));
+    ReportBook book;
+    XlsFixtures::fillBook(book);
+    const ExportResult result = exportBook(book, target);
+    QVERIFY2(result.exported(), qPrintable(result.message));
+    QCOMPARE(contents(reviewers), reviewersBytes);
+    QCOMPARE(entries(dir.path()), (QStringList{name, name + QStringLiteral(".tmp")}));
+    QCOMPARE(XlsFixtures::readWorkbook(target).sheetNames(), captions());
+}
+
+void TestXlsExport::simultaneousExports_data() {
+    sheetsTitlesAndCells_data();
+}
+
+// Two exports to one target at the same time (the window and the command line, say) each
+// write a temporary file of their own: the target ends as one of the two workbooks, complete,
+// and no temporary file is left in the folder.
+void TestXlsExport::simultaneousExports() {
+    QFETCH(QString, name);
+    QTemporaryDir dir;
+    const QString target = dir.filePath(name);
+    // Two different books, so that the workbook shows which export it came from.
+    ReportBook full;
+    XlsFixtures::fillBook(full);
+    ReportBook withoutTab5;
+    XlsFixtures::fillBook(withoutTab5);
+    withoutTab5.removeTab(4);
+    ExportResult first;
+    ExportResult second;
+    std::thread one([&] { first = exportBook(full, target); });
+    std::thread other([&] { second = exportBook(withoutTab5, target); });
+    one.join();
+    other.join();
+    QVERIFY2(first.exported(), qPrintable(first.message));
+    QVERIFY2(second.exported(), qPrintable(second.message));
+    QCOMPARE(entries(dir.path()), QStringList{name});
+
+    const Workbook workbook = XlsFixtures::readWorkbook(target);
+    QCOMPARE(workbook.sheetNames(), captions());
+    const bool fromFull = workbook.rowCount(4) > 1;
+    const ReportBook& book = fromFull ? full : withoutTab5;
+    for (int tab = 0; tab < book.tabCount(); ++tab) {
+        XlsFixtures::compareSheet(workbook, fromFull || tab < 4 ? tab : tab + 1, book.grid(tab));
+        if (QTest::currentTestFailed())
+            return;
+    }
+}
+
+void TestXlsExport::missingFolder_data() {
+    sheetsTitlesAndCells_data();
+}
+
+// A folder that does not exist: the export fails with the reason and creates nothing.
+void TestXlsExport::missingFolder() {
+    QFETCH(QString, name);
+    QTemporaryDir dir;
+    const QString target = dir.filePath(QStringLiteral("没有/") + name);
+    ReportBook book;
+    XlsFixtures::fillBook(book);
+    const ExportResult result = exportBook(book, target);
+    QCOMPARE(result.outcome, ExportResult::Outcome::WriteFailed);
+    QCOMPARE(result.title, QStringLiteral("错误提示："));
+    QVERIFY2(result.message.startsWith(QStringLiteral("无法写入文件：") + target + u'\n'),
+             qPrintable(result.message));
+    QVERIFY2(result.message.contains(QString::fromLocal8Bit(std::strerror(ENOENT))),
+             qPrintable(result.message));
+    QCOMPARE(entries(dir.path()), QStringList());
 }
 
 QTEST_GUILESS_MAIN(TestXlsExport)
