@@ -17,12 +17,12 @@ constexpr int XlsDataRows = 65535;
 constexpr int XlsxDataRows = 1048575;
 
 const QString ErrorTitle = QStringLiteral("错误提示：");
+const QString NoticeTitle = QStringLiteral("提示");
 
-ExportResult failure(ExportResult::Outcome outcome, const QString& message) {
+ExportResult failure(ExportResult::Failure failure, const QString& message) {
     ExportResult result;
-    result.outcome = outcome;
-    result.title = ErrorTitle;
-    result.message = message;
+    result.outcome = Outcome::failed(PromptIcon::Question, ErrorTitle, message);
+    result.failure = failure;
     return result;
 }
 
@@ -47,19 +47,19 @@ void announceColouring(const ReportBook& book, Progress& progress) {
 
 ExportResult ExportReports(const ReportBook& book, const QString& target,
                            const QString& templatePath, Progress& progress) {
-    using Outcome = ExportResult::Outcome;
+    using Failure = ExportResult::Failure;
     const bool xls = target.right(4).toLower() == QStringLiteral(".xls");
     const bool xlsx = target.right(5).toLower() == QStringLiteral(".xlsx");
     if (!xls && !xlsx)
-        return failure(Outcome::BadExtension, QStringLiteral("文件后缀名必须为‘.xls’"));
+        return failure(Failure::BadExtension, QStringLiteral("文件后缀名必须为‘.xls’"));
 
     const WorkbookTemplate workbookTemplate = ReadWorkbookTemplate(templatePath);
     if (!workbookTemplate.valid())
-        return failure(Outcome::CopyFailed,
+        return failure(Failure::CopyFailed,
                        QStringLiteral("复制文件失败\n") + workbookTemplate.error);
     const ReportWorkbook workbook(book, workbookTemplate, xls ? XlsDataRows : XlsxDataRows);
     if (!workbook.error().isEmpty())
-        return failure(Outcome::CopyFailed, QStringLiteral("复制文件失败\n") + templatePath +
+        return failure(Failure::CopyFailed, QStringLiteral("复制文件失败\n") + templatePath +
                                                 QStringLiteral("：") + workbook.error());
 
     const int tabs = book.tabCount();
@@ -86,7 +86,7 @@ ExportResult ExportReports(const ReportBook& book, const QString& target,
     // step when complete; until then an existing file is left as it was.
     SafeFile file(target);
     if (!file.open())
-        return failure(Outcome::WriteFailed,
+        return failure(Failure::WriteFailed,
                        QStringLiteral("无法写入文件：") + target + u'\n' + file.errorText());
     const WorkbookWriteResult written =
         xls ? WriteXlsWorkbook(workbook.content(), file.temporaryPath(), step)
@@ -95,18 +95,20 @@ ExportResult ExportReports(const ReportBook& book, const QString& target,
         file.discard();
         progress.setPosition(0);
         if (written.stopped)
-            return {Outcome::Stopped, {}, {}, {}};
-        return failure(Outcome::WriteFailed,
+            return {Outcome::stopped(), Failure::None, {}};
+        return failure(Failure::WriteFailed,
                        QStringLiteral("无法写入文件：") + target + u'\n' + written.error);
     }
     if (!file.commit()) {
         progress.setPosition(0);
-        return failure(Outcome::WriteFailed,
+        return failure(Failure::WriteFailed,
                        QStringLiteral("无法写入文件：") + target + u'\n' + file.errorText());
     }
     progress.setPosition(0);
     ExportResult result;
     result.continuationSheets = workbook.continuationSheets();
+    if (const QString notice = ContinuationSheetsMessage(result); !notice.isEmpty())
+        result.outcome.notify(PromptIcon::Information, NoticeTitle, notice);
     return result;
 }
 

@@ -1,21 +1,25 @@
 #pragma once
 
+#include "outcome.h"
+
 #include <QString>
 #include <QStringList>
 
 class Progress;
 class ReportBook;
 
-// How an export ended, with the message the front end shows (empty when there is none).
+// How an export ended. Failed: the reason is the message the front end shows (title
+// "错误提示：", question icon). Finished: when reports went on in further sheets, one notice
+// (title "提示", information icon) names them.
 struct ExportResult {
-    enum class Outcome { Exported, BadExtension, CopyFailed, WriteFailed, Stopped };
-    Outcome outcome = Outcome::Exported;
-    QString title;   // message box title
-    QString message; // in the reviewer's words
+    // What refused or failed the export, for a caller that tells them apart.
+    enum class Failure : quint8 { None, BadExtension, CopyFailed, WriteFailed };
+    Outcome outcome;
+    Failure failure = Failure::None;
     // Sheets that continue a report too long for one sheet ("综合单价检查(2)" …), in order.
     QStringList continuationSheets;
 
-    bool exported() const { return outcome == Outcome::Exported; }
+    bool exported() const { return outcome.isFinished(); }
 };
 
 // Exports the report tabs to a workbook at `target`: an .xls workbook (sheets of at most
@@ -38,5 +42,6 @@ struct ExportResult {
 ExportResult ExportReports(const ReportBook& book, const QString& target,
                            const QString& templatePath, Progress& progress);
 
-// The notice that some reports went on in further sheets, naming them, or an empty text.
+// The text of the notice that some reports went on in further sheets, naming them, or an
+// empty text.
 QString ContinuationSheetsMessage(const ExportResult& result);

@@ -198,7 +198,7 @@ void TestXlsExport::sheetsTitlesAndCells() {
     QTemporaryDir dir;
     const QString target = dir.filePath(name);
     const ExportResult result = exportBook(book, target);
-    QVERIFY2(result.exported(), qPrintable(result.message));
+    QVERIFY2(result.exported(), qPrintable(result.outcome.reason().text));
     QVERIFY(result.continuationSheets.isEmpty());
     QCOMPARE(entries(dir.path()), QStringList{name});
 
@@ -255,7 +255,7 @@ void TestXlsExport::sevenTabs() {
     book.removeTab(4);
     const QString target = m_dir.filePath(name);
     const ExportResult result = exportBook(book, target);
-    QVERIFY2(result.exported(), qPrintable(result.message));
+    QVERIFY2(result.exported(), qPrintable(result.outcome.reason().text));
 
     const Workbook workbook = XlsFixtures::readWorkbook(target);
     QCOMPARE(workbook.sheetNames(), captions());
@@ -292,7 +292,7 @@ void TestXlsExport::withoutAnalysisTabs() {
         book.removeTab(4);
     const QString target = m_dir.filePath(name);
     const ExportResult result = exportBook(book, target);
-    QVERIFY2(result.exported(), qPrintable(result.message));
+    QVERIFY2(result.exported(), qPrintable(result.outcome.reason().text));
 
     const Workbook workbook = XlsFixtures::readWorkbook(target);
     QCOMPARE(workbook.sheetNames(), captions().mid(0, 8));
@@ -325,7 +325,7 @@ void TestXlsExport::numberFormats() {
         XlsFixtures::appendRow(grid, {QStringLiteral("甲公司"), value, 2.5});
     const QString target = m_dir.filePath(name);
     const ExportResult result = exportBook(book, target);
-    QVERIFY2(result.exported(), qPrintable(result.message));
+    QVERIFY2(result.exported(), qPrintable(result.outcome.reason().text));
     const Workbook workbook = XlsFixtures::readWorkbook(target);
     XlsFixtures::compareSheet(workbook, 7, grid);
     QCOMPARE(workbook.cell(7, 1, 1).format,
@@ -445,12 +445,18 @@ void TestXlsExport::longReport() {
     fillLongReport(book, Rows);
     const QString target = m_dir.filePath(name);
     const ExportResult result = exportBook(book, target);
-    QVERIFY2(result.exported(), qPrintable(result.message));
+    QVERIFY2(result.exported(), qPrintable(result.outcome.reason().text));
     const bool split = sheets.size() > ReportLayout::TabCount;
     QCOMPARE(result.continuationSheets,
              split ? QStringList{QStringLiteral("综合单价检查(2)")} : QStringList());
     QCOMPARE(ContinuationSheetsMessage(result).contains(QStringLiteral("‘综合单价检查(2)’")),
              split);
+    // The window tells it in a message box of its own; the command line prints its text.
+    const QList<Notice> notices =
+        split ? QList<Notice>{{PromptIcon::Information, QStringLiteral("提示"),
+                               ContinuationSheetsMessage(result)}}
+              : QList<Notice>{};
+    QCOMPARE(result.outcome.notices(), notices);
 
     constexpr int Edge = 10, Every = 997;
     const Workbook workbook = XlsFixtures::readWorkbook(target, Edge, Every);
@@ -510,7 +516,7 @@ void TestXlsExport::progressCaptions() {
     ScriptedProgress progress;
     const ExportResult result =
         ExportReports(book, m_dir.filePath(name), XlsFixtures::templatePath(), progress);
-    QVERIFY2(result.exported(), qPrintable(result.message));
+    QVERIFY2(result.exported(), qPrintable(result.outcome.reason().text));
     QCOMPARE(progress.statuses(), statuses);
     QCOMPARE(progress.position(), 0);
     QVERIFY(progress.pumps() > 0);
@@ -540,13 +546,15 @@ void TestXlsExport::fileNames() {
     const QString target = dir.filePath(name);
     const ExportResult result = exportBook(book, target);
     if (!accepted) {
-        QCOMPARE(result.outcome, ExportResult::Outcome::BadExtension);
-        QCOMPARE(result.title, QStringLiteral("错误提示："));
-        QCOMPARE(result.message, QStringLiteral("文件后缀名必须为‘.xls’"));
+        QVERIFY(result.outcome.isFailed());
+        QCOMPARE(result.failure, ExportResult::Failure::BadExtension);
+        QCOMPARE(result.outcome.reason(),
+                 (Notice{PromptIcon::Question, QStringLiteral("错误提示："),
+                         QStringLiteral("文件后缀名必须为‘.xls’")}));
         QCOMPARE(entries(dir.path()), QStringList());
         return;
     }
-    QVERIFY2(result.exported(), qPrintable(result.message));
+    QVERIFY2(result.exported(), qPrintable(result.outcome.reason().text));
     QCOMPARE(entries(dir.path()), QStringList{name});
     QCOMPARE(XlsFixtures::readWorkbook(target).sheetNames(), captions());
 }
@@ -589,10 +597,12 @@ void TestXlsExport::unusableTemplate() {
     const QString target = dir.filePath(QStringLiteral("报表.xls"));
     SilentProgress progress;
     const ExportResult result = ExportReports(book, target, templatePath, progress);
-    QCOMPARE(result.outcome, ExportResult::Outcome::CopyFailed);
-    QCOMPARE(result.title, QStringLiteral("错误提示："));
-    QVERIFY2(result.message.startsWith(QStringLiteral("复制文件失败\n") + templatePath),
-             qPrintable(result.message));
+    QVERIFY(result.outcome.isFailed());
+    QCOMPARE(result.failure, ExportResult::Failure::CopyFailed);
+    QCOMPARE(result.outcome.reason().title, QStringLiteral("错误提示："));
+    QVERIFY2(
+        result.outcome.reason().text.startsWith(QStringLiteral("复制文件失败\n") + templatePath),
+        qPrintable(result.outcome.reason().text));
     QCOMPARE(entries(dir.path()), before);
 }
 
@@ -622,12 +632,14 @@ void TestXlsExport::fileSizeLimit() {
     setrlimit(RLIMIT_FSIZE, &saved);
     std::signal(SIGXFSZ, previousHandler);
 
-    QCOMPARE(result.outcome, ExportResult::Outcome::WriteFailed);
-    QCOMPARE(result.title, QStringLiteral("错误提示："));
-    QVERIFY2(result.message.startsWith(QStringLiteral("无法写入文件：") + target + u'\n'),
-             qPrintable(result.message));
-    QVERIFY2(result.message.contains(QString::fromLocal8Bit(std::strerror(EFBIG))),
-             qPrintable(result.message));
+    QVERIFY(result.outcome.isFailed());
+    QCOMPARE(result.failure, ExportResult::Failure::WriteFailed);
+    QCOMPARE(result.outcome.reason().title, QStringLiteral("错误提示："));
+    QVERIFY2(
+        result.outcome.reason().text.startsWith(QStringLiteral("无法写入文件：") + target + u'\n'),
+        qPrintable(result.outcome.reason().text));
+    QVERIFY2(result.outcome.reason().text.contains(QString::fromLocal8Bit(std::strerror(EFBIG))),
+             qPrintable(result.outcome.reason().text));
     QCOMPARE(contents(target), OldBytes);
     QCOMPARE(entries(dir.path()), QStringList{name});
 }
@@ -659,9 +671,10 @@ void TestXlsExport::unwritableFolder() {
     const auto exportsAsRefused = [&]() {
         SilentProgress progress;
         const ExportResult result = ExportReports(book, target, templatePath, progress);
-        return result.outcome == ExportResult::Outcome::WriteFailed &&
-               result.message.startsWith(QStringLiteral("无法写入文件：") + target + u'\n') &&
-               result.message.contains(QString::fromLocal8Bit(std::strerror(EACCES)));
+        return result.outcome.isFailed() && result.failure == ExportResult::Failure::WriteFailed &&
+               result.outcome.reason().text.startsWith(QStringLiteral("无法写入文件：") + target +
+                                                       u'\n') &&
+               result.outcome.reason().text.contains(QString::fromLocal8Bit(std::strerror(EACCES)));
     };
     bool refused = false;
     if (geteuid() != 0) {
@@ -704,7 +717,7 @@ void TestXlsExport::stopAbandonsTheFile() {
     ScriptedProgress progress;
     progress.stopAtPump(stopAt);
     const ExportResult result = ExportReports(book, target, XlsFixtures::templatePath(), progress);
-    QCOMPARE(result.outcome, ExportResult::Outcome::Stopped);
+    QVERIFY(result.outcome.isStopped());
     QCOMPARE(progress.pumps(), stopAt);
     QCOMPARE(contents(target), OldBytes);
     QCOMPARE(entries(dir.path()), QStringList{name});
@@ -734,7 +747,7 @@ void TestXlsExport::reviewersTemporaryFile() {
     ReportBook book;
     XlsFixtures::fillBook(book);
     const ExportResult result = exportBook(book, target);
-    QVERIFY2(result.exported(), qPrintable(result.message));
+    QVERIFY2(result.exported(), qPrintable(result.outcome.reason().text));
     QCOMPARE(contents(reviewers), reviewersBytes);
     QCOMPARE(entries(dir.path()), (QStringList{name, name + QStringLiteral(".tmp")}));
     QCOMPARE(XlsFixtures::readWorkbook(target).sheetNames(), captions());
@@ -763,8 +776,8 @@ void TestXlsExport::simultaneousExports() {
     std::thread other([&] { second = exportBook(withoutTab5, target); });
     one.join();
     other.join();
-    QVERIFY2(first.exported(), qPrintable(first.message));
-    QVERIFY2(second.exported(), qPrintable(second.message));
+    QVERIFY2(first.exported(), qPrintable(first.outcome.reason().text));
+    QVERIFY2(second.exported(), qPrintable(second.outcome.reason().text));
     QCOMPARE(entries(dir.path()), QStringList{name});
 
     const Workbook workbook = XlsFixtures::readWorkbook(target);
@@ -790,12 +803,14 @@ void TestXlsExport::missingFolder() {
     ReportBook book;
     XlsFixtures::fillBook(book);
     const ExportResult result = exportBook(book, target);
-    QCOMPARE(result.outcome, ExportResult::Outcome::WriteFailed);
-    QCOMPARE(result.title, QStringLiteral("错误提示："));
-    QVERIFY2(result.message.startsWith(QStringLiteral("无法写入文件：") + target + u'\n'),
-             qPrintable(result.message));
-    QVERIFY2(result.message.contains(QString::fromLocal8Bit(std::strerror(ENOENT))),
-             qPrintable(result.message));
+    QVERIFY(result.outcome.isFailed());
+    QCOMPARE(result.failure, ExportResult::Failure::WriteFailed);
+    QCOMPARE(result.outcome.reason().title, QStringLiteral("错误提示："));
+    QVERIFY2(
+        result.outcome.reason().text.startsWith(QStringLiteral("无法写入文件：") + target + u'\n'),
+        qPrintable(result.outcome.reason().text));
+    QVERIFY2(result.outcome.reason().text.contains(QString::fromLocal8Bit(std::strerror(ENOENT))),
+             qPrintable(result.outcome.reason().text));
     QCOMPARE(entries(dir.path()), QStringList());
 }
 

@@ -175,7 +175,7 @@ void TestXlsInterop::libreOfficeReadsTheCells() {
     const QString target = m_dir.filePath(name);
     SilentProgress progress;
     const ExportResult result = ExportReports(book, target, XlsFixtures::templatePath(), progress);
-    QVERIFY2(result.exported(), qPrintable(result.message));
+    QVERIFY2(result.exported(), qPrintable(result.outcome.reason().text));
     const QString folder = m_dir.filePath(name + QStringLiteral(".csv"));
     QVERIFY(QDir().mkpath(folder));
     QVERIFY(convert(target, folder, QStringLiteral("csv")));
@@ -214,7 +214,7 @@ void TestXlsInterop::largeWorkbook() {
     const QString target = m_dir.filePath(name);
     SilentProgress progress;
     const ExportResult result = ExportReports(book, target, XlsFixtures::templatePath(), progress);
-    QVERIFY2(result.exported(), qPrintable(result.message));
+    QVERIFY2(result.exported(), qPrintable(result.outcome.reason().text));
     if (name.endsWith(QStringLiteral(".xls")))
         QVERIFY2(QFileInfo(target).size() > 7143424 + 512,
                  qPrintable(QString::number(QFileInfo(target).size())));
@@ -265,7 +265,7 @@ void TestXlsInterop::templateSavedByLibreOffice() {
     const QString target = m_dir.filePath(QStringLiteral("用我的模板.xls"));
     SilentProgress progress;
     const ExportResult result = ExportReports(book, target, templatePath, progress);
-    QVERIFY2(result.exported(), qPrintable(result.message));
+    QVERIFY2(result.exported(), qPrintable(result.outcome.reason().text));
 
     const Workbook workbook = XlsFixtures::readWorkbook(target);
     QCOMPARE(workbook.sheetNames(), mine.sheetNames());
