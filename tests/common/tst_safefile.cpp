@@ -2,6 +2,7 @@
 // commit and removed otherwise; other files of the folder are never touched.
 
 #include "safefile.h"
+#include "testfiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -13,25 +14,14 @@
 #include <cstring>
 #include <memory>
 
+using TestFiles::contents;
+using TestFiles::entries;
+using TestFiles::writeFile;
+
 namespace {
 
 const QByteArray OldBytes = QByteArrayLiteral("the reviewer's own file");
 const QByteArray NewBytes = QByteArrayLiteral("the new content\r\n第二行\r\n");
-
-QByteArray contents(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-bool writeFile(const QString& path, const QByteArray& bytes) {
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
-
-QStringList entries(const QString& folder) {
-    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot,
-                                  QDir::Name);
-}
 
 // How a test ends a SafeFile's life.
 enum class Ending { Commit, Discard, Destroy };

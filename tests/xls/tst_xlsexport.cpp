@@ -9,6 +9,7 @@
 #include "reportbook.h"
 #include "reportlayout.h"
 #include "scriptedprogress.h"
+#include "testfiles.h"
 #include "workbookcontent.h"
 #include "xlsfixtures.h"
 #include "xlsworkbookwriter.h"
@@ -27,6 +28,10 @@
 using XlsFixtures::Cell;
 using XlsFixtures::Workbook;
 
+using TestFiles::contents;
+using TestFiles::entries;
+using TestFiles::writeFile;
+
 namespace {
 
 const QByteArray OldBytes = QByteArrayLiteral("the reviewer's earlier workbook");
@@ -37,21 +42,6 @@ QStringList captions() {
     for (int t = 1; t <= ReportLayout::TabCount; ++t)
         names << ReportLayout::caption(t);
     return names;
-}
-
-QByteArray contents(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-bool writeFile(const QString& path, const QByteArray& bytes) {
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
-
-QStringList entries(const QString& folder) {
-    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot,
-                                  QDir::Name);
 }
 
 ExportResult exportBook(const ReportBook& book, const QString& target) {
