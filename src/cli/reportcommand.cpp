@@ -135,10 +135,10 @@ int runReportCommand(const QStringList& arguments) {
 
     if (!options.tabs.isEmpty()) {
         progress.message(QStringLiteral("写入报表CSV文件：") + options.tabs);
-        const QString error = WriteReportCsv(book, options.tabs);
+        const Outcome written = WriteReportCsv(book, options.tabs);
         progress.finish();
-        if (!error.isEmpty())
-            return failure(error);
+        if (written.isFailed())
+            return failure(written.reason().text);
     }
 
     if (!options.xls.isEmpty()) {
@@ -146,12 +146,12 @@ int runReportCommand(const QStringList& arguments) {
         const ExportResult exported = ExportReports(
             book, options.xls, folder.dataFile(QStringLiteral("excel01.dat")), progress);
         progress.finish();
+        if (exported.outcome.isFailed())
+            return failure(exported.outcome.reason().text);
         if (!exported.exported())
-            return failure(exported.message.isEmpty()
-                               ? QString(QStringLiteral("导出工作簿失败：") + options.xls)
-                               : exported.message);
-        if (const QString notice = ContinuationSheetsMessage(exported); !notice.isEmpty())
-            progress.message(notice);
+            return failure(QStringLiteral("导出工作簿失败：") + options.xls);
+        for (const Notice& notice : exported.outcome.notices())
+            progress.message(notice.text);
     }
 
     if (!options.save.isEmpty()) {

@@ -1,16 +1,15 @@
 #include "inifile.h"
 
 #include "gbk.h"
+#include "safefile.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStringList>
 
 namespace {
 
-QStringList readLines(const QString& path, bool* crlf = nullptr)
-{
+QStringList readLines(const QString& path, bool* crlf = nullptr) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return {};
@@ -26,22 +25,19 @@ QStringList readLines(const QString& path, bool* crlf = nullptr)
 }
 
 // The section name of a "[name]" line, or a null text for any other line.
-QString sectionName(const QString& line)
-{
+QString sectionName(const QString& line) {
     const QString t = line.trimmed();
     if (t.startsWith(u'[') && t.endsWith(u']'))
         return t.mid(1, t.size() - 2).trimmed();
     return {};
 }
 
-bool keyMatches(const QString& line, const QString& key)
-{
+bool keyMatches(const QString& line, const QString& key) {
     const qsizetype eq = line.indexOf(u'=');
     return eq > 0 && line.left(eq).trimmed().compare(key, Qt::CaseInsensitive) == 0;
 }
 
-bool sectionMatches(const QString& line, const QString& section)
-{
+bool sectionMatches(const QString& line, const QString& section) {
     const QString name = sectionName(line);
     return !name.isNull() && name.compare(section, Qt::CaseInsensitive) == 0;
 }
@@ -50,8 +46,7 @@ bool sectionMatches(const QString& line, const QString& section)
 
 IniFile::IniFile(QString path) : m_path(std::move(path)) {}
 
-QString IniFile::value(const QString& section, const QString& key) const
-{
+QString IniFile::value(const QString& section, const QString& key) const {
     bool inSection = false;
     for (const QString& line : readLines(m_path)) {
         if (!sectionName(line).isNull()) {
@@ -64,8 +59,7 @@ QString IniFile::value(const QString& section, const QString& key) const
     return {};
 }
 
-bool IniFile::setValue(const QString& section, const QString& key, const QString& value)
-{
+bool IniFile::setValue(const QString& section, const QString& key, const QString& value) {
     bool crlf = true;
     QStringList lines = readLines(m_path, &crlf);
     const QString entry = key + u'=' + value;
@@ -106,10 +100,11 @@ bool IniFile::setValue(const QString& section, const QString& key, const QString
     const QFileInfo info(m_path);
     if (info.exists() && !info.isWritable())
         return false;
-    QSaveFile file(m_path);
-    if (!file.open(QIODevice::WriteOnly))
+    SafeFile file(m_path);
+    if (!file.open())
         return false;
     const QString text = lines.join(eol) + eol;
-    file.write(Gbk::encode(text));
+    if (file.device()->write(Gbk::encode(text)) < 0)
+        return false;
     return file.commit();
 }

@@ -3,8 +3,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRandomGenerator>
 
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
@@ -13,11 +15,15 @@
 
 namespace {
 
+// Tries this many random names before giving up (each one taken by another file).
+constexpr int NameAttempts = 100;
+constexpr int RandomCharacters = 6;
+
 QString systemError(int error) {
     return QString::fromLocal8Bit(std::strerror(error));
 }
 
-// Syncs an open descriptor's data to disk; false with errno set on failure.
+// Syncs a file or folder to disk; false with errno set on failure.
 bool syncPath(const QByteArray& path, int flags) {
     const int fd = ::open(path.constData(), flags | O_CLOEXEC);
     if (fd < 0)
@@ -27,6 +33,30 @@ bool syncPath(const QByteArray& path, int flags) {
     ::close(fd);
     errno = error;
     return synced;
+}
+
+// The target's file name as it appears inside the temporary name, cut (at a character
+// boundary) so that ".<name>.XXXXXX.tmp" still fits the file system's limit on one name.
+QByteArray nameStem(const QString& fileName) {
+    constexpr qsizetype Extra = 1 + 1 + RandomCharacters + 4; // '.' name '.' XXXXXX ".tmp"
+    constexpr qsizetype Limit = NAME_MAX - Extra;
+    QByteArray stem = QFile::encodeName(fileName);
+    if (stem.size() <= Limit)
+        return stem;
+    qsizetype end = Limit;
+    while (end > 0 && (static_cast<unsigned char>(stem[end]) & 0xC0) == 0x80)
+        --end; // not inside a UTF-8 sequence
+    stem.truncate(end);
+    return stem;
+}
+
+QByteArray randomCharacters() {
+    static constexpr char Alphabet[] =
+        "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    QByteArray text(RandomCharacters, Qt::Uninitialized);
+    for (char& c : text)
+        c = Alphabet[QRandomGenerator::global()->bounded(int(sizeof Alphabet - 1))];
+    return text;
 }
 
 } // namespace
@@ -40,23 +70,28 @@ SafeFile::~SafeFile() {
 bool SafeFile::open() {
     discard();
     const QFileInfo info(m_target);
-    const QByteArray pattern = QFile::encodeName(info.absolutePath() + QStringLiteral("/.") +
-                                                 info.fileName() + QStringLiteral(".XXXXXX.tmp"));
-    QByteArray name = pattern;
-    const int fd = ::mkstemps(name.data(), 4);
-    if (fd < 0)
-        return fail(info.absolutePath());
-    // Readable by others as an ordinary new file would be (mkstemp makes it private).
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    ::fchmod(fd, 0666 & ~mask);
-    m_temporary = QFile::decodeName(name);
-    m_device = new QFile;
-    if (!m_device->open(fd, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle)) {
-        ::close(fd);
-        return fail(m_temporary);
+    const QByteArray folder = QFile::encodeName(info.absolutePath());
+    const QByteArray stem = nameStem(info.fileName());
+    // O_EXCL makes the name ours alone; the mode is that of any new file (the process's umask
+    // applies), so the workbook is as readable as one written in place.
+    for (int attempt = 0; attempt < NameAttempts; ++attempt) {
+        const QByteArray name = folder + "/." + stem + '.' + randomCharacters() + ".tmp";
+        const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd < 0) {
+            if (errno == EEXIST)
+                continue;
+            return fail(info.absolutePath());
+        }
+        m_temporary = QFile::decodeName(name);
+        m_device = new QFile;
+        if (!m_device->open(fd, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle)) {
+            ::close(fd);
+            errno = EIO;
+            return fail(m_temporary);
+        }
+        return true;
     }
-    return true;
+    return fail(info.absolutePath());
 }
 
 QFile* SafeFile::device() const {
@@ -65,7 +100,8 @@ QFile* SafeFile::device() const {
 
 bool SafeFile::commit() {
     if (m_temporary.isEmpty()) {
-        m_error = QStringLiteral("no temporary file");
+        m_reason = QStringLiteral("no temporary file");
+        m_error = m_reason;
         return false;
     }
     if (m_device) {
@@ -75,13 +111,19 @@ bool SafeFile::commit() {
         delete m_device;
         m_device = nullptr;
         if (!flushed) {
-            m_error = deviceError;
+            m_reason = deviceError;
+            m_error = QDir::toNativeSeparators(m_temporary) + QStringLiteral("：") + deviceError;
             discard();
             return false;
         }
     }
     const QByteArray temporary = QFile::encodeName(m_temporary);
     const QByteArray target = QFile::encodeName(QFileInfo(m_target).absoluteFilePath());
+    // A file that is replaced keeps its permissions (the temporary could not take them earlier:
+    // a read-only target would have kept the writers from opening the temporary by name).
+    struct stat existing;
+    if (::stat(target.constData(), &existing) == 0)
+        ::chmod(temporary.constData(), existing.st_mode & 07777);
     if (!syncPath(temporary, O_RDONLY))
         return fail(m_temporary);
     if (std::rename(temporary.constData(), target.constData()) != 0)
@@ -106,8 +148,8 @@ void SafeFile::discard() {
 }
 
 bool SafeFile::fail(const QString& what) {
-    const int error = errno;
-    m_error = QDir::toNativeSeparators(what) + QStringLiteral("：") + systemError(error);
+    m_reason = systemError(errno);
+    m_error = QDir::toNativeSeparators(what) + QStringLiteral("：") + m_reason;
     discard();
     return false;
 }

@@ -9,10 +9,13 @@ class QFile;
 // the reviewer's is never touched and two writers of one target never share a temporary), then
 // flushed, synced to disk and renamed over the target. Until commit() succeeds the target is
 // untouched; a SafeFile destroyed without a successful commit removes its temporary file.
+// A replaced file keeps its permissions; a new one gets those of any new file. A target name
+// too long to take the decoration is cut in the temporary's name (the target keeps its own).
 //
 // Writers that stream through Qt use device(); writers that take a path (SQLite, libgsf,
 // libxlsxwriter) write to temporaryPath() and close their own handle before commit().
-// Not copyable; used on one thread.
+// Not copyable; one object is used on one thread, while any number of SafeFiles (on any
+// threads) may write the same target: the last commit wins, each one complete.
 class SafeFile {
 public:
     explicit SafeFile(QString target);
@@ -41,6 +44,8 @@ public:
     // The reason of the last failure, from the operating system (in the system's words; the
     // caller puts it into a message of its own).
     const QString& errorText() const { return m_error; }
+    // The same reason without the file name: the system's words alone.
+    const QString& systemReason() const { return m_reason; }
 
 private:
     bool fail(const QString& what);
@@ -49,4 +54,5 @@ private:
     QString m_temporary;
     QFile* m_device = nullptr;
     QString m_error;
+    QString m_reason;
 };

@@ -294,13 +294,14 @@ void ReportBrowser::exportCommand() {
             *result = ExportReports(*book, path, templatePath, progress);
         },
         [this, result] {
-            if (!result->exported()) {
-                if (!result->message.isEmpty())
-                    m_prompter.tell(PromptIcon::Question, result->title, result->message);
+            const Outcome& outcome = result->outcome;
+            if (outcome.isFailed()) {
+                const Notice& reason = outcome.reason();
+                m_prompter.tell(reason.icon, reason.title, reason.text);
                 return;
             }
-            if (const QString notice = ContinuationSheetsMessage(*result); !notice.isEmpty())
-                m_prompter.tell(PromptIcon::Information, Ask, notice);
+            for (const Notice& notice : outcome.notices())
+                m_prompter.tell(notice.icon, notice.title, notice.text);
         });
 }
 

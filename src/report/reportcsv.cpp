@@ -1,9 +1,9 @@
 #include "reportcsv.h"
 
 #include "reportbook.h"
+#include "safefile.h"
 
 #include <QDir>
-#include <QSaveFile>
 
 namespace {
 
@@ -57,17 +57,25 @@ QByteArray ReportCsv(const ReportGrid& grid) {
     return out;
 }
 
-QString WriteReportCsv(const ReportBook& book, const QString& folder) {
+Outcome WriteReportCsv(const ReportBook& book, const QString& folder) {
+    const auto failed = [](const QString& text) {
+        return Outcome::failed(PromptIcon::Question, QStringLiteral("错误提示："), text);
+    };
     if (!QDir().mkpath(folder))
-        return QStringLiteral("无法建立文件夹：") + folder;
+        return failed(QStringLiteral("无法建立文件夹：") + folder);
     for (int t = 0; t < book.tabCount(); ++t) {
         const QString path =
             QDir(folder).filePath(QStringLiteral("%1-%2.csv").arg(t + 1).arg(book.caption(t)));
-        QSaveFile file(path);
-        if (!file.open(QIODevice::WriteOnly) || file.write(ReportCsv(book.grid(t))) < 0 ||
-            !file.commit())
-            return QStringLiteral("无法写入文件：") + path + QStringLiteral("（") +
-                   file.errorString() + QStringLiteral("）");
+        SafeFile file(path);
+        const bool opened = file.open();
+        if (opened && file.device()->write(ReportCsv(book.grid(t))) < 0) {
+            const QString reason = file.device()->errorString();
+            return failed(QStringLiteral("无法写入文件：") + path + QStringLiteral("（") + reason +
+                          QStringLiteral("）"));
+        }
+        if (!opened || !file.commit())
+            return failed(QStringLiteral("无法写入文件：") + path + QStringLiteral("（") +
+                          file.systemReason() + QStringLiteral("）"));
     }
-    return {};
+    return Outcome::finished();
 }

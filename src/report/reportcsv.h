@@ -1,5 +1,7 @@
 #pragma once
 
+#include "outcome.h"
+
 #include <QString>
 
 class ReportBook;
@@ -9,8 +11,8 @@ class ReportGrid;
 // (1-目录.csv …), holding the field names of row 1 and then every data row, columns 1..18 as
 // the grid shows them, plus a last column "colour" with the row's text colour as #rrggbb
 // (empty for the default colour). Files are written under a temporary name and renamed when
-// complete. Returns an empty text on success, else the reason in the reviewer's words.
-QString WriteReportCsv(const ReportBook& book, const QString& folder);
+// complete (SafeFile). Failed: the reason in the reviewer's words (title "错误提示：").
+Outcome WriteReportCsv(const ReportBook& book, const QString& folder);
 
 // One tab's CSV text, as written to its file.
 QByteArray ReportCsv(const ReportGrid& grid);

@@ -4,16 +4,10 @@
 #include "reportbook.h"
 #include "reportlayout.h"
 #include "reportworkbook.h"
+#include "safefile.h"
 #include "workbooktemplate.h"
 #include "xlsworkbookwriter.h"
 #include "xlsxworkbookwriter.h"
-
-#include <QFile>
-#include <QFileInfo>
-
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
 
 namespace {
 
@@ -23,12 +17,12 @@ constexpr int XlsDataRows = 65535;
 constexpr int XlsxDataRows = 1048575;
 
 const QString ErrorTitle = QStringLiteral("错误提示：");
+const QString NoticeTitle = QStringLiteral("提示");
 
-ExportResult failure(ExportResult::Outcome outcome, const QString& message) {
+ExportResult failure(ExportResult::Failure failure, const QString& message) {
     ExportResult result;
-    result.outcome = outcome;
-    result.title = ErrorTitle;
-    result.message = message;
+    result.outcome = Outcome::failed(PromptIcon::Question, ErrorTitle, message);
+    result.failure = failure;
     return result;
 }
 
@@ -53,19 +47,19 @@ void announceColouring(const ReportBook& book, Progress& progress) {
 
 ExportResult ExportReports(const ReportBook& book, const QString& target,
                            const QString& templatePath, Progress& progress) {
-    using Outcome = ExportResult::Outcome;
+    using Failure = ExportResult::Failure;
     const bool xls = target.right(4).toLower() == QStringLiteral(".xls");
     const bool xlsx = target.right(5).toLower() == QStringLiteral(".xlsx");
     if (!xls && !xlsx)
-        return failure(Outcome::BadExtension, QStringLiteral("文件后缀名必须为‘.xls’"));
+        return failure(Failure::BadExtension, QStringLiteral("文件后缀名必须为‘.xls’"));
 
     const WorkbookTemplate workbookTemplate = ReadWorkbookTemplate(templatePath);
     if (!workbookTemplate.valid())
-        return failure(Outcome::CopyFailed,
+        return failure(Failure::CopyFailed,
                        QStringLiteral("复制文件失败\n") + workbookTemplate.error);
     const ReportWorkbook workbook(book, workbookTemplate, xls ? XlsDataRows : XlsxDataRows);
     if (!workbook.error().isEmpty())
-        return failure(Outcome::CopyFailed, QStringLiteral("复制文件失败\n") + templatePath +
+        return failure(Failure::CopyFailed, QStringLiteral("复制文件失败\n") + templatePath +
                                                 QStringLiteral("：") + workbook.error());
 
     const int tabs = book.tabCount();
@@ -88,32 +82,33 @@ ExportResult ExportReports(const ReportBook& book, const QString& target,
         return progress.running();
     };
 
-    const QFileInfo targetInfo(target);
-    const QString temporary = targetInfo.absoluteFilePath() + QStringLiteral(".tmp");
+    // The workbook goes to a temporary file of its own beside the target and replaces it in one
+    // step when complete; until then an existing file is left as it was.
+    SafeFile file(target);
+    if (!file.open())
+        return failure(Failure::WriteFailed,
+                       QStringLiteral("无法写入文件：") + target + u'\n' + file.errorText());
     const WorkbookWriteResult written =
-        xls ? WriteXlsWorkbook(workbook.content(), temporary, step)
-            : WriteXlsxWorkbook(workbook.content(), temporary, step);
+        xls ? WriteXlsWorkbook(workbook.content(), file.temporaryPath(), step)
+            : WriteXlsxWorkbook(workbook.content(), file.temporaryPath(), step);
     if (!written.written()) {
-        QFile::remove(temporary);
+        file.discard();
         progress.setPosition(0);
         if (written.stopped)
-            return {Outcome::Stopped, {}, {}, {}};
-        return failure(Outcome::WriteFailed,
+            return {Outcome::stopped(), Failure::None, {}};
+        return failure(Failure::WriteFailed,
                        QStringLiteral("无法写入文件：") + target + u'\n' + written.error);
     }
-
-    // Replaces the target in one step; until here an existing file was left as it was.
-    if (std::rename(QFile::encodeName(temporary).constData(),
-                    QFile::encodeName(targetInfo.absoluteFilePath()).constData()) != 0) {
-        const QString reason = QString::fromLocal8Bit(std::strerror(errno));
-        QFile::remove(temporary);
+    if (!file.commit()) {
         progress.setPosition(0);
-        return failure(Outcome::WriteFailed,
-                       QStringLiteral("无法写入文件：") + target + u'\n' + reason);
+        return failure(Failure::WriteFailed,
+                       QStringLiteral("无法写入文件：") + target + u'\n' + file.errorText());
     }
     progress.setPosition(0);
     ExportResult result;
     result.continuationSheets = workbook.continuationSheets();
+    if (const QString notice = ContinuationSheetsMessage(result); !notice.isEmpty())
+        result.outcome.notify(PromptIcon::Information, NoticeTitle, notice);
     return result;
 }
 

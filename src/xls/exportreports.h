@@ -1,21 +1,25 @@
 #pragma once
 
+#include "outcome.h"
+
 #include <QString>
 #include <QStringList>
 
 class Progress;
 class ReportBook;
 
-// How an export ended, with the message the front end shows (empty when there is none).
+// How an export ended. Failed: the reason is the message the front end shows (title
+// "错误提示：", question icon). Finished: when reports went on in further sheets, one notice
+// (title "提示", information icon) names them.
 struct ExportResult {
-    enum class Outcome { Exported, BadExtension, CopyFailed, WriteFailed, Stopped };
-    Outcome outcome = Outcome::Exported;
-    QString title;   // message box title
-    QString message; // in the reviewer's words
+    // What refused or failed the export, for a caller that tells them apart.
+    enum class Failure : quint8 { None, BadExtension, CopyFailed, WriteFailed };
+    Outcome outcome;
+    Failure failure = Failure::None;
     // Sheets that continue a report too long for one sheet ("综合单价检查(2)" …), in order.
     QStringList continuationSheets;
 
-    bool exported() const { return outcome == Outcome::Exported; }
+    bool exported() const { return outcome.isFinished(); }
 };
 
 // Exports the report tabs to a workbook at `target`: an .xls workbook (sheets of at most
@@ -29,12 +33,15 @@ struct ExportResult {
 // (the colours themselves come from the grids, as the browser shows them). A stop through
 // progress abandons the file.
 //
-// The workbook is written as "<target>.tmp" and renamed over the target only when complete,
-// so an export that fails or is stopped leaves an existing file untouched and removes its
-// temporary file; the reason of a failure (disk full, folder not writable) is in the message.
+// The workbook is written through SafeFile: to a temporary file of its own beside the target,
+// renamed over the target only when complete, so an export that fails or is stopped leaves an
+// existing file untouched and removes its temporary file (and another file of the folder, such
+// as "<target>.tmp", is never touched); the reason of a failure (disk full, folder not
+// writable) is in the message.
 // The grids are not changed. Errors come back as values.
 ExportResult ExportReports(const ReportBook& book, const QString& target,
                            const QString& templatePath, Progress& progress);
 
-// The notice that some reports went on in further sheets, naming them, or an empty text.
+// The text of the notice that some reports went on in further sheets, naming them, or an
+// empty text.
 QString ContinuationSheetsMessage(const ExportResult& result);

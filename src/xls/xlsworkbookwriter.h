@@ -13,6 +13,6 @@
 // colours outside the built-in palette get palette slots of their own, so they are exact.
 //
 // Failures and stops come back as values; the file at `path` is then incomplete and the
-// caller removes it.
+// caller discards it (the export writes to a SafeFile's temporary path).
 WorkbookWriteResult WriteXlsWorkbook(const WorkbookContent& content, const QString& path,
                                      const WriteProgress& progress);

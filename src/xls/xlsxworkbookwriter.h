@@ -10,6 +10,8 @@
 // anything is written); a text longer than 32 767 characters is cut there.
 //
 // Failures and stops come back as values; a file left at `path` is then incomplete and the
-// caller removes it.
+// caller discards it (the export writes to a SafeFile's temporary path). libxlsxwriter's own
+// temporary files (one per sheet, and the parts it zips) are made in the folder of `path` and
+// unlinked as soon as they are opened, so none is left behind whatever the outcome.
 WorkbookWriteResult WriteXlsxWorkbook(const WorkbookContent& content, const QString& path,
                                       const WriteProgress& progress);

@@ -4,6 +4,7 @@
 
 #include "clifolder.h"
 #include "connection.h"
+#include "csvreader.h"
 
 #include <QDir>
 #include <QFile>
@@ -59,51 +60,6 @@ QString fillCheckDatabase(const CliFolder& cli, const QString& name, bool labour
         (labour && !connection.execute(labourLine)))
         return {};
     return path;
-}
-
-// The records of an RFC 4180 text, fields unquoted.
-QList<QStringList> parseCsv(const QByteArray& bytes) {
-    const QString text = QString::fromUtf8(bytes);
-    QList<QStringList> records;
-    QStringList record;
-    QString field;
-    bool quoted = false;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text.at(i);
-        if (quoted) {
-            if (c == u'"' && i + 1 < text.size() && text.at(i + 1) == u'"') {
-                field += u'"';
-                ++i;
-            } else if (c == u'"') {
-                quoted = false;
-            } else {
-                field += c;
-            }
-        } else if (c == u'"') {
-            quoted = true;
-        } else if (c == u',') {
-            record << field;
-            field.clear();
-        } else if (c == u'\r' && i + 1 < text.size() && text.at(i + 1) == u'\n') {
-            record << field;
-            records << record;
-            record.clear();
-            field.clear();
-            ++i;
-        } else {
-            field += c;
-        }
-    }
-    if (!field.isEmpty() || !record.isEmpty())
-        records << (record << field);
-    return records;
-}
-
-QList<QStringList> readCsv(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    return parseCsv(file.readAll());
 }
 
 // The CSV files of a folder, in tab order.
@@ -227,7 +183,8 @@ void TestReportCommand::writesOneCsvPerTab() {
     const QStringList lines = listing(list);
     QCOMPARE(lines.size(), files.size());
     for (qsizetype t = 0; t < files.size(); ++t) {
-        const QList<QStringList> records = readCsv(cli.path(QStringLiteral("tabs/") + files.at(t)));
+        const QList<QStringList> records =
+            Csv::read(cli.path(QStringLiteral("tabs/") + files.at(t)));
         QVERIFY2(!records.isEmpty(), qPrintable(files.at(t)));
         QCOMPARE(records.first().size(), 19);
         QCOMPARE(records.first().last(), QStringLiteral("colour"));
@@ -236,7 +193,7 @@ void TestReportCommand::writesOneCsvPerTab() {
             QCOMPARE(record.size(), 19);
     }
     const QList<QStringList> unitPrices =
-        readCsv(cli.path(QStringLiteral("tabs/2-综合单价检查.csv")));
+        Csv::read(cli.path(QStringLiteral("tabs/2-综合单价检查.csv")));
     QCOMPARE(unitPrices.first(), UnitPriceHeader);
     // Texts come through whole: the apostrophes, the comma, the quotes and the line break.
     QCOMPARE(unitPrices.at(2).at(3), Tile);
@@ -244,7 +201,7 @@ void TestReportCommand::writesOneCsvPerTab() {
     QCOMPARE(unitPrices.at(2).at(0), QStringLiteral("甲.bsj\\1号楼"));
     QCOMPARE(unitPrices.at(2).at(6), QStringLiteral("20.00"));
     if (labour)
-        QCOMPARE(readCsv(cli.path(QStringLiteral("tabs/5-工料机表.csv"))).at(1).at(2),
+        QCOMPARE(Csv::read(cli.path(QStringLiteral("tabs/5-工料机表.csv"))).at(1).at(2),
                  QStringLiteral("综合工日"));
 }
 
@@ -289,9 +246,9 @@ void TestReportCommand::toleranceNarrowsTheUnitPrices() {
     const CliRun run =
         cli.report(QStringList{database, QStringLiteral("--tabs"), QStringLiteral("tabs")} + flags);
     QCOMPARE(run.exitCode, 0);
-    QCOMPARE(namesAndColours(readCsv(cli.path(QStringLiteral("tabs/2-综合单价检查.csv")))), rows);
+    QCOMPARE(namesAndColours(Csv::read(cli.path(QStringLiteral("tabs/2-综合单价检查.csv")))), rows);
     // The catalogue's count of the first inconsistency check drops by the rows removed.
-    const QList<QStringList> catalogue = readCsv(cli.path(QStringLiteral("tabs/1-目录.csv")));
+    const QList<QStringList> catalogue = Csv::read(cli.path(QStringLiteral("tabs/1-目录.csv")));
     QCOMPARE(catalogue.at(2).at(0), QStringLiteral("2"));
     QCOMPARE(catalogue.at(2).at(3), catalogueCount);
 }
@@ -321,8 +278,8 @@ void TestReportCommand::savedReportReadsBackUnchanged() {
     QCOMPARE(csvFiles(cli.path(QStringLiteral("reloaded"))), shown);
     QCOMPARE(shown.size(), 11);
     for (const QString& file : shown) {
-        const QList<QStringList> before = readCsv(cli.path(QStringLiteral("shown/") + file));
-        const QList<QStringList> after = readCsv(cli.path(QStringLiteral("reloaded/") + file));
+        const QList<QStringList> before = Csv::read(cli.path(QStringLiteral("shown/") + file));
+        const QList<QStringList> after = Csv::read(cli.path(QStringLiteral("reloaded/") + file));
         QCOMPARE(after.size(), before.size());
         for (qsizetype r = 0; r < before.size(); ++r) {
             QCOMPARE(after.at(r).size(), before.at(r).size());
@@ -342,14 +299,14 @@ void TestReportCommand::savedReportReadsBackUnchanged() {
             }
         }
     }
-    QCOMPARE(namesAndColours(readCsv(cli.path(QStringLiteral("reloaded/2-综合单价检查.csv")))),
+    QCOMPARE(namesAndColours(Csv::read(cli.path(QStringLiteral("reloaded/2-综合单价检查.csv")))),
              QStringList({Box + u'|', Tile + u'|' + GroupColour, Tile + u'|' + GroupColour}));
 }
 
 void TestReportCommand::savedFileReadByPython() {
     const QString python = QStringLiteral("/usr/bin/python3");
     if (!QFile::exists(python))
-        QSKIP("no /usr/bin/python3 to read the saved file with");
+        QFAIL("no /usr/bin/python3 to read the saved file with; tools/install-deps.sh installs it");
     CliFolder cli;
     const QString database = fillCheckDatabase(cli, QStringLiteral("check.mdb"), false);
     QVERIFY(!database.isEmpty());
@@ -435,15 +392,16 @@ void TestReportCommand::reportsACheckRunOverTheSamples() {
         QCOMPARE(fields.size(), 3);
         QCOMPARE(files.at(t), QStringLiteral("%1-%2.csv").arg(fields.at(0), fields.at(1)));
         QVERIFY2(fields.at(2).toInt() > 0, qPrintable(lines.at(t)));
-        QCOMPARE(QString::number(readCsv(cli.path(QStringLiteral("t/") + files.at(t))).size() - 1),
-                 fields.at(2));
+        QCOMPARE(
+            QString::number(Csv::read(cli.path(QStringLiteral("t/") + files.at(t))).size() - 1),
+            fields.at(2));
     }
 }
 
 void TestReportCommand::exportsAWorkbook() {
     const QString python = QStringLiteral("/usr/bin/python3");
     if (!QFile::exists(python))
-        QSKIP("no /usr/bin/python3 to read the workbook with");
+        QFAIL("no /usr/bin/python3 to read the workbook with; tools/install-deps.sh installs it");
     CliFolder cli;
     const QString database = fillCheckDatabase(cli, QStringLiteral("check.mdb"), false);
     QVERIFY(!database.isEmpty());

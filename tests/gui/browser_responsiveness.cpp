@@ -9,6 +9,7 @@
 #include "reportbook.h"
 #include "reportbrowser.h"
 #include "reportgridview.h"
+#include "responsiveness.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -16,17 +17,8 @@
 #include <QTabWidget>
 #include <QTest>
 #include <QTextStream>
-#include <QTimer>
 
 namespace {
-
-class PrintingPrompter : public Prompter {
-public:
-    PromptAnswer prompt(PromptIcon, PromptButtons, const QString&, const QString& text) override {
-        QTextStream(stderr) << text << Qt::endl;
-        return PromptAnswer::Ok;
-    }
-};
 
 class NoDialogs : public FileDialogs {
 public:
@@ -59,30 +51,15 @@ int main(int argc, char* argv[]) {
     if (!QTest::qWaitForWindowExposed(&browser))
         return 1;
 
-    // A timer that should fire every millisecond: the gaps between its ticks are the times the
-    // window could not handle events.
-    QElapsedTimer clock;
-    qint64 last = -1;
-    qint64 longest = 0;
-    qint64 ticks = 0;
-    QTimer ticker;
-    ticker.setInterval(1);
-    QObject::connect(&ticker, &QTimer::timeout, [&] {
-        const qint64 now = clock.elapsed();
-        if (last >= 0)
-            longest = std::max(longest, now - last);
-        last = now;
-        ++ticks;
-    });
-    clock.start();
-    ticker.start();
+    EventGapMeter meter;
+    meter.start();
     QEventLoop loading;
     QObject::connect(&browser, &ReportBrowser::operationFinished, &loading, &QEventLoop::quit);
     browser.openFile(args.at(2));
     if (browser.busy())
         loading.exec();
-    const qint64 loadMs = clock.elapsed();
-    ticker.stop();
+    const qint64 loadMs = meter.elapsed();
+    meter.stop();
 
     int largest = 0;
     for (int t = 0; t < browser.book().tabCount(); ++t)
@@ -98,9 +75,9 @@ int main(int argc, char* argv[]) {
     QApplication::processEvents();
     const qint64 scrollMs = scroll.elapsed();
 
-    QTextStream(stdout) << "load_seconds " << loadMs / 1000.0 << "\nlongest_gap_ms " << longest
-                        << "\nevent_passes " << ticks << "\nlargest_tab "
-                        << browser.book().caption(largest) << " rows "
+    QTextStream(stdout) << "load_seconds " << loadMs / 1000.0 << "\nlongest_gap_ms "
+                        << meter.longestGapMs() << "\nevent_passes " << meter.passes()
+                        << "\nlargest_tab " << browser.book().caption(largest) << " rows "
                         << browser.book().grid(largest).dataRowCount() << "\nscroll_to_last_ms "
                         << scrollMs << Qt::endl;
     state.reportDirty = 0;

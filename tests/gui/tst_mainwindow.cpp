@@ -1,5 +1,6 @@
 #include "appstate.h"
 #include "bidpathdialog.h"
+#include "controltable.h"
 #include "gbk.h"
 #include "inifile.h"
 #include "mainwindow.h"
@@ -131,14 +132,8 @@ private slots:
 };
 
 void TestMainWindow::controls_data() {
-    QTest::addColumn<QString>("name");
-    QTest::addColumn<QRect>("geometry");
-    QTest::addColumn<QString>("text");
-
-    auto row = [](const char16_t* name, QRect geometry, const char16_t* text) {
-        QTest::newRow(QString::fromUtf16(name).toUtf8().constData())
-            << QString::fromUtf16(name) << geometry << QString::fromUtf16(text);
-    };
+    ControlTable::addColumns();
+    const auto row = ControlTable::addRow;
     row(u"分组框1", {24, 56, 120, 176}, u"选择专业工程");
     row(u"编辑框1", {160, 64, 312, 152}, u"");
     row(u"按钮_一致性检查", {268, 224, 96, 24}, u"一致性检查");

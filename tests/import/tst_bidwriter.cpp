@@ -94,7 +94,7 @@ void TestBidWriter::tableReadByDbfread() {
     QProcess probe;
     probe.start(python, {QStringLiteral("-c"), QStringLiteral("import dbfread")});
     if (!probe.waitForFinished() || probe.exitCode() != 0)
-        QSKIP("Debian's python3-dbfread is not installed");
+        QFAIL("Debian's python3-dbfread is not installed; tools/install-deps.sh installs it");
 
     VfpMemo memo;
     const quint32 block = memo.add(QStringLiteral("第一行\r\n第二行'引号'"));

@@ -7,9 +7,9 @@
 #include "bidfixtures.h"
 #include "bidpath.h"
 #include "connection.h"
+#include "databasedump.h"
 #include "decryptor.h"
 #include "prompter.h"
-#include "recordset.h"
 #include "scriptedprogress.h"
 #include "scriptedprompter.h"
 #include "testfolder.h"
@@ -125,38 +125,7 @@ public:
 
     // Every table of the CheckDatabase: its name, then every row with every column as an SQL
     // literal, in row order.
-    QStringList dump() const {
-        Connection reader;
-        RecordSet records;
-        records.attach(&reader);
-        if (!reader.open(database) ||
-            !records.open(QStringLiteral(
-                "select name from sqlite_master where type = 'table' order by name")))
-            return {QStringLiteral("<cannot read ") + database + u'>'};
-        QStringList tables;
-        for (records.moveFirst(); !records.atEnd(); records.moveNext())
-            tables << records.valueText(0);
-        records.close();
-        QStringList result;
-        for (const QString& table : std::as_const(tables)) {
-            result << QStringLiteral("table ") + table;
-            const QString name = u'"' + table + u'"';
-            if (!records.open(QStringLiteral("select * from ") + name + QStringLiteral(" where 0")))
-                return {QStringLiteral("<cannot read ") + table + u'>'};
-            QStringList columns;
-            for (int c = 0; c < records.fieldCount(); ++c)
-                columns << QStringLiteral("quote(\"") + records.fieldName(c) +
-                               QStringLiteral("\")");
-            records.close();
-            if (!records.open(QStringLiteral("select ") + columns.join(QStringLiteral("||'|'||")) +
-                              QStringLiteral(" from ") + name + QStringLiteral(" order by rowid")))
-                return {QStringLiteral("<cannot read ") + table + u'>'};
-            for (records.moveFirst(); !records.atEnd(); records.moveNext())
-                result << records.valueText(0);
-            records.close();
-        }
-        return result;
-    }
+    QStringList dump() const { return DumpDatabase(database); }
 
     TestFolder folder;
     Decryptor decryptor;

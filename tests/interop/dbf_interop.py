@@ -24,7 +24,11 @@ import warnings
 
 # The packaged python-dbf trips a SyntaxWarning in its own source when it is compiled.
 warnings.filterwarnings("ignore", category=SyntaxWarning)
-import dbf  # noqa: E402
+try:
+    import dbf  # noqa: E402
+except ImportError:
+    # A missing writer fails the check rather than passing it unseen.
+    sys.exit("Debian's python3-dbf is not installed; tools/install-deps.sh installs it")
 
 FILE_NAME = "投标文件甲.bsj"
 UNIT1 = ("0001", "建筑", "土建工程")

@@ -456,7 +456,8 @@ void TestReportGrid::csvFilesOfEveryTab() {
     book.grid(7).setNumber(2, 2, 1100.5);
     QTemporaryDir dir;
     const QString folder = dir.filePath(QStringLiteral("表格"));
-    QCOMPARE(WriteReportCsv(book, folder), QString());
+    const Outcome written = WriteReportCsv(book, folder);
+    QVERIFY2(written.isFinished(), qPrintable(written.reason().text));
 
     const QStringList files = QDir(folder).entryList(QDir::Files, QDir::Name);
     QCOMPARE(files.size(), 11);

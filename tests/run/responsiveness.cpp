@@ -6,6 +6,7 @@
 // Usage: run_responsiveness PROGRAM_FOLDER BID_FOLDER [--stop]   (offscreen or under a display)
 // The program folder's settings apply (the benchmark turns the labour lists on).
 
+#include "responsiveness.h"
 #include "appstate.h"
 #include "checkrunthread.h"
 #include "filechooser.h"
@@ -15,7 +16,6 @@
 #include "scriptedpathchooser.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QPushButton>
 #include <QTest>
@@ -25,14 +25,6 @@
 #include <algorithm>
 
 namespace {
-
-class PrintingPrompter : public Prompter {
-public:
-    PromptAnswer prompt(PromptIcon, PromptButtons, const QString&, const QString& text) override {
-        QTextStream(stderr) << text << Qt::endl;
-        return PromptAnswer::Ok;
-    }
-};
 
 // One run of the window over the folder, confirmed in the chooser. A stop is clicked `delay`
 // milliseconds after the window shows the file with index stopFile (no stop when negative).
@@ -57,14 +49,22 @@ RunFigures runOnce(const QString& programFolder, const QString& bids, int stopFi
     auto* check = window.findChild<QPushButton*>(QStringLiteral("按钮_一致性检查"));
 
     RunFigures figures;
-    QElapsedTimer clock;
+    // The gaps are measured while the run is in progress; the modal chooser is confirmed from
+    // the ticks too.
+    EventGapMeter meter([&window] {
+        if (auto* chooser = qobject_cast<FileChooser*>(QApplication::activeModalWidget())) {
+            chooser->findChild<QPushButton*>(QStringLiteral("按钮_确定"))->click();
+            return false;
+        }
+        return window.runInProgress();
+    });
     bool ended = false;
     qint64 endedAt = 0;
     qint64 clickedAt = -1;
     QObject::connect(&window.checkRun(), &CheckRunThread::ended, &window,
                      [&](const CheckRunResult&) {
                          ended = true;
-                         endedAt = clock.elapsed();
+                         endedAt = meter.elapsed();
                      });
     QObject::connect(
         &window.checkRun(), &CheckRunThread::importing, &window,
@@ -75,40 +75,24 @@ RunFigures runOnce(const QString& programFolder, const QString& bids, int stopFi
             QTimer::singleShot(delay, &window, [&, index, count] {
                 if (ended)
                     return;
-                clickedAt = clock.elapsed();
+                clickedAt = meter.elapsed();
                 figures.stoppedAt =
                     QStringLiteral("file %1/%2 + %3 ms").arg(index + 1).arg(count).arg(delay);
                 check->click();
             });
         });
 
-    // A timer that should fire every millisecond: the gaps between its ticks are the times the
-    // window could not handle events. The modal chooser is confirmed from here too.
-    qint64 last = -1;
-    QTimer ticker;
-    ticker.setInterval(1);
-    QObject::connect(&ticker, &QTimer::timeout, [&] {
-        if (auto* chooser = qobject_cast<FileChooser*>(QApplication::activeModalWidget())) {
-            chooser->findChild<QPushButton*>(QStringLiteral("按钮_确定"))->click();
-            return;
-        }
-        const qint64 now = clock.elapsed();
-        if (window.runInProgress()) {
-            if (last >= 0)
-                figures.longestGapMs = std::max(figures.longestGapMs, now - last);
-            ++figures.passes;
-            last = now;
-        }
-    });
-    ticker.start();
-    clock.start();
+    meter.start();
     QEventLoop loop;
     QObject::connect(&window.checkRun(), &CheckRunThread::ended, &loop, &QEventLoop::quit,
                      Qt::QueuedConnection);
     window.checkCommand();
     if (window.runInProgress())
         loop.exec();
+    meter.stop();
     figures.runMs = endedAt;
+    figures.passes = meter.passes();
+    figures.longestGapMs = meter.longestGapMs();
     if (clickedAt >= 0)
         figures.stopLatencyMs = endedAt - clickedAt;
     // The report browser loads a finished run's results on its own thread; let it finish.

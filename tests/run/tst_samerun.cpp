@@ -5,9 +5,8 @@
 #include "bidfilebuilder.h"
 #include "bidfixtures.h"
 #include "chooserscript.h"
-#include "connection.h"
+#include "databasedump.h"
 #include "mainwindow.h"
-#include "recordset.h"
 #include "scriptedpathchooser.h"
 #include "scriptedprompter.h"
 #include "testfolder.h"
@@ -33,42 +32,6 @@ struct Told {
     QString title;
     QString text;
 };
-
-// Every table of a CheckDatabase: its name, then every row with every column as an SQL
-// literal, in row order. Empty when there is no database.
-QStringList dump(const QString& database) {
-    if (database.isEmpty())
-        return {};
-    Connection connection;
-    RecordSet records;
-    records.attach(&connection);
-    if (!connection.open(database) ||
-        !records.open(
-            QStringLiteral("select name from sqlite_master where type = 'table' order by name")))
-        return {QStringLiteral("<cannot read ") + database + u'>'};
-    QStringList tables;
-    for (records.moveFirst(); !records.atEnd(); records.moveNext())
-        tables << records.valueText(0);
-    records.close();
-    QStringList result;
-    for (const QString& table : std::as_const(tables)) {
-        result << QStringLiteral("table ") + table;
-        const QString name = u'"' + table + u'"';
-        if (!records.open(QStringLiteral("select * from ") + name + QStringLiteral(" where 0")))
-            return {QStringLiteral("<cannot read ") + table + u'>'};
-        QStringList columns;
-        for (int c = 0; c < records.fieldCount(); ++c)
-            columns << QStringLiteral("quote(\"") + records.fieldName(c) + QStringLiteral("\")");
-        records.close();
-        if (!records.open(QStringLiteral("select ") + columns.join(QStringLiteral("||'|'||")) +
-                          QStringLiteral(" from ") + name + QStringLiteral(" order by rowid")))
-            return {QStringLiteral("<cannot read ") + table + u'>'};
-        for (records.moveFirst(); !records.atEnd(); records.moveNext())
-            result << records.valueText(0);
-        records.close();
-    }
-    return result;
-}
 
 // The one database a run left in the program folder's 生成的数据库, or an empty text.
 QString madeDatabase(const ProgramFolder& folder) {
@@ -233,7 +196,7 @@ void TestSameRun::windowAndCommandLineAgree() {
     const QString windowDatabase = madeDatabase(f.windowFolder.programFolder());
     const QString cliDatabase = madeDatabase(f.cliFolder.programFolder());
     QCOMPARE(windowDatabase.isEmpty(), cliDatabase.isEmpty());
-    QCOMPARE(dump(cliDatabase), dump(windowDatabase));
+    QCOMPARE(DumpDatabase(cliDatabase), DumpDatabase(windowDatabase));
     if (!windowDatabase.isEmpty()) {
         QCOMPARE(f.cliExit, 0);
         QCOMPARE(f.cliSummary, f.windowSummary + u'\n');

@@ -3,6 +3,7 @@
 // program's own system information window.
 
 #include "aboutwindow.h"
+#include "controltable.h"
 #include "fakesystemtools.h"
 #include "gbk.h"
 #include "mainwindow.h"
@@ -73,14 +74,8 @@ private slots:
 };
 
 void TestAboutWindow::controls_data() {
-    QTest::addColumn<QString>("name");
-    QTest::addColumn<QRect>("geometry");
-    QTest::addColumn<QString>("text");
-
-    auto row = [](const char16_t* name, QRect geometry, const char16_t* text) {
-        QTest::newRow(QString::fromUtf16(name).toUtf8().constData())
-            << QString::fromUtf16(name) << geometry << QString::fromUtf16(text);
-    };
+    ControlTable::addColumns();
+    const auto row = ControlTable::addRow;
     row(u"标题标签", {83, 14, 293, 26}, u"Veredo标书检查 2.01");
     row(u"描述标签", {83, 48, 349, 152}, u"2.01 版\n1、检查\n");
     row(u"图片框1", {16, 20, 48, 48}, u"");

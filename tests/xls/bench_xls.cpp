@@ -69,7 +69,8 @@ int main(int argc, char* argv[]) {
     const ExportResult result = ExportReports(book, target, templatePath, progress);
     const double exportSeconds = timer.nsecsElapsed() / 1e9;
     if (!result.exported()) {
-        std::fprintf(stderr, "xls_bench: %s\n", result.message.toLocal8Bit().constData());
+        std::fprintf(stderr, "xls_bench: %s\n",
+                     result.outcome.reason().text.toLocal8Bit().constData());
         return 1;
     }
     std::printf("load seconds\t%.3f\nexport seconds\t%.3f\nrss after load MB\t%.1f\n"

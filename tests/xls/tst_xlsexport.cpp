@@ -9,6 +9,7 @@
 #include "reportbook.h"
 #include "reportlayout.h"
 #include "scriptedprogress.h"
+#include "testfiles.h"
 #include "workbookcontent.h"
 #include "xlsfixtures.h"
 #include "xlsworkbookwriter.h"
@@ -21,10 +22,15 @@
 #include <csignal>
 #include <sys/resource.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 using XlsFixtures::Cell;
 using XlsFixtures::Workbook;
+
+using TestFiles::contents;
+using TestFiles::entries;
+using TestFiles::writeFile;
 
 namespace {
 
@@ -36,21 +42,6 @@ QStringList captions() {
     for (int t = 1; t <= ReportLayout::TabCount; ++t)
         names << ReportLayout::caption(t);
     return names;
-}
-
-QByteArray contents(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-bool writeFile(const QString& path, const QByteArray& bytes) {
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
-
-QStringList entries(const QString& folder) {
-    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot,
-                                  QDir::Name);
 }
 
 ExportResult exportBook(const ReportBook& book, const QString& target) {
@@ -135,6 +126,12 @@ private slots:
     void unwritableFolder();
     void stopAbandonsTheFile_data();
     void stopAbandonsTheFile();
+    void reviewersTemporaryFile_data();
+    void reviewersTemporaryFile();
+    void simultaneousExports_data();
+    void simultaneousExports();
+    void missingFolder_data();
+    void missingFolder();
 
 private:
     QTemporaryDir m_dir;
@@ -191,7 +188,7 @@ void TestXlsExport::sheetsTitlesAndCells() {
     QTemporaryDir dir;
     const QString target = dir.filePath(name);
     const ExportResult result = exportBook(book, target);
-    QVERIFY2(result.exported(), qPrintable(result.message));
+    QVERIFY2(result.exported(), qPrintable(result.outcome.reason().text));
     QVERIFY(result.continuationSheets.isEmpty());
     QCOMPARE(entries(dir.path()), QStringList{name});
 
@@ -248,7 +245,7 @@ void TestXlsExport::sevenTabs() {
     book.removeTab(4);
     const QString target = m_dir.filePath(name);
     const ExportResult result = exportBook(book, target);
-    QVERIFY2(result.exported(), qPrintable(result.message));
+    QVERIFY2(result.exported(), qPrintable(result.outcome.reason().text));
 
     const Workbook workbook = XlsFixtures::readWorkbook(target);
     QCOMPARE(workbook.sheetNames(), captions());
@@ -285,7 +282,7 @@ void TestXlsExport::withoutAnalysisTabs() {
         book.removeTab(4);
     const QString target = m_dir.filePath(name);
     const ExportResult result = exportBook(book, target);
-    QVERIFY2(result.exported(), qPrintable(result.message));
+    QVERIFY2(result.exported(), qPrintable(result.outcome.reason().text));
 
     const Workbook workbook = XlsFixtures::readWorkbook(target);
     QCOMPARE(workbook.sheetNames(), captions().mid(0, 8));
@@ -318,7 +315,7 @@ void TestXlsExport::numberFormats() {
         XlsFixtures::appendRow(grid, {QStringLiteral("甲公司"), value, 2.5});
     const QString target = m_dir.filePath(name);
     const ExportResult result = exportBook(book, target);
-    QVERIFY2(result.exported(), qPrintable(result.message));
+    QVERIFY2(result.exported(), qPrintable(result.outcome.reason().text));
     const Workbook workbook = XlsFixtures::readWorkbook(target);
     XlsFixtures::compareSheet(workbook, 7, grid);
     QCOMPARE(workbook.cell(7, 1, 1).format,
@@ -438,12 +435,18 @@ void TestXlsExport::longReport() {
     fillLongReport(book, Rows);
     const QString target = m_dir.filePath(name);
     const ExportResult result = exportBook(book, target);
-    QVERIFY2(result.exported(), qPrintable(result.message));
+    QVERIFY2(result.exported(), qPrintable(result.outcome.reason().text));
     const bool split = sheets.size() > ReportLayout::TabCount;
     QCOMPARE(result.continuationSheets,
              split ? QStringList{QStringLiteral("综合单价检查(2)")} : QStringList());
     QCOMPARE(ContinuationSheetsMessage(result).contains(QStringLiteral("‘综合单价检查(2)’")),
              split);
+    // The window tells it in a message box of its own; the command line prints its text.
+    const QList<Notice> notices =
+        split ? QList<Notice>{{PromptIcon::Information, QStringLiteral("提示"),
+                               ContinuationSheetsMessage(result)}}
+              : QList<Notice>{};
+    QCOMPARE(result.outcome.notices(), notices);
 
     constexpr int Edge = 10, Every = 997;
     const Workbook workbook = XlsFixtures::readWorkbook(target, Edge, Every);
@@ -503,7 +506,7 @@ void TestXlsExport::progressCaptions() {
     ScriptedProgress progress;
     const ExportResult result =
         ExportReports(book, m_dir.filePath(name), XlsFixtures::templatePath(), progress);
-    QVERIFY2(result.exported(), qPrintable(result.message));
+    QVERIFY2(result.exported(), qPrintable(result.outcome.reason().text));
     QCOMPARE(progress.statuses(), statuses);
     QCOMPARE(progress.position(), 0);
     QVERIFY(progress.pumps() > 0);
@@ -533,13 +536,15 @@ void TestXlsExport::fileNames() {
     const QString target = dir.filePath(name);
     const ExportResult result = exportBook(book, target);
     if (!accepted) {
-        QCOMPARE(result.outcome, ExportResult::Outcome::BadExtension);
-        QCOMPARE(result.title, QStringLiteral("错误提示："));
-        QCOMPARE(result.message, QStringLiteral("文件后缀名必须为‘.xls’"));
+        QVERIFY(result.outcome.isFailed());
+        QCOMPARE(result.failure, ExportResult::Failure::BadExtension);
+        QCOMPARE(result.outcome.reason(),
+                 (Notice{PromptIcon::Question, QStringLiteral("错误提示："),
+                         QStringLiteral("文件后缀名必须为‘.xls’")}));
         QCOMPARE(entries(dir.path()), QStringList());
         return;
     }
-    QVERIFY2(result.exported(), qPrintable(result.message));
+    QVERIFY2(result.exported(), qPrintable(result.outcome.reason().text));
     QCOMPARE(entries(dir.path()), QStringList{name});
     QCOMPARE(XlsFixtures::readWorkbook(target).sheetNames(), captions());
 }
@@ -582,10 +587,12 @@ void TestXlsExport::unusableTemplate() {
     const QString target = dir.filePath(QStringLiteral("报表.xls"));
     SilentProgress progress;
     const ExportResult result = ExportReports(book, target, templatePath, progress);
-    QCOMPARE(result.outcome, ExportResult::Outcome::CopyFailed);
-    QCOMPARE(result.title, QStringLiteral("错误提示："));
-    QVERIFY2(result.message.startsWith(QStringLiteral("复制文件失败\n") + templatePath),
-             qPrintable(result.message));
+    QVERIFY(result.outcome.isFailed());
+    QCOMPARE(result.failure, ExportResult::Failure::CopyFailed);
+    QCOMPARE(result.outcome.reason().title, QStringLiteral("错误提示："));
+    QVERIFY2(
+        result.outcome.reason().text.startsWith(QStringLiteral("复制文件失败\n") + templatePath),
+        qPrintable(result.outcome.reason().text));
     QCOMPARE(entries(dir.path()), before);
 }
 
@@ -615,12 +622,14 @@ void TestXlsExport::fileSizeLimit() {
     setrlimit(RLIMIT_FSIZE, &saved);
     std::signal(SIGXFSZ, previousHandler);
 
-    QCOMPARE(result.outcome, ExportResult::Outcome::WriteFailed);
-    QCOMPARE(result.title, QStringLiteral("错误提示："));
-    QVERIFY2(result.message.startsWith(QStringLiteral("无法写入文件：") + target + u'\n'),
-             qPrintable(result.message));
-    QVERIFY2(result.message.contains(QString::fromLocal8Bit(std::strerror(EFBIG))),
-             qPrintable(result.message));
+    QVERIFY(result.outcome.isFailed());
+    QCOMPARE(result.failure, ExportResult::Failure::WriteFailed);
+    QCOMPARE(result.outcome.reason().title, QStringLiteral("错误提示："));
+    QVERIFY2(
+        result.outcome.reason().text.startsWith(QStringLiteral("无法写入文件：") + target + u'\n'),
+        qPrintable(result.outcome.reason().text));
+    QVERIFY2(result.outcome.reason().text.contains(QString::fromLocal8Bit(std::strerror(EFBIG))),
+             qPrintable(result.outcome.reason().text));
     QCOMPARE(contents(target), OldBytes);
     QCOMPARE(entries(dir.path()), QStringList{name});
 }
@@ -652,9 +661,10 @@ void TestXlsExport::unwritableFolder() {
     const auto exportsAsRefused = [&]() {
         SilentProgress progress;
         const ExportResult result = ExportReports(book, target, templatePath, progress);
-        return result.outcome == ExportResult::Outcome::WriteFailed &&
-               result.message.startsWith(QStringLiteral("无法写入文件：") + target + u'\n') &&
-               result.message.contains(QString::fromLocal8Bit(std::strerror(EACCES)));
+        return result.outcome.isFailed() && result.failure == ExportResult::Failure::WriteFailed &&
+               result.outcome.reason().text.startsWith(QStringLiteral("无法写入文件：") + target +
+                                                       u'\n') &&
+               result.outcome.reason().text.contains(QString::fromLocal8Bit(std::strerror(EACCES)));
     };
     bool refused = false;
     if (geteuid() != 0) {
@@ -697,10 +707,101 @@ void TestXlsExport::stopAbandonsTheFile() {
     ScriptedProgress progress;
     progress.stopAtPump(stopAt);
     const ExportResult result = ExportReports(book, target, XlsFixtures::templatePath(), progress);
-    QCOMPARE(result.outcome, ExportResult::Outcome::Stopped);
+    QVERIFY(result.outcome.isStopped());
     QCOMPARE(progress.pumps(), stopAt);
     QCOMPARE(contents(target), OldBytes);
     QCOMPARE(entries(dir.path()), QStringList{name});
+}
+
+void TestXlsExport::reviewersTemporaryFile_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("existing");
+    QTest::newRow(".xls") << QStringLiteral("报表.xls") << false;
+    QTest::newRow(".xls over an earlier workbook") << QStringLiteral("报表.xls") << true;
+    QTest::newRow(".xlsx") << QStringLiteral("报表.xlsx") << false;
+    QTest::newRow(".xlsx over an earlier workbook") << QStringLiteral("报表.xlsx") << true;
+}
+
+// A file of the reviewer's named like the target plus ".tmp" is not the export's to use: it
+// stays byte for byte, and the workbook is complete beside it.
+void TestXlsExport::reviewersTemporaryFile() {
+    QFETCH(QString, name);
+    QFETCH(bool, existing);
+    QTemporaryDir dir;
+    const QString target = dir.filePath(name);
+    const QString reviewers = target + QStringLiteral(".tmp");
+    const QByteArray reviewersBytes = QByteArrayLiteral("the reviewer's notes, not a workbook");
+    QVERIFY(writeFile(reviewers, reviewersBytes));
+    if (existing)
+        QVERIFY(writeFile(target, OldBytes));
+    ReportBook book;
+    XlsFixtures::fillBook(book);
+    const ExportResult result = exportBook(book, target);
+    QVERIFY2(result.exported(), qPrintable(result.outcome.reason().text));
+    QCOMPARE(contents(reviewers), reviewersBytes);
+    QCOMPARE(entries(dir.path()), (QStringList{name, name + QStringLiteral(".tmp")}));
+    QCOMPARE(XlsFixtures::readWorkbook(target).sheetNames(), captions());
+}
+
+void TestXlsExport::simultaneousExports_data() {
+    sheetsTitlesAndCells_data();
+}
+
+// Two exports to one target at the same time (the window and the command line, say) each
+// write a temporary file of their own: the target ends as one of the two workbooks, complete,
+// and no temporary file is left in the folder.
+void TestXlsExport::simultaneousExports() {
+    QFETCH(QString, name);
+    QTemporaryDir dir;
+    const QString target = dir.filePath(name);
+    // Two different books, so that the workbook shows which export it came from.
+    ReportBook full;
+    XlsFixtures::fillBook(full);
+    ReportBook withoutTab5;
+    XlsFixtures::fillBook(withoutTab5);
+    withoutTab5.removeTab(4);
+    ExportResult first;
+    ExportResult second;
+    std::thread one([&] { first = exportBook(full, target); });
+    std::thread other([&] { second = exportBook(withoutTab5, target); });
+    one.join();
+    other.join();
+    QVERIFY2(first.exported(), qPrintable(first.outcome.reason().text));
+    QVERIFY2(second.exported(), qPrintable(second.outcome.reason().text));
+    QCOMPARE(entries(dir.path()), QStringList{name});
+
+    const Workbook workbook = XlsFixtures::readWorkbook(target);
+    QCOMPARE(workbook.sheetNames(), captions());
+    const bool fromFull = workbook.rowCount(4) > 1;
+    const ReportBook& book = fromFull ? full : withoutTab5;
+    for (int tab = 0; tab < book.tabCount(); ++tab) {
+        XlsFixtures::compareSheet(workbook, fromFull || tab < 4 ? tab : tab + 1, book.grid(tab));
+        if (QTest::currentTestFailed())
+            return;
+    }
+}
+
+void TestXlsExport::missingFolder_data() {
+    sheetsTitlesAndCells_data();
+}
+
+// A folder that does not exist: the export fails with the reason and creates nothing.
+void TestXlsExport::missingFolder() {
+    QFETCH(QString, name);
+    QTemporaryDir dir;
+    const QString target = dir.filePath(QStringLiteral("没有/") + name);
+    ReportBook book;
+    XlsFixtures::fillBook(book);
+    const ExportResult result = exportBook(book, target);
+    QVERIFY(result.outcome.isFailed());
+    QCOMPARE(result.failure, ExportResult::Failure::WriteFailed);
+    QCOMPARE(result.outcome.reason().title, QStringLiteral("错误提示："));
+    QVERIFY2(
+        result.outcome.reason().text.startsWith(QStringLiteral("无法写入文件：") + target + u'\n'),
+        qPrintable(result.outcome.reason().text));
+    QVERIFY2(result.outcome.reason().text.contains(QString::fromLocal8Bit(std::strerror(ENOENT))),
+             qPrintable(result.outcome.reason().text));
+    QCOMPARE(entries(dir.path()), QStringList());
 }
 
 QTEST_GUILESS_MAIN(TestXlsExport)

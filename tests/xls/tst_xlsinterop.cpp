@@ -3,6 +3,7 @@
 // index (more than 7 MB, DIFAT sectors) opens in LibreOffice, python3-xlrd and python3-openpyxl;
 // a template saved by LibreOffice, with titles and widths of its own, is honoured.
 
+#include "csvreader.h"
 #include "exportreports.h"
 #include "progress.h"
 #include "reportbook.h"
@@ -22,46 +23,6 @@
 using XlsFixtures::Workbook;
 
 namespace {
-
-// The rows of a CSV file (RFC 4180: quoted fields may hold commas, quotes and line breaks).
-QList<QStringList> parseCsv(const QString& text) {
-    QList<QStringList> rows;
-    QStringList row;
-    QString field;
-    bool quoted = false;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text.at(i);
-        if (quoted) {
-            if (c == u'"' && i + 1 < text.size() && text.at(i + 1) == u'"') {
-                field += u'"';
-                ++i;
-            } else if (c == u'"') {
-                quoted = false;
-            } else {
-                field += c;
-            }
-        } else if (c == u'"') {
-            quoted = true;
-        } else if (c == u',') {
-            row << field;
-            field.clear();
-        } else if (c == u'\n' || c == u'\r') {
-            if (c == u'\r' && i + 1 < text.size() && text.at(i + 1) == u'\n')
-                ++i;
-            row << field;
-            rows << row;
-            row.clear();
-            field.clear();
-        } else {
-            field += c;
-        }
-    }
-    if (!field.isEmpty() || !row.isEmpty()) {
-        row << field;
-        rows << row;
-    }
-    return rows;
-}
 
 QString field(const QList<QStringList>& rows, int row, int column) {
     return row < rows.size() && column < rows[row].size() ? rows[row][column] : QString();
@@ -156,7 +117,7 @@ QList<QStringList> TestXlsInterop::sheetCsv(const QString& folder, const QString
         qWarning("no CSV file %s", qPrintable(file.fileName()));
         return {};
     }
-    return parseCsv(QString::fromUtf8(file.readAll()));
+    return Csv::parse(QString::fromUtf8(file.readAll()));
 }
 
 void TestXlsInterop::libreOfficeReadsTheCells_data() {
@@ -168,14 +129,14 @@ void TestXlsInterop::libreOfficeReadsTheCells_data() {
 // LibreOffice opens the workbook with every sheet, titles in row 1, the grid's cells below.
 void TestXlsInterop::libreOfficeReadsTheCells() {
     if (m_soffice.isEmpty())
-        QSKIP("LibreOffice (soffice) is not installed; tools/install-deps.sh installs it");
+        QFAIL("LibreOffice (soffice) is not installed; tools/install-deps.sh installs it");
     QFETCH(QString, name);
     ReportBook book;
     XlsFixtures::fillBook(book);
     const QString target = m_dir.filePath(name);
     SilentProgress progress;
     const ExportResult result = ExportReports(book, target, XlsFixtures::templatePath(), progress);
-    QVERIFY2(result.exported(), qPrintable(result.message));
+    QVERIFY2(result.exported(), qPrintable(result.outcome.reason().text));
     const QString folder = m_dir.filePath(name + QStringLiteral(".csv"));
     QVERIFY(QDir().mkpath(folder));
     QVERIFY(convert(target, folder, QStringLiteral("csv")));
@@ -214,7 +175,7 @@ void TestXlsInterop::largeWorkbook() {
     const QString target = m_dir.filePath(name);
     SilentProgress progress;
     const ExportResult result = ExportReports(book, target, XlsFixtures::templatePath(), progress);
-    QVERIFY2(result.exported(), qPrintable(result.message));
+    QVERIFY2(result.exported(), qPrintable(result.outcome.reason().text));
     if (name.endsWith(QStringLiteral(".xls")))
         QVERIFY2(QFileInfo(target).size() > 7143424 + 512,
                  qPrintable(QString::number(QFileInfo(target).size())));
@@ -226,7 +187,7 @@ void TestXlsInterop::largeWorkbook() {
         return;
 
     if (m_soffice.isEmpty())
-        QSKIP("LibreOffice (soffice) is not installed; tools/install-deps.sh installs it");
+        QFAIL("LibreOffice (soffice) is not installed; tools/install-deps.sh installs it");
     const QString folder = m_dir.filePath(name + QStringLiteral(".large"));
     QVERIFY(QDir().mkpath(folder));
     QVERIFY(convert(target, folder, QStringLiteral("csv")));
@@ -239,7 +200,7 @@ void TestXlsInterop::largeWorkbook() {
 // the export takes its names, titles and widths, and keeps the extra sheet with its titles.
 void TestXlsInterop::templateSavedByLibreOffice() {
     if (m_soffice.isEmpty())
-        QSKIP("LibreOffice (soffice) is not installed; tools/install-deps.sh installs it");
+        QFAIL("LibreOffice (soffice) is not installed; tools/install-deps.sh installs it");
     const QString source = m_dir.filePath(QStringLiteral("mine.xlsx"));
     const QString script = QStringLiteral(
         "import openpyxl, sys\n"
@@ -265,7 +226,7 @@ void TestXlsInterop::templateSavedByLibreOffice() {
     const QString target = m_dir.filePath(QStringLiteral("用我的模板.xls"));
     SilentProgress progress;
     const ExportResult result = ExportReports(book, target, templatePath, progress);
-    QVERIFY2(result.exported(), qPrintable(result.message));
+    QVERIFY2(result.exported(), qPrintable(result.outcome.reason().text));
 
     const Workbook workbook = XlsFixtures::readWorkbook(target);
     QCOMPARE(workbook.sheetNames(), mine.sheetNames());
