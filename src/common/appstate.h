@@ -20,11 +20,10 @@ struct Settings {
 };
 
 // State shared by the windows and the run for the whole life of the process. One object,
-// owned by main() and passed by reference; there are no globals.
+// owned by main() and passed by reference; there are no globals. Whether a run is going is the
+// run's to say (CheckRunThread), whether the reports are unsaved the report browser's.
 struct AppState {
     ProgramFolder programFolder;
-    int runFlag = 0;     // 1 while a check run is in progress; cleared to stop it
-    int reportDirty = 0; // 1 while the report browser shows unsaved results
     QStringList selectedFiles;
     QString pickedFileName;
     std::array<qint64, 7> checkCounts{};

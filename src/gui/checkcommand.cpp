@@ -14,15 +14,18 @@ namespace {
 const QString AllProfessions = QStringLiteral("ABCDTERSU");
 constexpr int FirstProfessionTag = 101;
 
+void tell(RunEnvironment& env, const Notice& notice) {
+    env.prompter.tell(notice.icon, notice.title, notice.text);
+}
+
 void tell(RunEnvironment& env, const std::optional<RunMessage>& message) {
     if (message)
-        env.prompter.tell(message->icon, message->title, message->text);
+        tell(env, *message);
 }
 
 } // namespace
 
 void ResetRunControls(RunEnvironment& env) {
-    env.state.runFlag = 0;
     env.controls.setCheckButtonCaption(checkCaption());
     env.controls.setReportButtonEnabled(true);
     env.controls.setCheckButtonEnabled(true);
@@ -63,7 +66,6 @@ void CheckCommand(RunEnvironment& env) {
         return;
     }
 
-    env.state.runFlag = 1;
     env.controls.setCheckButtonCaption(stopCaption());
     env.controls.setReportButtonEnabled(false);
     if (CollectProfessionCodes(env).isEmpty()) {
@@ -73,12 +75,11 @@ void CheckCommand(RunEnvironment& env) {
 
     // Step 1 on this thread: the folder browser and the chooser are the window's.
     env.controls.setProgressText(env.text.selecting());
-    if (SelectBidFiles(env) == 0) {
+    const Outcome selected = SelectBidFiles(env);
+    if (!selected.isFinished()) {
+        if (selected.isFailed())
+            tell(env, selected.reason());
         env.controls.setProgressText(env.text.selectionFailed());
-        ResetRunControls(env);
-        return;
-    }
-    if (env.state.runFlag == 0) {
         ResetRunControls(env);
         return;
     }
@@ -107,7 +108,6 @@ void EndCheckCommand(RunEnvironment& env, const CheckRunResult& result) {
         env.state.checkCounts = result.counts;
         controls.setProgressText(result.summary);
         controls.showRunResults(result.checkDatabase);
-        env.state.reportDirty = 1;
         break;
     case Outcome::Stopped:
         controls.setProgressText(env.text.stopped());
@@ -143,7 +143,7 @@ void ConnectCheckRun(RunEnvironment& env, QObject& context) {
                      [&env](const QString& status, qint64 maximum, qint64 position) {
                          // After a stop the window is idle already; a late report of the
                          // ending run must not fill the bar again.
-                         if (env.state.runFlag == 0)
+                         if (!env.run.running())
                              return;
                          env.progress.setStatus(status);
                          env.progress.setMaximum(maximum);

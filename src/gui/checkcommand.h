@@ -31,11 +31,11 @@ void ConnectCheckRun(RunEnvironment& env, QObject& context);
 
 // The end of a run: the summary and the report browser after a run that finished, the message
 // of one that failed, the progress text ending "  失败" where the run stopped in a step; then the
-// window's idle state.
+// window's idle state. The report browser marks the results it is handed as unsaved.
 void EndCheckCommand(RunEnvironment& env, const CheckRunResult& result);
 
-// Ends the run state of the window: run flag 0, the check button idle and enabled, the report
-// button enabled, the progress bar at 0 and the status line empty.
+// Ends the run state of the window: the check button idle and enabled, the report button
+// enabled, the progress bar at 0 and the status line empty.
 void ResetRunControls(RunEnvironment& env);
 
 // The letters (from "ABCDTERSU", in that order) of the ticked profession boxes. When none is

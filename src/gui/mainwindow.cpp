@@ -78,8 +78,9 @@ MainWindow::MainWindow(AppState& state, Prompter& prompter, PathChooser& pathCho
     buildControls();
     buildSettingsPanel();
     buildToolbar();
-    m_progress = std::make_unique<WindowProgress>(m_state, *m_statusLabel, *m_progressBar);
     m_checkRun = std::make_unique<CheckRunThread>(m_prompter, m_decryptor);
+    m_progress = std::make_unique<WindowProgress>([run = m_checkRun.get()] { return run->running(); },
+                                                  *m_statusLabel, *m_progressBar);
     m_run.reset(new RunEnvironment{m_state, *this, *m_progress, m_prompter, *m_checkRun, {}});
     ConnectCheckRun(*m_run, *this);
     m_textTimer.setSingleShot(true);
@@ -314,12 +315,9 @@ void MainWindow::closeEvent(QCloseEvent* event) {
     }
     // Closing during a run stops it first: the window is idle at once, the run ends at its next
     // record or statement, and the window closes once its worker has ended.
-    if (m_state.runFlag != 0)
+    if (m_checkRun->running())
         ResetRunControls(*m_run);
-    if (m_checkRun->active()) {
-        m_checkRun->requestStop();
-        m_checkRun->finish();
-    }
+    m_checkRun->finish();
     closeDatabase();
     event->accept();
 }

@@ -1,9 +1,7 @@
 #include "reportbrowser.h"
 
 #include "aboutwindow.h"
-#include "exportreports.h"
 #include "filedialogs.h"
-#include "loadcheckdatabase.h"
 #include "mainwindow.h"
 #include "prompter.h"
 #include "reportbook.h"
@@ -11,7 +9,6 @@
 #include "reportlayout.h"
 #include "reportprintpreview.h"
 #include "reportwindowlayout.h"
-#include "savereports.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -21,14 +18,12 @@
 #include <QProgressBar>
 #include <QStyle>
 #include <QTabWidget>
-#include <QThread>
 #include <QToolBar>
 
 namespace {
 
 const QString DatabaseFilter = QStringLiteral("access数据库文件(*.mdb)");
 const QString Ask = QStringLiteral("提示");
-constexpr int ProgressRefreshMs = 100;
 
 template <typename W> W* placed(W* widget, const QString& name, int x, int y, int w, int h) {
     widget->setObjectName(name);
@@ -41,27 +36,28 @@ template <typename W> W* placed(W* widget, const QString& name, int x, int y, in
 ReportBrowser::ReportBrowser(AppState& state, Prompter& prompter, FileDialogs& dialogs,
                              QWidget* parent)
     : QWidget(parent, Qt::Window), m_state(state), m_prompter(prompter), m_dialogs(dialogs),
-      m_book(std::make_unique<ReportBook>()) {
+      m_book(std::make_shared<ReportBook>()) {
     setObjectName(QStringLiteral("报表浏览器"));
     setWindowTitle(caption());
     QFont captions(QStringLiteral("Noto Sans CJK SC"));
     captions.setPixelSize(12);
     setFont(captions);
     buildControls();
-    m_state.reportDirty = 0;
     move(50, 50);
     resize(499, 336);
     PrepareReportGrids(*m_book);
     showBook();
-    connect(&m_progressTimer, &QTimer::timeout, this, &ReportBrowser::showProgress);
+    for (BackgroundJobBase* job : {static_cast<BackgroundJobBase*>(&m_loadJob),
+                                   static_cast<BackgroundJobBase*>(&m_saveJob),
+                                   static_cast<BackgroundJobBase*>(&m_exportJob)})
+        connect(job, &BackgroundJobBase::progressChanged, this, &ReportBrowser::showProgress);
 }
 
-ReportBrowser::~ReportBrowser() {
-    if (m_worker) {
-        m_progress.requestStop();
-        m_worker->wait();
-        delete m_worker;
-    }
+// The jobs stop and wait for their workers as they go; no result is delivered any more.
+ReportBrowser::~ReportBrowser() = default;
+
+bool ReportBrowser::busy() const {
+    return m_loadJob.active() || m_saveJob.active() || m_exportJob.active();
 }
 
 void ReportBrowser::buildControls() {
@@ -148,7 +144,7 @@ void ReportBrowser::resizeEvent(QResizeEvent* event) {
 }
 
 void ReportBrowser::edited() {
-    m_state.reportDirty = 1;
+    m_unsaved = true;
 }
 
 void ReportBrowser::toolbarItemClicked(int index) {
@@ -178,7 +174,7 @@ void ReportBrowser::toolbarItemClicked(int index) {
 void ReportBrowser::openCommand() {
     if (busy())
         return;
-    if (m_state.reportDirty == 1 &&
+    if (m_unsaved &&
         m_prompter.prompt(PromptIcon::Question, PromptButtons::OkCancel, Ask,
                           QStringLiteral("报表没有保存，确认要打开新文件吗？")) != PromptAnswer::Ok)
         return;
@@ -199,6 +195,8 @@ void ReportBrowser::openFile(const QString& path) {
 }
 
 void ReportBrowser::showRunResults(const QString& path, bool dropFile) {
+    // The run's results are not saved anywhere yet.
+    m_unsaved = true;
     if (busy()) {
         m_pending = [this, path, dropFile] { showRunResults(path, dropFile); };
         return;
@@ -207,35 +205,45 @@ void ReportBrowser::showRunResults(const QString& path, bool dropFile) {
 }
 
 void ReportBrowser::load(const QString& path, LoadPurpose purpose, bool dropFile) {
-    // The tabs are rebuilt at once; the reports arrive when the worker has read them.
-    BuildReportTabs(*m_book);
-    showBook();
-    auto loaded = std::make_shared<ReportBook>();
-    BuildReportTabs(*loaded);
-    auto result = std::make_shared<LoadResult>();
+    // A run's results replace what is shown at once: the tabs are rebuilt and the reports arrive
+    // when the worker has read them. An open keeps the shown reports until the new ones are read.
+    if (purpose == LoadPurpose::RunResults) {
+        auto empty = std::make_shared<ReportBook>();
+        BuildReportTabs(*empty);
+        m_book = std::move(empty);
+        showBook();
+    }
     const float tolerance = m_state.settings.priceTolerance;
     m_progressPanel->setTitle(QStringLiteral("正在打开文件"));
-    runInBackground(
-        [loaded, result, path, tolerance](Progress& progress) {
-            *result = LoadCheckDatabase(*loaded, path, tolerance, progress);
+    runInBackground<Loaded>(
+        m_loadJob,
+        [path, tolerance](Progress& progress) {
+            Loaded loaded{{}, std::make_shared<ReportBook>()};
+            BuildReportTabs(*loaded.book);
+            loaded.result = LoadCheckDatabase(*loaded.book, path, tolerance, progress);
+            return loaded;
         },
-        [this, loaded, result, path, purpose, dropFile] {
-            if (result->loaded()) {
-                m_book = std::make_unique<ReportBook>(std::move(*loaded));
+        [this, path, purpose, dropFile](Loaded loaded) {
+            const LoadResult& result = loaded.result;
+            if (result.loaded()) {
+                m_book = std::move(loaded.book);
                 showBook();
-            } else if (!result->message.isEmpty()) {
-                m_prompter.tell(PromptIcon::Question, result->title, result->message);
+            } else if (!result.message.isEmpty()) {
+                m_prompter.tell(PromptIcon::Question, result.title, result.message);
             }
             if (purpose == LoadPurpose::Open) {
-                setWindowTitle(captionFor(path));
-                m_state.reportDirty = 0;
+                // Only reports that were read replace the shown ones, their file and their flag.
+                if (result.loaded()) {
+                    setWindowTitle(captionFor(path));
+                    m_unsaved = false;
+                }
             } else {
-                if (result->loaded() && !dropFile)
+                if (result.loaded() && !dropFile)
                     setWindowTitle(captionFor(path));
                 // The run's results are not saved anywhere yet (a load stopped by closing the
                 // window shows none).
-                if (result->outcome != LoadResult::Outcome::Stopped)
-                    m_state.reportDirty = 1;
+                if (result.outcome != LoadResult::Outcome::Stopped)
+                    m_unsaved = true;
                 if (dropFile)
                     QFile::remove(path);
             }
@@ -255,23 +263,22 @@ void ReportBrowser::saveCommand() {
                            m_state.programFolder.databaseFolder(), QStringLiteral("mdb"));
     if (path.isEmpty())
         return;
-    auto result = std::make_shared<SaveResult>();
     const QString templatePath = m_state.programFolder.dataFile(QStringLiteral("access02.dat"));
-    const ReportBook* book = m_book.get();
     m_progressPanel->setTitle(QStringLiteral("正在保存文件"));
-    runInBackground(
-        [book, result, path, templatePath](Progress& progress) {
-            *result = SaveReports(*book, path, templatePath, progress);
+    runInBackground<SaveResult>(
+        m_saveJob,
+        [book = std::shared_ptr<const ReportBook>(m_book), path, templatePath](Progress& progress) {
+            return SaveReports(*book, path, templatePath, progress);
         },
-        [this, result, path] {
-            if (!result->saved()) {
-                if (!result->message.isEmpty())
-                    m_prompter.tell(PromptIcon::Question, result->title, result->message);
+        [this, path](SaveResult result) {
+            if (!result.saved()) {
+                if (!result.message.isEmpty())
+                    m_prompter.tell(PromptIcon::Question, result.title, result.message);
                 return;
             }
-            m_state.reportDirty = 0;
+            m_unsaved = false;
             setWindowTitle(captionFor(path));
-            if (const QString rejected = RejectedRowsMessage(*result); !rejected.isEmpty())
+            if (const QString rejected = RejectedRowsMessage(result); !rejected.isEmpty())
                 m_prompter.tell(PromptIcon::Question, QStringLiteral("错误提示："), rejected);
         });
 }
@@ -285,16 +292,15 @@ void ReportBrowser::exportCommand() {
                            m_state.programFolder.workbookFolder(), QStringLiteral("xls"));
     if (path.isEmpty())
         return;
-    auto result = std::make_shared<ExportResult>();
     const QString templatePath = m_state.programFolder.dataFile(QStringLiteral("excel01.dat"));
-    const ReportBook* book = m_book.get();
     m_progressPanel->setTitle(QStringLiteral("正在保存文件"));
-    runInBackground(
-        [book, result, path, templatePath](Progress& progress) {
-            *result = ExportReports(*book, path, templatePath, progress);
+    runInBackground<ExportResult>(
+        m_exportJob,
+        [book = std::shared_ptr<const ReportBook>(m_book), path, templatePath](Progress& progress) {
+            return ExportReports(*book, path, templatePath, progress);
         },
-        [this, result] {
-            const Outcome& outcome = result->outcome;
+        [this](ExportResult result) {
+            const Outcome& outcome = result.outcome;
             if (outcome.isFailed()) {
                 const Notice& reason = outcome.reason();
                 m_prompter.tell(reason.icon, reason.title, reason.text);
@@ -317,28 +323,28 @@ void ReportBrowser::helpCommand() {
     AboutWindow::open(MainWindow::caption(), m_state, m_prompter, this);
 }
 
-void ReportBrowser::runInBackground(std::function<void(Progress&)> work,
-                                    std::function<void()> done) {
-    m_progress.reset();
-    m_afterWork = std::move(done);
-    m_worker = QThread::create([this, work = std::move(work)] { work(m_progress); });
-    connect(m_worker, &QThread::finished, this, [this] {
-        m_worker->deleteLater();
-        m_worker = nullptr;
-        setBusy(false);
-        if (auto done = std::exchange(m_afterWork, nullptr))
-            done();
-        emit operationFinished();
-        if (m_closeWhenIdle) {
-            m_closeWhenIdle = false;
-            m_pending = nullptr;
-            close();
-        } else if (auto pending = std::exchange(m_pending, nullptr)) {
-            pending();
-        }
-    });
+template <typename Result>
+void ReportBrowser::runInBackground(BackgroundJob<Result>& job,
+                                    std::function<Result(Progress&)> work,
+                                    std::function<void(Result)> done) {
     setBusy(true);
-    m_worker->start();
+    job.start([work = std::move(work)](BackgroundJobBase::Context& context) { return work(context); },
+              [this, done = std::move(done)](Result result) {
+                  setBusy(false);
+                  done(std::move(result));
+                  operationEnded();
+              });
+}
+
+void ReportBrowser::operationEnded() {
+    emit operationFinished();
+    if (m_closeWhenIdle) {
+        m_closeWhenIdle = false;
+        m_pending = nullptr;
+        close();
+    } else if (auto pending = std::exchange(m_pending, nullptr)) {
+        pending();
+    }
 }
 
 void ReportBrowser::setBusy(bool busy) {
@@ -350,24 +356,20 @@ void ReportBrowser::setBusy(bool busy) {
         m_progressBar->setRange(0, 0);
         m_progressPanel->raise();
         m_progressPanel->show();
-        m_progressTimer.start(ProgressRefreshMs);
     } else {
-        m_progressTimer.stop();
         m_progressPanel->hide();
         m_progressBar->setRange(0, 1);
         m_progressBar->setValue(0);
     }
 }
 
-void ReportBrowser::showProgress() {
-    const QString status = m_progress.status();
+void ReportBrowser::showProgress(const QString& status, qint64 maximum, qint64 position) {
     if (!status.isEmpty() && status != m_progressPanel->title())
         m_progressPanel->setTitle(status);
-    const qint64 maximum = m_progress.maximum();
     // The bar counts in int; long reports are shown in proportion.
     const int scale = maximum > 1'000'000'000 ? 1000 : 1;
     m_progressBar->setRange(0, static_cast<int>(maximum / scale));
-    m_progressBar->setValue(static_cast<int>(std::min(m_progress.position(), maximum) / scale));
+    m_progressBar->setValue(static_cast<int>(std::min(position, maximum) / scale));
 }
 
 void ReportBrowser::closeEvent(QCloseEvent* event) {
@@ -375,11 +377,13 @@ void ReportBrowser::closeEvent(QCloseEvent* event) {
         // The operation stops at its next row; the window closes (asking first if need be)
         // once it has.
         m_closeWhenIdle = true;
-        m_progress.requestStop();
+        m_loadJob.requestStop();
+        m_saveJob.requestStop();
+        m_exportJob.requestStop();
         event->ignore();
         return;
     }
-    if (m_state.reportDirty == 1 &&
+    if (m_unsaved &&
         m_prompter.prompt(PromptIcon::Question, PromptButtons::OkCancel, Ask,
                           QStringLiteral("报表没有保存，确认要离开吗？")) != PromptAnswer::Ok) {
         event->ignore();

@@ -1,11 +1,13 @@
 #pragma once
 
 #include "appstate.h"
-#include "threadprogress.h"
+#include "backgroundjob.h"
+#include "exportreports.h"
+#include "loadcheckdatabase.h"
+#include "savereports.h"
 
 #include <QPointer>
 #include <QString>
-#include <QTimer>
 #include <QWidget>
 
 #include <functional>
@@ -17,15 +19,18 @@ class QGroupBox;
 class QMenu;
 class QProgressBar;
 class QTabWidget;
-class QThread;
 class QToolBar;
 class ReportBook;
 class ReportGridView;
 
 // The report browser: one tab and one grid per report of a CheckDatabase, the toolbar
-// 打开/保存/导出/打印/帮助 and the progress panel. Loading and saving run on a worker thread
-// while the window keeps its own event loop; meanwhile the toolbar is disabled and the grids
-// take no edits, and a run's results wait until the operation has finished.
+// 打开/保存/导出/打印/帮助 and the progress panel. Loading, saving and exporting are background
+// jobs (BackgroundJob) while the window keeps its own event loop; meanwhile the toolbar is
+// disabled and the grids take no edits, and a run's results wait until the operation has
+// finished. A load reads into a book of its own, shown only once it has loaded: an open that
+// fails or is stopped leaves the shown reports, the caption and the unsaved flag as they were.
+// A save or an export shares the shown book with its worker as a constant book; the book is not
+// changed (no edits, no other book shown) until the job has ended.
 class ReportBrowser : public QWidget {
     Q_OBJECT
 public:
@@ -39,15 +44,21 @@ public:
     }
 
     ReportBook& book() const { return *m_book; }
+
+    // True while the shown reports have changes that are not saved (a run's results, edits);
+    // closing the window or opening another file asks first.
+    bool unsaved() const { return m_unsaved; }
+    void setUnsaved(bool unsaved) { m_unsaved = unsaved; }
     // The view of the tab at position tab.
     ReportGridView* gridView(int tab) const;
     QTabWidget& tabs() const { return *m_tabs; }
 
-    // True while a load or a save runs.
-    bool busy() const { return m_worker != nullptr; }
+    // True while a load, a save or an export runs.
+    bool busy() const;
 
     // Shows a finished run's CheckDatabase: rebuilds the tabs and loads it, then deletes the
-    // file when dropFile is set. Waits for an operation that is still running.
+    // file when dropFile is set; the results are unsaved from now on. Waits for an operation that
+    // is still running.
     void showRunResults(const QString& path, bool dropFile);
 
     // Loads a file as the open command does after its dialog.
@@ -63,7 +74,7 @@ public slots:
     void helpCommand();
 
 signals:
-    // A load or save finished (whatever its outcome) and the window is idle again.
+    // A load, save or export finished (whatever its outcome) and the window is idle again.
     void operationFinished();
 
 protected:
@@ -73,19 +84,30 @@ protected:
 private:
     enum class LoadPurpose { Open, RunResults };
 
+    // A load's result: the reports read, in a book of their own.
+    struct Loaded {
+        LoadResult result;
+        std::shared_ptr<ReportBook> book;
+    };
+
     void buildControls();
     void LayoutReportWindow();
     void showBook();
     void load(const QString& path, LoadPurpose purpose, bool dropFile);
-    void runInBackground(std::function<void(Progress&)> work, std::function<void()> done);
+    template <typename Result>
+    void runInBackground(BackgroundJob<Result>& job, std::function<Result(Progress&)> work,
+                         std::function<void(Result)> done);
+    void operationEnded();
     void setBusy(bool busy);
-    void showProgress();
+    void showProgress(const QString& status, qint64 maximum, qint64 position);
     void edited();
 
     AppState& m_state;
     Prompter& m_prompter;
     FileDialogs& m_dialogs;
-    std::unique_ptr<ReportBook> m_book;
+    // Shared with a save or an export while it runs.
+    std::shared_ptr<ReportBook> m_book;
+    bool m_unsaved = false;
 
     QToolBar* m_toolbar = nullptr;
     QTabWidget* m_tabs = nullptr;
@@ -93,10 +115,11 @@ private:
     QProgressBar* m_progressBar = nullptr;
     QMenu* m_editMenu = nullptr;
 
-    ThreadProgress m_progress;
-    QTimer m_progressTimer;
-    QThread* m_worker = nullptr;
-    std::function<void()> m_afterWork;
     std::function<void()> m_pending; // a run's results that wait for the running operation
     bool m_closeWhenIdle = false;
+
+    // At most one of them is active. Last: destroyed (their workers stopped and joined) first.
+    BackgroundJob<Loaded> m_loadJob;
+    BackgroundJob<SaveResult> m_saveJob;
+    BackgroundJob<ExportResult> m_exportJob;
 };

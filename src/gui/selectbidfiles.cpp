@@ -2,7 +2,6 @@
 
 #include "bidpath.h"
 #include "findfiles.h"
-#include "prompter.h"
 #include "runcontrols.h"
 #include "runenvironment.h"
 
@@ -28,7 +27,7 @@ QList<bool> InitialTicks(const QStringList& files, const QString& pickedFileName
     return ticks;
 }
 
-int SelectBidFiles(RunEnvironment& env) {
+Outcome SelectBidFiles(RunEnvironment& env) {
     AppState& state = env.state;
     state.selectedFiles.clear();
     state.pickedFileName.clear();
@@ -38,18 +37,15 @@ int SelectBidFiles(RunEnvironment& env) {
     QString folder = path;
     switch (ClassifyBidPath(path)) {
     case BidPathKind::Missing:
-        env.prompter.tell(PromptIcon::Information, ErrorTitle,
-                          path + QStringLiteral(" 文件或文件夹不存在或者为根目录"));
-        return 0;
+        return Outcome::failed(PromptIcon::Information, ErrorTitle,
+                               path + QStringLiteral(" 文件或文件夹不存在或者为根目录"));
     case BidPathKind::NotBidFile:
-        env.prompter.tell(PromptIcon::Information, ErrorTitle,
-                          QStringLiteral("选择的既不是文件夹也不是Veredo文件"));
-        return 0;
+        return Outcome::failed(PromptIcon::Information, ErrorTitle,
+                               QStringLiteral("选择的既不是文件夹也不是Veredo文件"));
     case BidPathKind::NotReadable:
         // A pipe or device would block the run at its first read; it is refused like a
         // missing file.
-        env.prompter.tell(PromptIcon::Information, ErrorTitle, NotRegularFileMessage(path));
-        return 0;
+        return Outcome::failed(PromptIcon::Information, ErrorTitle, NotRegularFileMessage(path));
     case BidPathKind::BidFile: {
         const QFileInfo info(path);
         state.pickedFileName = info.fileName();
@@ -62,9 +58,8 @@ int SelectBidFiles(RunEnvironment& env) {
 
     FindFiles(folder, QStringLiteral("*.bsj|*.bsl"), state.selectedFiles);
     if (state.selectedFiles.isEmpty()) {
-        env.prompter.tell(PromptIcon::Information, ErrorTitle,
-                          QStringLiteral("选择的文件夹中没有Veredo标书或量单文件"));
-        return 0;
+        return Outcome::failed(PromptIcon::Information, ErrorTitle,
+                               QStringLiteral("选择的文件夹中没有Veredo标书或量单文件"));
     }
 
     const std::optional<QList<bool>> ticks = env.controls.chooseBidFiles(
@@ -72,16 +67,13 @@ int SelectBidFiles(RunEnvironment& env) {
     state.pickedFileName.clear();
     if (!ticks) {
         // Cancel, and closing the chooser by its title bar.
-        state.runFlag = 0;
         state.selectedFiles.clear();
-        return 0;
+        return Outcome::stopped();
     }
     // Backwards, so that the positions of the entries still to be looked at stay valid.
     for (qsizetype k = state.selectedFiles.size() - 1; k >= 0; --k) {
         if (!ticks->value(k))
             state.selectedFiles.removeAt(k);
     }
-    if (state.selectedFiles.isEmpty())
-        state.runFlag = 0;
-    return state.runFlag;
+    return state.selectedFiles.isEmpty() ? Outcome::stopped() : Outcome::finished();
 }

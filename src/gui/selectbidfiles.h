@@ -1,5 +1,7 @@
 #pragma once
 
+#include "outcome.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -8,10 +10,11 @@ struct RunEnvironment;
 
 // The first step of a check run: the user picks a folder (or one BidFile in it), the folder's
 // BidFiles (*.bsj, then *.bsl, sub-folders not searched) become state.selectedFiles and the
-// file chooser lets the user tick the ones to check. Returns 1 when the run goes on with the
-// ticked files, 0 after a message (nothing usable picked, no BidFile found) or when the user
-// cancelled or ticked nothing; the run flag is then 0 as well.
-int SelectBidFiles(RunEnvironment& env);
+// file chooser lets the user tick the ones to check. Finished: the run goes on with the ticked
+// files. Stopped: the user cancelled the chooser or ticked nothing. Failed: nothing usable was
+// picked or no BidFile found; the reason is the message for the caller to show. The files are
+// chosen on the window's thread; nothing is shown here but the browser and the chooser.
+Outcome SelectBidFiles(RunEnvironment& env);
 
 // The ticks the file chooser opens with: every file after a folder was picked, only the picked
 // file after a single file was picked (pickedFileName is then its name).

@@ -14,8 +14,8 @@ int clampToInt(qint64 value) {
 
 } // namespace
 
-WindowProgress::WindowProgress(AppState& state, QLabel& status, QProgressBar& bar)
-    : m_state(state), m_status(status), m_bar(bar) {}
+WindowProgress::WindowProgress(std::function<bool()> runGoing, QLabel& status, QProgressBar& bar)
+    : m_runGoing(std::move(runGoing)), m_status(status), m_bar(bar) {}
 
 void WindowProgress::setStatus(const QString& text) {
     if (m_status.text() != text)
@@ -31,5 +31,5 @@ void WindowProgress::setPosition(qint64 position) {
 }
 
 bool WindowProgress::running() const {
-    return m_state.runFlag != 0;
+    return m_runGoing();
 }

@@ -80,6 +80,6 @@ int main(int argc, char* argv[]) {
                         << "\nlargest_tab " << browser.book().caption(largest) << " rows "
                         << browser.book().grid(largest).dataRowCount() << "\nscroll_to_last_ms "
                         << scrollMs << Qt::endl;
-    state.reportDirty = 0;
+    browser.setUnsaved(false);
     return 0;
 }

@@ -98,7 +98,8 @@ RunFigures runOnce(const QString& programFolder, const QString& bids, int stopFi
     // The report browser loads a finished run's results on its own thread; let it finish.
     if (ReportBrowser* browser = window.reportBrowser())
         (void)QTest::qWaitFor([browser] { return !browser->busy(); }, 600000);
-    state.reportDirty = 0;
+    if (ReportBrowser* browser = window.reportBrowser())
+        browser->setUnsaved(false);
     return figures;
 }
 

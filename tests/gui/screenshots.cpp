@@ -127,7 +127,7 @@ int main(int argc, char* argv[]) {
     if (messages > 0)
         QFile::rename(out.filePath(QStringLiteral("message-1.png")),
                       out.filePath(QStringLiteral("print-preview.png")));
-    state.reportDirty = 0;
+    browser->setUnsaved(false);
 
     // A second run, stopped as its second file begins: the window is idle again at once, and
     // once the stopped run has ended the check button is enabled and the bar empty.

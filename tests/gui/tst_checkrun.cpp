@@ -8,6 +8,7 @@
 #include "gbk.h"
 #include "mainwindow.h"
 #include "recordset.h"
+#include "reportbrowser.h"
 #include "scriptedpathchooser.h"
 #include "scriptedprompter.h"
 #include "testfolder.h"
@@ -122,9 +123,17 @@ struct Fixture {
         return QDir(state.programFolder.databaseFolder()).entryList(QDir::Files);
     }
 
-    // The window is idle and the run flag clear, as after every end of a run.
+    // 1 while the report browser shows unsaved results (a finished run's), else 0.
+    int reportDirty() const {
+        const ReportBrowser* browser = window->reportBrowser();
+        return browser && browser->unsaved() ? 1 : 0;
+    }
+    // 1 while a run is going (started, and not asked to stop), else 0.
+    int runFlag() const { return window->checkRun().running() ? 1 : 0; }
+
+    // The window is idle and no run going, as after every end of a run.
     void verifyIdle() const {
-        QCOMPARE(state.runFlag, 0);
+        QCOMPARE(runFlag(), 0);
         QCOMPARE(checkButton()->text(), QStringLiteral("一致性检查"));
         QVERIFY(checkButton()->isEnabled());
         QVERIFY(reportButton()->isEnabled());
@@ -217,7 +226,7 @@ void TestCheckRun::fullRunOverTwoBids() {
     QVERIFY(f.state.checkCounts[0] >= 1);
 
     f.verifyIdle();
-    QCOMPARE(f.state.reportDirty, 1);
+    QCOMPARE(f.reportDirty(), 1);
     QCOMPARE(f.databases().size(), 1);
     const QString database = f.state.programFolder.databaseFolder() + u'/' + f.databases().first();
     QCOMPARE(billRowsOf(database, QStringLiteral("甲公司")), 2);
@@ -244,7 +253,7 @@ void TestCheckRun::checksThatCannotRunFailTheRun() {
     QVERIFY(
         f.prompter.messages().first().text.startsWith(QStringLiteral("检查数据库无法完成检查：")));
     f.verifyIdle();
-    QCOMPARE(f.state.reportDirty, 0);
+    QCOMPARE(f.reportDirty(), 0);
 }
 
 // Without the folder 生成的数据库 the database cannot be made: the run says so and ends at
@@ -261,7 +270,7 @@ void TestCheckRun::databaseThatCannotBeMadeFailsTheRun() {
     QCOMPARE(shown.text, QStringLiteral("建立数据库文件失败"));
     QCOMPARE(shown.title, ErrorTitle);
     QCOMPARE(shown.icon, PromptIcon::Question);
-    QCOMPARE(f.state.reportDirty, 0);
+    QCOMPARE(f.reportDirty(), 0);
     f.verifyIdle();
 }
 
@@ -506,7 +515,7 @@ void TestCheckRun::confirmation() {
     if (imported.isEmpty()) {
         QCOMPARE(f.texts, QStringList({Step1, Step1 + Failed}));
         QVERIFY(f.databases().isEmpty());
-        QCOMPARE(f.state.reportDirty, 0);
+        QCOMPARE(f.reportDirty(), 0);
     } else {
         QStringList steps;
         for (int i = 0; i < imported.size(); ++i)
@@ -516,7 +525,7 @@ void TestCheckRun::confirmation() {
         QCOMPARE(f.texts.mid(2, imported.size()), steps);
         QCOMPARE(f.texts.at(2 + imported.size()), Step3 + Done);
         QVERIFY(f.texts.last().startsWith(QStringLiteral("检查结果：")));
-        QCOMPARE(f.state.reportDirty, 1);
+        QCOMPARE(f.reportDirty(), 1);
     }
     f.verifyIdle();
 }
@@ -561,7 +570,7 @@ void TestCheckRun::stopDuringImport() {
         QTest::mouseClick(f.checkButton(), Qt::LeftButton);
         captionAfterStop = f.checkButton()->text();
         barAfterStop = f.bar()->value();
-        flagAfterStop = f.state.runFlag;
+        flagAfterStop = f.runFlag();
         enabledAfterStop = f.checkButton()->isEnabled();
         // A start before the stopped run has ended is refused.
         f.checkButton()->click();
@@ -579,7 +588,7 @@ void TestCheckRun::stopDuringImport() {
     QCOMPARE(f.texts.last(), text);
     QCOMPARE(f.shownText(), normalised(text));
     QVERIFY(f.prompter.messages().isEmpty());
-    QCOMPARE(f.state.reportDirty, 0);
+    QCOMPARE(f.reportDirty(), 0);
     QVERIFY(!f.window->reportBrowser());
     f.verifyIdle();
     QCOMPARE(f.databases(), QStringList());
@@ -607,7 +616,7 @@ void TestCheckRun::closingDuringRunStopsIt() {
     bool runAfterClose = true;
     f.actDuring(1, 5, [&] {
         f.window->close();
-        flagAfterClose = f.state.runFlag;
+        flagAfterClose = f.runFlag();
         runAfterClose = f.window->runInProgress();
     });
     QVERIFY(f.run(f.bids.path(), ChooserScript::confirmWithout({})));

@@ -1,5 +1,6 @@
 #include "appstate.h"
 #include "bidpathdialog.h"
+#include "checkrunthread.h"
 #include "controltable.h"
 #include "gbk.h"
 #include "inifile.h"
@@ -84,7 +85,6 @@ struct Fixture {
 
     // Puts the window into the run state as the check command does when a run starts.
     void enterRunning() {
-        state.runFlag = 1;
         window->setCheckButtonCaption(QStringLiteral("终止检查"));
         window->setReportButtonEnabled(false);
     }
@@ -318,8 +318,9 @@ void TestMainWindow::toolbarDispatch() {
     }
     QCOMPARE(f.windowState(), after);
     QCOMPARE(f.paths.asked(), 0);
+    // A busy message stops nothing.
     if (before == Running)
-        QCOMPARE(f.state.runFlag, 1);
+        QVERIFY(!f.window->checkRun().stopRequested());
 
     // Buttons follow the state: hidden with the panel, the report button disabled in a run.
     const auto* check = f.find<QPushButton>(QStringLiteral("按钮_一致性检查"));
@@ -556,10 +557,10 @@ void TestMainWindow::folderBrowserReturnsFolderOrFile() {
 }
 
 void TestMainWindow::windowProgressShowsAndReadsRunFlag() {
-    AppState state;
+    int runFlag = 0; // the run's answer to "is a run going"
     QLabel label;
     QProgressBar bar;
-    WindowProgress progress(state, label, bar);
+    WindowProgress progress([&runFlag] { return runFlag != 0; }, label, bar);
     progress.setStatus(QStringLiteral("导入到数据库"));
     progress.setMaximum(10'000'000'000LL);
     progress.setPosition(5);
@@ -567,11 +568,11 @@ void TestMainWindow::windowProgressShowsAndReadsRunFlag() {
     QCOMPARE(bar.maximum(), std::numeric_limits<int>::max());
     QCOMPARE(bar.value(), 5);
     QVERIFY(!progress.running());
-    state.runFlag = 1;
+    runFlag = 1;
     QVERIFY(progress.running());
     // Pumping lets no event run (the window's thread stays in its own event loop; a run works
     // on a worker); a stop handled by that loop is seen by the next test.
-    QTimer::singleShot(0, [&state] { state.runFlag = 0; });
+    QTimer::singleShot(0, [&runFlag] { runFlag = 0; });
     progress.pump();
     QVERIFY(progress.running());
     QCoreApplication::processEvents();

@@ -59,6 +59,9 @@ struct Fixture {
         return SampleDatabase::create(state.programFolder.databaseFolder(), name);
     }
 
+    // 1 while the browser shows unsaved reports, else 0.
+    int reportDirty() const { return browser->unsaved() ? 1 : 0; }
+
     bool waitIdle() const {
         return QTest::qWaitFor([this] { return !browser->busy(); }, 30000);
     }
@@ -123,7 +126,7 @@ void TestReportBrowser::createdEmpty() {
     QVERIFY(view->model()->headerData(0, Qt::Horizontal).toString().startsWith(u'A'));
     QVERIFY(view->model()->headerData(17, Qt::Horizontal).toString().startsWith(u'R'));
     QCOMPARE(view->model()->headerData(0, Qt::Vertical).toInt(), 2);
-    QCOMPARE(f.state.reportDirty, 0);
+    QCOMPARE(f.reportDirty(), 0);
     QVERIFY(!f.browser->findChild<QGroupBox*>(QStringLiteral("分组框1"))->isVisible());
 
     f.browser->toolbarItemClicked(1);
@@ -173,7 +176,7 @@ void TestReportBrowser::openShowsReports() {
         if (t != 5 || f.captions().size() == ReportLayout::TabCount)
             expected << ReportLayout::caption(t);
     QCOMPARE(f.captions(), expected);
-    QCOMPARE(f.state.reportDirty, 0);
+    QCOMPARE(f.reportDirty(), 0);
     // Every tab shows its own grid, with the book's rows.
     for (int t = 0; t < f.browser->tabs().count(); ++t) {
         ReportGridView* view = f.browser->gridView(t);
@@ -257,17 +260,17 @@ void TestReportBrowser::openRefusesOtherFiles() {
 void TestReportBrowser::openAsksBeforeDroppingUnsavedReports() {
     Fixture f;
     QVERIFY(f.openLoaded(f.sample()));
-    f.state.reportDirty = 1;
+    f.browser->setUnsaved(true);
     f.prompter.answerNext(PromptAnswer::Cancel);
     f.browser->toolbarItemClicked(0);
     QCOMPARE(f.prompter.texts(), QStringList{OpenUnsaved});
     QCOMPARE(f.dialogs.requests().size(), 1); // no second dialog
-    QCOMPARE(f.state.reportDirty, 1);
+    QCOMPARE(f.reportDirty(), 1);
 
     f.prompter.answerNext(PromptAnswer::Ok);
     QVERIFY(f.openLoaded(f.sample(QStringLiteral("second.mdb"))));
     QCOMPARE(f.dialogs.requests().size(), 2);
-    QCOMPARE(f.state.reportDirty, 0);
+    QCOMPARE(f.reportDirty(), 0);
 }
 
 void TestReportBrowser::editingMarksUnsavedAndNumbersStayNumbers() {
@@ -281,12 +284,12 @@ void TestReportBrowser::editingMarksUnsavedAndNumbersStayNumbers() {
 
     QVERIFY(!model->setData(price, QStringLiteral("abc"), Qt::EditRole));
     QCOMPARE(model->data(price, Qt::EditRole).toString(), before);
-    QCOMPARE(f.state.reportDirty, 0);
+    QCOMPARE(f.reportDirty(), 0);
 
     QVERIFY(model->setData(price, QStringLiteral("12.375"), Qt::EditRole));
     QCOMPARE(model->data(price, Qt::DisplayRole).toString(), QStringLiteral("12.38"));
     QCOMPARE(model->data(price, Qt::EditRole).toString(), QStringLiteral("12.375"));
-    QCOMPARE(f.state.reportDirty, 1);
+    QCOMPARE(f.reportDirty(), 1);
 
     // Spare rows and the fixed rows take no edits.
     const int spare = view->grid().dataRowCount();
@@ -314,13 +317,13 @@ void TestReportBrowser::copyAndPaste() {
     view->paste();
     QCOMPARE(grid.text(2, 6), QStringLiteral("吨"));
     QCOMPARE(grid.number(2, 7), oldPrice);
-    QCOMPARE(f.state.reportDirty, 1);
+    QCOMPARE(f.reportDirty(), 1);
 }
 
 void TestReportBrowser::saveWritesFileAndCaption() {
     Fixture f;
     QVERIFY(f.openLoaded(f.sample()));
-    f.state.reportDirty = 1;
+    f.browser->setUnsaved(true);
     const QString target = f.state.programFolder.databaseFolder() + QStringLiteral("/保存.MDB");
     f.dialogs.answerNext(target);
     f.browser->toolbarItemClicked(1);
@@ -329,7 +332,7 @@ void TestReportBrowser::saveWritesFileAndCaption() {
     QCOMPARE(request.title, QStringLiteral("保存文件"));
     QCOMPARE(request.defaultSuffix, QStringLiteral("mdb"));
     QVERIFY(f.prompter.texts().isEmpty());
-    QCOMPARE(f.state.reportDirty, 0);
+    QCOMPARE(f.reportDirty(), 0);
     QCOMPARE(f.browser->windowTitle(), QStringLiteral("标书报表浏览器   --> ") + target);
 
     // The saved file opens again with the same reports.
@@ -347,7 +350,7 @@ void TestReportBrowser::saveWritesFileAndCaption() {
 void TestReportBrowser::failedSaveKeepsFileAndDirtyFlag() {
     Fixture f;
     QVERIFY(f.openLoaded(f.sample()));
-    f.state.reportDirty = 1;
+    f.browser->setUnsaved(true);
     const QString target = f.folder.write(QStringLiteral("old.mdb"), "previous contents");
     QVERIFY(QFile::remove(f.state.programFolder.dataFile(QStringLiteral("access02.dat"))));
     f.dialogs.answerNext(target);
@@ -356,7 +359,7 @@ void TestReportBrowser::failedSaveKeepsFileAndDirtyFlag() {
     QCOMPARE(f.prompter.texts().size(), 1);
     QVERIFY(f.prompter.texts().first().startsWith(QStringLiteral("复制文件失败")));
     QCOMPARE(fileBytes(target), QByteArray("previous contents"));
-    QCOMPARE(f.state.reportDirty, 1);
+    QCOMPARE(f.reportDirty(), 1);
     QVERIFY(!f.browser->windowTitle().contains(QStringLiteral("old.mdb")));
 }
 
@@ -385,7 +388,7 @@ void TestReportBrowser::exportWritesWorkbook() {
     QVERIFY(request.filter.startsWith(QStringLiteral("EXCEL文件(*.xls)")));
     QCOMPARE(f.prompter.texts(), refusal.isEmpty() ? QStringList() : QStringList{refusal});
     QCOMPARE(QFileInfo(target).size() > 0, refusal.isEmpty());
-    QCOMPARE(f.state.reportDirty, 0); // an export is not a save
+    QCOMPARE(f.reportDirty(), 0); // an export is not a save
 }
 
 void TestReportBrowser::closePrompt_data() {
@@ -405,14 +408,14 @@ void TestReportBrowser::closePrompt() {
     QFETCH(bool, closed);
     Fixture f;
     QVERIFY(f.openLoaded(f.sample()));
-    f.state.reportDirty = dirty;
+    f.browser->setUnsaved(dirty != 0);
     f.prompter.answerNext(PromptAnswer(answer));
     QCOMPARE(f.browser->close(), closed);
     QCOMPARE(f.prompter.texts(), asked ? QStringList{LeaveUnsaved} : QStringList());
     if (asked)
         QCOMPARE(f.prompter.messages().first().title, QStringLiteral("提示"));
     QCOMPARE(f.browser->isVisible(), !closed);
-    QCOMPARE(f.state.reportDirty, dirty);
+    QCOMPARE(f.reportDirty(), dirty);
 }
 
 void TestReportBrowser::runResults_data() {
@@ -442,8 +445,8 @@ void TestReportBrowser::runResults() {
     QCOMPARE(browser->windowTitle(),
              drop ? QStringLiteral("标书报表浏览器") : ReportBrowser::captionFor(path));
     // The results are not saved anywhere yet.
-    QCOMPARE(f.state.reportDirty, 1);
-    f.state.reportDirty = 0;
+    QCOMPARE(browser->unsaved() ? 1 : 0, 1);
+    browser->setUnsaved(false);
 }
 
 void TestReportBrowser::runResultsWithBrowserOpenNoticeFirst() {
@@ -468,7 +471,7 @@ void TestReportBrowser::runResultsWithBrowserOpenNoticeFirst() {
     QVERIFY(QTest::qWaitFor([browser] { return !browser->busy(); }, 30000));
     QCOMPARE(browser->windowTitle(), ReportBrowser::captionFor(second));
     QCOMPARE(window.reportBrowser(), browser);
-    f.state.reportDirty = 0;
+    browser->setUnsaved(false);
 }
 
 void TestReportBrowser::printPagesRepeatHeadersAndContinueColumns() {

@@ -73,7 +73,8 @@ struct Fixture {
         if (ReportBrowser* browser = window.reportBrowser();
             browser && !QTest::qWaitFor([browser] { return !browser->busy(); }, 60000))
             return {{QStringLiteral("<browser did not load>"), {}}};
-        state.reportDirty = 0;
+        if (ReportBrowser* browser = window.reportBrowser())
+            browser->setUnsaved(false);
         QList<Told> told;
         for (const ScriptedPrompter::Message& message : prompter.messages())
             told.append({message.title, message.text});

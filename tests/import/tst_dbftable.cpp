@@ -405,9 +405,9 @@ void TestDbfTable::stopsWhenRequested() {
     QFETCH(int, cellsRead);
     const QByteArray image =
         tableImage({{"A", 'C', 1}, {"B", 'C', 1}}, {{"a", "b"}, {"c", "d"}, {"e", "f"}});
-    AppState state;
-    state.runFlag = stopAtPump == 0 ? 0 : 1;
-    ScriptedProgress progress(&state);
+    ScriptedProgress progress;
+    if (stopAtPump == 0)
+        progress.requestStop();
     progress.stopAtPump(stopAtPump);
     DbfTable table;
     QCOMPARE(ReadDbfTable(image, table, progress), 0);

@@ -241,9 +241,7 @@ void TestSplitBidFile::stopIsTestedAfterClose() {
     TestFolder folder(false);
     const QString path = folder.write(QStringLiteral("a.bsj"), containerOf(12));
     ImportContext context;
-    AppState state;
-    state.runFlag = 1;
-    ScriptedProgress progress(&state);
+    ScriptedProgress progress;
     progress.stopAtPump(2); // during the first Segment
     ScriptedPrompter prompter;
     Decryptor decryptor(folder.programFolder().dataFile(QStringLiteral("libdevoduv.so")));

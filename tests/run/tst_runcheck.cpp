@@ -7,7 +7,6 @@
 #include "bidpath.h"
 #include "checkdatabaselock.h"
 #include "checkrun.h"
-#include "checkrunthread.h"
 #include "connection.h"
 #include "countchecks.h"
 #include "decryptor.h"
@@ -123,8 +122,6 @@ private slots:
     void stopLeavesNoRowOfTheStoppedFile();
     void databaseHeldByAnotherRunIsRefused();
     void countsAsTheChecksOneByOne();
-    void workerReportsInOrderAndWaitsForAnswers();
-    void stopReleasesAWorkerWaitingForAnAnswer();
 };
 
 void TestRunCheck::bidPaths_data() {
@@ -305,98 +302,6 @@ void TestRunCheck::countsAsTheChecksOneByOne() {
     QVERIFY(records.open(QStringLiteral("select 错误数量 from 目录表 where ID <= 7 order by ID")));
     for (int k = 0; k < 7; records.moveNext(), ++k)
         QCOMPARE(records.valueInteger(0), expected[k]);
-}
-
-// On a worker thread the run's steps and notices reach the window's thread in the order they
-// happened, and the worker goes on only after a notice has been answered.
-void TestRunCheck::workerReportsInOrderAndWaitsForAnswers() {
-    Fixture f;
-    // The second bid holds no bid data: a notice after it is written.
-    f.folder.write(QStringLiteral("bids/乙公司.bsj"),
-                   QByteArray("a letter, not a bid\r\n").repeated(20));
-
-    QStringList order;
-    class AnsweringPrompter : public Prompter {
-    public:
-        explicit AnsweringPrompter(QStringList& order) : m_order(order) {}
-        PromptAnswer prompt(PromptIcon, PromptButtons, const QString&,
-                            const QString& text) override {
-            m_order << QStringLiteral("notice ") + text.left(8);
-            // The worker waits meanwhile: events still being handled here do not advance it.
-            QTest::qWait(50);
-            m_order << QStringLiteral("answered");
-            return PromptAnswer::Ok;
-        }
-
-    private:
-        QStringList& m_order;
-    } prompter(order);
-    CheckRunThread run(prompter, f.decryptor);
-    QObject::connect(&run, &CheckRunThread::importing, &run,
-                     [&](qsizetype index, qsizetype count, const QString&) {
-                         order << QStringLiteral("file %1/%2").arg(index + 1).arg(count);
-                     });
-    QObject::connect(&run, &CheckRunThread::imported, &run,
-                     [&] { order << QStringLiteral("imported"); });
-    int ends = 0;
-    CheckRunResult result;
-    QObject::connect(&run, &CheckRunThread::ended, &run, [&](const CheckRunResult& r) {
-        ++ends;
-        result = r;
-        order << QStringLiteral("ended");
-    });
-    run.start(f.request);
-    QVERIFY(run.active());
-    QVERIFY(QTest::qWaitFor([&] { return !run.active(); }, 60000));
-
-    QCOMPARE(ends, 1);
-    QCOMPARE(result.outcome, CheckRunResult::Outcome::Finished);
-    QCOMPARE(order, (QStringList{QStringLiteral("file 1/3"), QStringLiteral("file 2/3"),
-                                 QStringLiteral("notice 文件 乙公司.b"), QStringLiteral("answered"),
-                                 QStringLiteral("file 3/3"), QStringLiteral("imported"),
-                                 QStringLiteral("ended")}));
-}
-
-// Closing the window while a notice of the run is shown: the stop releases the worker that
-// waits for the answer, and waiting for the run's end returns.
-void TestRunCheck::stopReleasesAWorkerWaitingForAnAnswer() {
-    Fixture f;
-    // Enciphered, and no decryption library: a notice while the first file is read.
-    QFile::remove(f.folder.programFolder().dataFile(QStringLiteral("libdevoduv.so")));
-    f.folder.write(QStringLiteral("bids/甲公司.bsj"), bid(QStringLiteral("甲公司"), true));
-
-    Decryptor decryptor(f.folder.programFolder().dataFile(QStringLiteral("libdevoduv.so")));
-    CheckRunThread* running = nullptr;
-    int asked = 0;
-    class StoppingPrompter : public Prompter {
-    public:
-        std::function<void()> onPrompt;
-        PromptAnswer prompt(PromptIcon, PromptButtons, const QString&, const QString&) override {
-            onPrompt();
-            return PromptAnswer::Ok;
-        }
-    } prompter;
-    int ends = 0;
-    CheckRunResult result;
-    prompter.onPrompt = [&] {
-        ++asked;
-        running->requestStop();
-        running->finish();
-    };
-    CheckRunThread run(prompter, decryptor);
-    running = &run;
-    QObject::connect(&run, &CheckRunThread::ended, &run, [&](const CheckRunResult& r) {
-        ++ends;
-        result = r;
-    });
-    run.start(f.request);
-    QVERIFY(QTest::qWaitFor([&] { return !run.active(); }, 60000));
-    QTest::qWait(20);
-
-    QCOMPARE(asked, 1);
-    QCOMPARE(ends, 1);
-    QCOMPARE(result.outcome, CheckRunResult::Outcome::Stopped);
-    QCOMPARE(f.madeDatabases(), QStringList());
 }
 
 QTEST_GUILESS_MAIN(TestRunCheck)

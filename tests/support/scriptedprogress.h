@@ -1,17 +1,14 @@
 #pragma once
 
-#include "appstate.h"
 #include "progress.h"
 
 #include <QStringList>
 #include <functional>
 
-// A Progress for tests: records status texts and positions, and can request a stop (clear
-// the run flag) at the k-th pump, as a stop click handled during that pump would.
+// A Progress for tests: records status texts and positions, and can request a stop at the k-th
+// pump, as a stop click handled during that pump would.
 class ScriptedProgress : public Progress {
 public:
-    // Without a state the progress keeps a run flag of its own.
-    explicit ScriptedProgress(AppState* state = nullptr) : m_state(state) {}
 
     void setStatus(const QString& text) override { m_statuses << text; }
     void setMaximum(qint64 maximum) override { m_maximum = maximum; }
@@ -19,8 +16,10 @@ public:
     void pump() override;
     bool running() const override;
 
-    // Clear the run flag during the k-th pump (1-based); 0 never stops.
+    // Requests a stop during the k-th pump (1-based); 0 never stops.
     void stopAtPump(qint64 k) { m_stopAt = k; }
+    // Requests a stop now: running() is false from here on.
+    void requestStop() { m_running = false; }
     // Called on every pump with its number; lets a test act during a run.
     void onPump(std::function<void(qint64)> action) { m_onPump = std::move(action); }
 
@@ -30,8 +29,7 @@ public:
     qint64 position() const { return m_position; }
 
 private:
-    AppState* m_state;
-    int m_ownFlag = 1;
+    bool m_running = true;
     qint64 m_pumps = 0;
     qint64 m_stopAt = 0;
     qint64 m_maximum = 0;
