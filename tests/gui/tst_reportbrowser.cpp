@@ -19,6 +19,7 @@
 #include "testfolder.h"
 
 #include <QAction>
+#include <QDir>
 #include <QApplication>
 #include <QClipboard>
 #include <QFile>
@@ -27,6 +28,7 @@
 #include <QHeaderView>
 #include <QPdfWriter>
 #include <QProgressBar>
+#include <QSignalSpy>
 #include <QTabWidget>
 #include <QTest>
 #include <QToolBar>
@@ -72,6 +74,28 @@ struct Fixture {
         return waitIdle();
     }
 
+    // What the browser shows: tab captions, the texts of every grid's first rows, the window's
+    // caption and the unsaved flag.
+    struct Shown {
+        QStringList tabs;
+        QStringList cells;
+        QString title;
+        bool unsaved = false;
+    };
+    Shown shown() const {
+        Shown now{captions(), {}, browser->windowTitle(), browser->unsaved()};
+        for (int t = 0; t < browser->tabs().count(); ++t) {
+            const QAbstractItemModel* model = browser->gridView(t)->model();
+            for (int r = 0; r < std::min(model->rowCount(), 20); ++r) {
+                QStringList row;
+                for (int c = 0; c < model->columnCount(); ++c)
+                    row << model->data(model->index(r, c), Qt::DisplayRole).toString();
+                now.cells << row.join(u'|');
+            }
+        }
+        return now;
+    }
+
     QStringList captions() const {
         QStringList list;
         for (int t = 0; t < browser->tabs().count(); ++t)
@@ -98,6 +122,10 @@ private slots:
     void openRefusesOtherFiles_data();
     void openRefusesOtherFiles();
     void openAsksBeforeDroppingUnsavedReports();
+    void failedOrStoppedOpenChangesNothing_data();
+    void failedOrStoppedOpenChangesNothing();
+    void stopDuringOperationDeliversOneResult_data();
+    void stopDuringOperationDeliversOneResult();
     void editingMarksUnsavedAndNumbersStayNumbers();
     void copyAndPaste();
     void saveWritesFileAndCaption();
@@ -271,6 +299,92 @@ void TestReportBrowser::openAsksBeforeDroppingUnsavedReports() {
     QVERIFY(f.openLoaded(f.sample(QStringLiteral("second.mdb"))));
     QCOMPARE(f.dialogs.requests().size(), 2);
     QCOMPARE(f.reportDirty(), 0);
+}
+
+void TestReportBrowser::failedOrStoppedOpenChangesNothing_data() {
+    QTest::addColumn<bool>("stop");
+    QTest::newRow("failed: a check database not named .mdb") << false;
+    QTest::newRow("stopped by closing the window") << true;
+}
+
+// An open that fails after the file was found to be a check database, or that is stopped,
+// leaves the reports shown, their edits, the caption and the unsaved flag as they were.
+void TestReportBrowser::failedOrStoppedOpenChangesNothing() {
+    QFETCH(bool, stop);
+    Fixture f;
+    QVERIFY(f.openLoaded(f.sample()));
+    // An edit: the reports differ from the file's and are unsaved.
+    QAbstractItemModel* model = f.browser->gridView(1)->model();
+    QVERIFY(model->setData(model->index(0, 6), QStringLiteral("12.375"), Qt::EditRole));
+    const Fixture::Shown before = f.shown();
+    QVERIFY(before.unsaved);
+    f.prompter.clear();
+    QSignalSpy finished(f.browser.get(), &ReportBrowser::operationFinished);
+
+    if (stop) {
+        f.dialogs.answerNext(f.sample(QStringLiteral("second.mdb")));
+        f.prompter.answerNext(PromptAnswer::Ok);     // open over the unsaved reports
+        f.prompter.answerNext(PromptAnswer::Cancel); // but do not leave them when closing
+        f.browser->toolbarItemClicked(0);
+        QVERIFY(f.browser->busy());
+        QVERIFY(!f.browser->close());
+        QVERIFY(f.waitIdle());
+        QCOMPARE(f.prompter.texts(), (QStringList{OpenUnsaved, LeaveUnsaved}));
+        QVERIFY(f.browser->isVisible());
+    } else {
+        // Found to be a check database, refused by the load for its name.
+        const QString path = SampleDatabase::create(f.folder.path(), QStringLiteral("sample.db"));
+        QVERIFY(!path.isEmpty());
+        f.prompter.answerNext(PromptAnswer::Ok);
+        QVERIFY(f.openLoaded(path));
+        QCOMPARE(f.prompter.texts(),
+                 (QStringList{OpenUnsaved, QStringLiteral("选择的不是ACCESS文件(*.mdb)")}));
+    }
+    QCOMPARE(finished.size(), 1);
+    const Fixture::Shown after = f.shown();
+    QCOMPARE(after.tabs, before.tabs);
+    QCOMPARE(after.cells, before.cells);
+    QCOMPARE(after.title, before.title);
+    QCOMPARE(after.unsaved, before.unsaved);
+    QCOMPARE(model->data(model->index(0, 6), Qt::EditRole).toString(), QStringLiteral("12.375"));
+    // The grids take edits again.
+    QVERIFY(model->setData(model->index(0, 6), QStringLiteral("1"), Qt::EditRole));
+}
+
+void TestReportBrowser::stopDuringOperationDeliversOneResult_data() {
+    QTest::addColumn<int>("command"); // toolbar index: 0 打开, 1 保存, 2 导出
+    QTest::addColumn<QString>("target");
+    QTest::newRow("open") << 0 << QStringLiteral("second.mdb");
+    QTest::newRow("save") << 1 << QStringLiteral("保存.mdb");
+    QTest::newRow("export") << 2 << QStringLiteral("报表.xls");
+}
+
+// Closing the window stops the running operation: it ends once, and the window closes when it
+// has.
+void TestReportBrowser::stopDuringOperationDeliversOneResult() {
+    QFETCH(int, command);
+    QFETCH(QString, target);
+    Fixture f;
+    QVERIFY(f.openLoaded(f.sample()));
+    const QString folder = f.folder.path() + QStringLiteral("/输出");
+    QVERIFY(QDir().mkpath(folder));
+    const QString path = command == 0 ? f.sample(target) : folder + u'/' + target;
+    QSignalSpy finished(f.browser.get(), &ReportBrowser::operationFinished);
+    f.dialogs.answerNext(path);
+    f.browser->toolbarItemClicked(command);
+    QVERIFY(f.browser->busy());
+    QVERIFY(!f.browser->close());
+    QVERIFY(f.waitIdle());
+    QTest::qWait(50);
+
+    QCOMPARE(finished.size(), 1);
+    QVERIFY(!f.browser->isVisible());
+    QVERIFY(f.prompter.texts().isEmpty());
+    // A save or export that saw the stop leaves no file; one that ended before it, a whole file.
+    // Never a temporary file.
+    if (command != 0)
+        QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System),
+                 QFile::exists(path) ? QStringList{target} : QStringList());
 }
 
 void TestReportBrowser::editingMarksUnsavedAndNumbersStayNumbers() {
