@@ -66,8 +66,7 @@ BackgroundJobBase::~BackgroundJobBase() {
     join();
 }
 
-bool BackgroundJobBase::launch(std::function<void(Context&)> work,
-                               std::function<void()> delivery) {
+bool BackgroundJobBase::launch(std::function<void(Context&)> work, std::function<void()> delivery) {
     if (m_active)
         return false;
     // A job ended by finish() may still be winding down its last post.

@@ -122,7 +122,8 @@ public:
         // Written by the worker before it ends, read here once it has: the worker is joined
         // before deliver runs.
         auto slot = std::make_shared<std::optional<Result>>();
-        return launch([slot, work = std::move(work)](Context& context) { slot->emplace(work(context)); },
-                      [slot, done = std::move(done)] { done(std::move(**slot)); });
+        return launch(
+            [slot, work = std::move(work)](Context& context) { slot->emplace(work(context)); },
+            [slot, done = std::move(done)] { done(std::move(**slot)); });
     }
 };

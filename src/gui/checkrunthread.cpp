@@ -73,8 +73,7 @@ CheckRunThread::~CheckRunThread() = default;
 
 void CheckRunThread::start(CheckRunRequest request) {
     m_job.start(
-        [this, tap = m_pumpTap,
-         request = std::move(request)](BackgroundJobBase::Context& context) {
+        [this, tap = m_pumpTap, request = std::move(request)](BackgroundJobBase::Context& context) {
             WorkerProgress progress(context, tap);
             WorkerEvents events(*this, context, progress);
             return RunCheck(request, {progress, m_decryptor, events});

@@ -79,8 +79,8 @@ MainWindow::MainWindow(AppState& state, Prompter& prompter, PathChooser& pathCho
     buildSettingsPanel();
     buildToolbar();
     m_checkRun = std::make_unique<CheckRunThread>(m_prompter, m_decryptor);
-    m_progress = std::make_unique<WindowProgress>([run = m_checkRun.get()] { return run->running(); },
-                                                  *m_statusLabel, *m_progressBar);
+    m_progress = std::make_unique<WindowProgress>(
+        [run = m_checkRun.get()] { return run->running(); }, *m_statusLabel, *m_progressBar);
     m_run.reset(new RunEnvironment{m_state, *this, *m_progress, m_prompter, *m_checkRun, {}});
     ConnectCheckRun(*m_run, *this);
     m_textTimer.setSingleShot(true);

@@ -2,7 +2,7 @@
 
 #include "aboutwindow.h"
 #include "filedialogs.h"
-#include "mainwindow.h"
+#include "programversion.h"
 #include "prompter.h"
 #include "reportbook.h"
 #include "reportgridview.h"
@@ -47,9 +47,9 @@ ReportBrowser::ReportBrowser(AppState& state, Prompter& prompter, FileDialogs& d
     resize(499, 336);
     PrepareReportGrids(*m_book);
     showBook();
-    for (BackgroundJobBase* job : {static_cast<BackgroundJobBase*>(&m_loadJob),
-                                   static_cast<BackgroundJobBase*>(&m_saveJob),
-                                   static_cast<BackgroundJobBase*>(&m_exportJob)})
+    for (BackgroundJobBase* job :
+         {static_cast<BackgroundJobBase*>(&m_loadJob), static_cast<BackgroundJobBase*>(&m_saveJob),
+          static_cast<BackgroundJobBase*>(&m_exportJob)})
         connect(job, &BackgroundJobBase::progressChanged, this, &ReportBrowser::showProgress);
 }
 
@@ -320,7 +320,9 @@ void ReportBrowser::printCommand() {
 }
 
 void ReportBrowser::helpCommand() {
-    AboutWindow::open(MainWindow::caption(), m_state, m_prompter, this);
+    // The program's caption, as the main window shows it.
+    AboutWindow::open(ProgramVersion::Name + u' ' + ProgramVersion::Number, m_state, m_prompter,
+                      this);
 }
 
 template <typename Result>
@@ -328,12 +330,13 @@ void ReportBrowser::runInBackground(BackgroundJob<Result>& job,
                                     std::function<Result(Progress&)> work,
                                     std::function<void(Result)> done) {
     setBusy(true);
-    job.start([work = std::move(work)](BackgroundJobBase::Context& context) { return work(context); },
-              [this, done = std::move(done)](Result result) {
-                  setBusy(false);
-                  done(std::move(result));
-                  operationEnded();
-              });
+    job.start(
+        [work = std::move(work)](BackgroundJobBase::Context& context) { return work(context); },
+        [this, done = std::move(done)](Result result) {
+            setBusy(false);
+            done(std::move(result));
+            operationEnded();
+        });
 }
 
 void ReportBrowser::operationEnded() {

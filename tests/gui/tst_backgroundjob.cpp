@@ -52,11 +52,12 @@ void TestBackgroundJob::finishedJobDeliversOnceOnTheWindowsThread() {
     QSignalSpy progress(&job, &BackgroundJobBase::progressChanged);
     std::atomic_int reached{0};
     QList<Ended> results;
-    QVERIFY(job.start([&](BackgroundJobBase::Context& context) { return count(context, 2000, reached); },
-                      [&](Ended ended) {
-                          ended.thread = QThread::currentThread();
-                          results.append(ended);
-                      }));
+    QVERIFY(job.start(
+        [&](BackgroundJobBase::Context& context) { return count(context, 2000, reached); },
+        [&](Ended ended) {
+            ended.thread = QThread::currentThread();
+            results.append(ended);
+        }));
     QVERIFY(job.active());
     QVERIFY(QTest::qWaitFor([&] { return !job.active(); }, 30000));
     QTest::qWait(BackgroundJobBase::RefreshIntervalMs * 2);
@@ -91,8 +92,9 @@ void TestBackgroundJob::stopDeliversExactlyOneResult() {
     QSignalSpy progress(&job, &BackgroundJobBase::progressChanged);
     std::atomic_int reached{0};
     QList<Ended> results;
-    job.start([&](BackgroundJobBase::Context& context) { return count(context, 1'000'000, reached); },
-              [&](Ended ended) { results.append(ended); });
+    job.start(
+        [&](BackgroundJobBase::Context& context) { return count(context, 1'000'000, reached); },
+        [&](Ended ended) { results.append(ended); });
     if (stopAfter > 0)
         QVERIFY(QTest::qWaitFor([&] { return reached.load() >= stopAfter; }, 30000));
     if (finish) {

@@ -181,16 +181,16 @@ void TestCheckRunThread::stopDuringTheRunEndsItOnce() {
     SilentPrompter prompter;
     std::atomic_bool reached{false};
     CheckRunThread run(prompter, f.decryptor);
-    run.setPumpTap([&, inFile = qint64(0), lastFile = qsizetype(-2)](qint64,
-                                                                   qsizetype current) mutable {
-        inFile = current == lastFile ? inFile + 1 : 1;
-        lastFile = current;
-        if (current == file && inFile == pump && !reached.exchange(true)) {
-            // Held here until the window's thread has asked for the stop.
-            while (!run.stopRequested())
-                QThread::msleep(1);
-        }
-    });
+    run.setPumpTap(
+        [&, inFile = qint64(0), lastFile = qsizetype(-2)](qint64, qsizetype current) mutable {
+            inFile = current == lastFile ? inFile + 1 : 1;
+            lastFile = current;
+            if (current == file && inFile == pump && !reached.exchange(true)) {
+                // Held here until the window's thread has asked for the stop.
+                while (!run.stopRequested())
+                    QThread::msleep(1);
+            }
+        });
     QList<CheckRunResult::Outcome> ended;
     QObject::connect(&run, &CheckRunThread::ended,
                      [&](const CheckRunResult& result) { ended.append(result.outcome); });

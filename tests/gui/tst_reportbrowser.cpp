@@ -19,9 +19,9 @@
 #include "testfolder.h"
 
 #include <QAction>
-#include <QDir>
 #include <QApplication>
 #include <QClipboard>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QGroupBox>

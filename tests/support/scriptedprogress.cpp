@@ -1,7 +1,6 @@
 #include "scriptedprogress.h"
 
-void ScriptedProgress::pump()
-{
+void ScriptedProgress::pump() {
     ++m_pumps;
     if (m_onPump)
         m_onPump(m_pumps);
@@ -9,7 +8,6 @@ void ScriptedProgress::pump()
         requestStop();
 }
 
-bool ScriptedProgress::running() const
-{
+bool ScriptedProgress::running() const {
     return m_running;
 }

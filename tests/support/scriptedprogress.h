@@ -9,7 +9,6 @@
 // pump, as a stop click handled during that pump would.
 class ScriptedProgress : public Progress {
 public:
-
     void setStatus(const QString& text) override { m_statuses << text; }
     void setMaximum(qint64 maximum) override { m_maximum = maximum; }
     void setPosition(qint64 position) override { m_position = position; }
