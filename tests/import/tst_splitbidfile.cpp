@@ -1,5 +1,6 @@
 // The BidFile container: length fields, separators, numbering, selection and deciphering.
 
+#include "appstate.h"
 #include "bidcontainerreader.h"
 #include "bidcontainerwriter.h"
 #include "decryptor.h"
