@@ -29,6 +29,7 @@ public:
         Kind kind = Kind::Text;
         Align align = Align::Left; // of rows 2 and below
         int decimals = 0;          // numeric columns only, 0..9
+        bool grouped = false;      // numeric columns only: thousands separators when shown
     };
 
     // A text colour as 0xRRGGBB; NoColour is the default text colour.
