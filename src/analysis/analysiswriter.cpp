@@ -1,11 +1,11 @@
 #include "analysiswriter.h"
 
 #include "checknames.h"
+#include "connection.h"
 #include "progress.h"
+#include "sqlstatement.h"
 
 #include <QStringList>
-
-#include <sqlite3.h>
 
 #include <cmath>
 #include <optional>
@@ -18,56 +18,43 @@ constexpr int PollRows = 2048;
 // A prepared statement that binds its values from 1 and runs once per row.
 class Insert {
 public:
-    Insert(sqlite3* db, const QString& sql) {
-        const QByteArray text = sql.toUtf8();
-        if (sqlite3_prepare_v2(db, text.constData(), static_cast<int>(text.size()), &m_statement,
-                               nullptr) != SQLITE_OK) {
-            sqlite3_finalize(m_statement);
-            m_statement = nullptr;
-        }
-    }
-    ~Insert() { sqlite3_finalize(m_statement); }
-    Insert(const Insert&) = delete;
-    Insert& operator=(const Insert&) = delete;
+    Insert(Connection& db, const QString& sql) : m_statement(db, sql) {}
 
-    bool valid() const { return m_statement != nullptr; }
+    bool valid() const { return m_statement.isValid(); }
+    const QString& error() const { return m_statement.lastError(); }
 
     Insert& text(const std::string& value) {
-        sqlite3_bind_text(m_statement, ++m_column, value.data(), static_cast<int>(value.size()),
-                          SQLITE_TRANSIENT);
+        m_statement.bindUtf8(++m_column, std::string_view(value));
         return *this;
     }
     Insert& text(const QString& value) {
-        const QByteArray utf8 = value.toUtf8();
-        sqlite3_bind_text(m_statement, ++m_column, utf8.constData(), static_cast<int>(utf8.size()),
-                          SQLITE_TRANSIENT);
+        m_statement.bindText(++m_column, value);
         return *this;
     }
     Insert& number(double value) {
-        sqlite3_bind_double(m_statement, ++m_column, value);
+        m_statement.bindDouble(++m_column, value);
         return *this;
     }
     Insert& number(const std::optional<double>& value) {
         if (value)
             return number(*value);
-        sqlite3_bind_null(m_statement, ++m_column);
+        m_statement.bindNull(++m_column);
         return *this;
     }
     Insert& integer(qint64 value) {
-        sqlite3_bind_int64(m_statement, ++m_column, value);
+        m_statement.bindInt64(++m_column, value);
         return *this;
     }
     // Runs the statement with the values bound; false on an error.
     bool run() {
-        const int rc = sqlite3_step(m_statement);
-        sqlite3_reset(m_statement);
-        sqlite3_clear_bindings(m_statement);
+        const bool ran = m_statement.run();
+        m_statement.clearBindings();
         m_column = 0;
-        return rc == SQLITE_DONE;
+        return ran;
     }
 
 private:
-    sqlite3_stmt* m_statement = nullptr;
+    SqlStatement m_statement;
     int m_column = 0;
 };
 
@@ -76,20 +63,25 @@ double clean(double value) {
     return std::round(value * 1e6) / 1e6;
 }
 
-bool exec(sqlite3* db, const QString& sql) {
-    return sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, nullptr) == SQLITE_OK;
+// Runs one statement; false with error set on a failure.
+bool exec(Connection& db, const QString& sql, QString& error) {
+    SqlStatement statement(db, sql);
+    if (statement.run())
+        return true;
+    error = statement.lastError();
+    return false;
 }
 
 class Writer {
 public:
-    Writer(sqlite3* db, const BidData& data, Progress& progress)
+    Writer(Connection& db, const BidData& data, Progress& progress)
         : m_db(db), m_data(data), m_progress(progress) {}
 
     // False on a failure or a stop.
     bool write(const AnalysisFindings& findings) {
         for (const QString& table : {CheckNames::ArithmeticTable, CheckNames::ComparisonTable,
                                      CheckNames::IdenticalPricesTable})
-            if (!exec(m_db, QStringLiteral("DELETE FROM ") + table))
+            if (!exec(m_db, QStringLiteral("DELETE FROM ") + table, lastError))
                 return false;
         return arithmetic(findings.arithmetic) && comparisons(findings.comparisons) &&
                pairs(findings.pairs) && counts(findings.counts);
@@ -102,6 +94,11 @@ private:
             return true;
         m_progress.pump();
         return m_progress.running();
+    }
+
+    bool failed(const Insert& insert) {
+        lastError = insert.error();
+        return false;
     }
 
     std::string code(int code) const { return code < 0 ? std::string() : m_data.codes.text(code); }
@@ -127,7 +124,7 @@ private:
                                          "差额, 允许误差, 次序) VALUES "
                                          "(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
         if (!insert.valid())
-            return false;
+            return failed(insert);
         qint64 order = 0;
         for (const ArithmeticFinding& f : findings) {
             const std::string& bid = m_data.bids.text(f.bid);
@@ -147,7 +144,9 @@ private:
                 .number(clean(f.difference))
                 .number(clean(f.allowance))
                 .integer(++order);
-            if (!insert.run() || !poll())
+            if (!insert.run())
+                return failed(insert);
+            if (!poll())
                 return false;
         }
         return true;
@@ -161,7 +160,7 @@ private:
                                          "检查结果, 说明, 分析, 次序) VALUES "
                                          "(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
         if (!insert.valid())
-            return false;
+            return failed(insert);
         qint64 order = 0;
         for (const ComparisonFinding& f : findings) {
             const auto cleaned = [](const std::optional<double>& v) -> std::optional<double> {
@@ -181,7 +180,9 @@ private:
                 .text(f.note)
                 .integer(AnalysisOf(f.kind))
                 .integer(++order);
-            if (!insert.run() || !poll())
+            if (!insert.run())
+                return failed(insert);
+            if (!poll())
                 return false;
         }
         return true;
@@ -194,7 +195,7 @@ private:
                                          "相同单价比例, 相同错误数, 检查结果, 相同错误, 次序) "
                                          "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"));
         if (!insert.valid())
-            return false;
+            return failed(insert);
         qint64 order = 0;
         for (const PairFinding& f : findings) {
             insert.text(m_data.bids.text(f.first))
@@ -206,7 +207,9 @@ private:
                 .text(f.finding ? CheckNames::LabelIdenticalPrices : QString())
                 .text(mistakesText(f))
                 .integer(++order);
-            if (!insert.run() || !poll())
+            if (!insert.run())
+                return failed(insert);
+            if (!poll())
                 return false;
         }
         return true;
@@ -216,11 +219,11 @@ private:
         Insert update(m_db, QStringLiteral("UPDATE ") + CheckNames::CatalogueTable +
                                 QStringLiteral(" SET 错误数量 = ? WHERE ID = ?"));
         if (!update.valid())
-            return false;
+            return failed(update);
         for (int k = 0; k < 5; ++k) {
             if (!update.integer(counts[k]).integer(CheckNames::FirstAnalysisId + k).run())
-                return false;
-            if (sqlite3_changes(m_db) != 1) {
+                return failed(update);
+            if (m_db.changes() != 1) {
                 error = QStringLiteral("目录表没有第%1行").arg(CheckNames::FirstAnalysisId + k);
                 return false;
             }
@@ -231,9 +234,11 @@ private:
 public:
     // A failure the database does not describe itself.
     QString error;
+    // The database's description of the last failure.
+    QString lastError;
 
 private:
-    sqlite3* m_db;
+    Connection& m_db;
     const BidData& m_data;
     Progress& m_progress;
     qint64 m_rows = 0;
@@ -241,26 +246,26 @@ private:
 
 } // namespace
 
-bool WriteAnalysisFindings(sqlite3* db, const BidData& data, const AnalysisFindings& findings,
+bool WriteAnalysisFindings(Connection& db, const BidData& data, const AnalysisFindings& findings,
                            Progress& progress, QString& error) {
     error.clear();
-    if (!exec(db, QStringLiteral("BEGIN IMMEDIATE"))) {
-        error = QString::fromUtf8(sqlite3_errmsg(db));
+    if (!db.beginImmediateTransaction()) {
+        error = db.lastError();
         return false;
     }
     Writer writer(db, data, progress);
     bool written = writer.write(findings);
     if (!written && progress.running())
-        error = writer.error.isEmpty() ? QString::fromUtf8(sqlite3_errmsg(db)) : writer.error;
+        error = writer.error.isEmpty() ? writer.lastError : writer.error;
     if (written) {
         progress.pump();
         written = progress.running();
     }
-    if (written && !exec(db, QStringLiteral("COMMIT"))) {
-        error = QString::fromUtf8(sqlite3_errmsg(db));
+    if (written && !db.commitTransaction()) {
+        error = db.lastError();
         written = false;
     }
     if (!written)
-        exec(db, QStringLiteral("ROLLBACK"));
+        db.rollbackTransaction();
     return written;
 }

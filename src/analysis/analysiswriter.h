@@ -8,7 +8,7 @@
 #include <array>
 #include <vector>
 
-struct sqlite3;
+class Connection;
 class Progress;
 
 // Everything the five analyses found, in the order the tables get it.
@@ -23,5 +23,5 @@ struct AnalysisFindings {
 // in the order given) and the counts into the catalogue rows 14 to 18, in one transaction.
 // Bound values, one prepared statement per table. Rolls back on a failure (false, error set)
 // or when progress says stop (false, error empty).
-bool WriteAnalysisFindings(sqlite3* db, const BidData& data, const AnalysisFindings& findings,
+bool WriteAnalysisFindings(Connection& db, const BidData& data, const AnalysisFindings& findings,
                            Progress& progress, QString& error);

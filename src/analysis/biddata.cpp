@@ -1,9 +1,9 @@
 #include "biddata.h"
 
+#include "connection.h"
 #include "numbertext.h"
 #include "progress.h"
-
-#include <sqlite3.h>
+#include "sqlstatement.h"
 
 #include <algorithm>
 #include <cmath>
@@ -51,38 +51,6 @@ namespace {
 
 // Rows between two looks at the progress.
 constexpr int PollRows = 4096;
-
-class Query {
-public:
-    Query(sqlite3* db, const char* sql) : m_db(db) {
-        if (sqlite3_prepare_v2(db, sql, -1, &m_statement, nullptr) != SQLITE_OK) {
-            sqlite3_finalize(m_statement);
-            m_statement = nullptr;
-        }
-    }
-    ~Query() { sqlite3_finalize(m_statement); }
-    Query(const Query&) = delete;
-    Query& operator=(const Query&) = delete;
-
-    bool valid() const { return m_statement != nullptr; }
-    // SQLITE_ROW, SQLITE_DONE or an error code.
-    int step() { return sqlite3_step(m_statement); }
-    std::string_view text(int column) const {
-        const auto* data = reinterpret_cast<const char*>(sqlite3_column_text(m_statement, column));
-        if (!data)
-            return {};
-        return {data, static_cast<std::size_t>(sqlite3_column_bytes(m_statement, column))};
-    }
-    bool isNull(int column) const {
-        return sqlite3_column_type(m_statement, column) == SQLITE_NULL;
-    }
-    double number(int column) const { return sqlite3_column_double(m_statement, column); }
-    QString error() const { return QString::fromUtf8(sqlite3_errmsg(m_db)); }
-
-private:
-    sqlite3* m_db;
-    sqlite3_stmt* m_statement = nullptr;
-};
 
 // The BidFile part of a 文件名称 (before the first "\") and the unit project part (after it).
 std::string_view bidPart(std::string_view file) {
@@ -142,14 +110,14 @@ int decimals(std::string_view text) {
 
 // Steps a query to its end, calling row() for each row and looking at the progress now and
 // then. False on a stop or an error (error set for the latter).
-template <typename Row> bool readAll(Query& query, Progress& progress, QString& error, Row row) {
-    if (!query.valid()) {
-        error = query.error();
+template <typename Row>
+bool readAll(SqlStatement& query, Progress& progress, QString& error, Row row) {
+    if (!query.isValid()) {
+        error = query.lastError();
         return false;
     }
-    int rc;
     int n = 0;
-    while ((rc = query.step()) == SQLITE_ROW) {
+    while (query.next()) {
         row(query);
         if (++n == PollRows) {
             n = 0;
@@ -158,9 +126,9 @@ template <typename Row> bool readAll(Query& query, Progress& progress, QString& 
                 return false;
         }
     }
-    if (rc != SQLITE_DONE) {
+    if (query.failed()) {
         if (progress.running()) // an interruption for a stop is no failure
-            error = query.error();
+            error = query.lastError();
         return false;
     }
     progress.pump();
@@ -168,23 +136,23 @@ template <typename Row> bool readAll(Query& query, Progress& progress, QString& 
 }
 
 // Bill items or measures: 文件名称, 项目编码, 项目名称, 计量单位, 工程量, 单价, 合价.
-bool readRows(sqlite3* db, const char* sql, BidData& data, std::vector<BidRow>& rows,
+bool readRows(Connection& db, const char* sql, BidData& data, std::vector<BidRow>& rows,
               Progress& progress, QString& error) {
-    Query query(db, sql);
+    SqlStatement query(db, QString::fromUtf8(sql));
     std::string lastFile;
     int lastBid = -1;
     int lastUnit = -1;
-    return readAll(query, progress, error, [&](const Query& q) {
-        const std::string_view file = q.text(0);
+    return readAll(query, progress, error, [&](const SqlStatement& q) {
+        const std::string_view file = q.columnView(0);
         if (lastBid < 0 || file != lastFile) {
             lastFile.assign(file);
             lastBid = data.bids.intern(bidPart(file));
             lastUnit = data.units.intern(unitPart(file));
         }
-        rows.push_back(BidRow{lastBid, lastUnit, data.codes.intern(q.text(1)),
-                              data.texts.intern(trimmedView(q.text(2))),
-                              data.texts.intern(trimmedView(q.text(3))), q.number(4), q.number(5),
-                              q.number(6)});
+        rows.push_back(BidRow{lastBid, lastUnit, data.codes.intern(q.columnView(1)),
+                              data.texts.intern(trimmedView(q.columnView(2))),
+                              data.texts.intern(trimmedView(q.columnView(3))), q.columnDouble(4),
+                              q.columnDouble(5), q.columnDouble(6)});
     });
 }
 
@@ -192,57 +160,59 @@ bool readRows(sqlite3* db, const char* sql, BidData& data, std::vector<BidRow>& 
 
 namespace {
 
-// Asked by SQLite every so many steps of a query (a query may read a whole table before its
-// first row): looks at the progress and interrupts the query on a stop.
-int lookAtProgress(void* progress) {
-    auto* p = static_cast<Progress*>(progress);
-    p->pump();
-    return p->running() ? 0 : 1;
-}
-
-// Keeps the handler for the time of the loading.
-struct ProgressHandler {
-    sqlite3* db;
-    ProgressHandler(sqlite3* db, Progress& progress) : db(db) {
-        sqlite3_progress_handler(db, 200000, lookAtProgress, &progress);
+// Keeps the connection looking at the progress for the time of the loading: SQLite asks every
+// so many steps of a query (a query may read a whole table before its first row), and a stop
+// interrupts the query.
+struct ProgressWatch {
+    Connection& connection;
+    ProgressWatch(Connection& connection, Progress& progress) : connection(connection) {
+        connection.watch(200000, [&progress] {
+            progress.pump();
+            return progress.running();
+        });
     }
-    ~ProgressHandler() { sqlite3_progress_handler(db, 0, nullptr, nullptr); }
+    ~ProgressWatch() { connection.watch(0, {}); }
 };
 
 } // namespace
 
-bool LoadBidData(sqlite3* db, BidData& data, Progress& progress, QString& error) {
+bool LoadBidData(Connection& db, BidData& data, Progress& progress, QString& error) {
     error.clear();
-    const ProgressHandler handler(db, progress);
+    const ProgressWatch watch(db, progress);
     // The BidFiles in the order they were imported: each import adds a row to the project
     // summary, the unit project list and the totals; a BidFile without them is placed by the
     // first of its detail rows.
     {
-        Query query(db, "SELECT 文件名称 FROM 工程项目简介表 WHERE 文件名称 IS NOT NULL "
-                        "ORDER BY rowid");
+        SqlStatement query(
+            db, QStringLiteral("SELECT 文件名称 FROM 工程项目简介表 WHERE 文件名称 IS NOT NULL "
+                               "ORDER BY rowid"));
         if (!readAll(query, progress, error,
-                     [&](const Query& q) { data.bids.intern(bidPart(q.text(0))); }))
+                     [&](const SqlStatement& q) { data.bids.intern(bidPart(q.columnView(0))); }))
             return false;
     }
     {
-        Query query(db, "SELECT 文件名称, 工程名称, 合价小数保留位, 单价小数保留位, 规费费率 "
-                        "FROM 专业工程列表 WHERE 文件名称 IS NOT NULL ORDER BY rowid");
-        const bool read = readAll(query, progress, error, [&](const Query& q) {
-            const int bid = data.bids.intern(bidPart(q.text(0)));
-            const int unit = data.units.intern(q.text(1));
+        SqlStatement query(
+            db,
+            QStringLiteral("SELECT 文件名称, 工程名称, 合价小数保留位, 单价小数保留位, 规费费率 "
+                           "FROM 专业工程列表 WHERE 文件名称 IS NOT NULL ORDER BY rowid"));
+        const bool read = readAll(query, progress, error, [&](const SqlStatement& q) {
+            const int bid = data.bids.intern(bidPart(q.columnView(0)));
+            const int unit = data.units.intern(q.columnView(1));
             // The first row of a unit project counts.
-            data.addUnitProject(UnitProjectRow{bid, unit, decimals(q.text(2)), decimals(q.text(3)),
-                                               trimmedText(q.text(4)).toStdString()});
+            data.addUnitProject(UnitProjectRow{bid, unit, decimals(q.columnView(2)),
+                                               decimals(q.columnView(3)),
+                                               trimmedText(q.columnView(4)).toStdString()});
         });
         if (!read)
             return false;
     }
     {
-        Query query(db, "SELECT 文件名称, 专业工程, 分部分项清单合计 FROM 总价汇总表 "
-                        "WHERE 文件名称 IS NOT NULL ORDER BY rowid");
-        const bool read = readAll(query, progress, error, [&](const Query& q) {
-            data.totals.push_back(TotalRow{data.bids.intern(bidPart(q.text(0))),
-                                           data.units.intern(q.text(1)), q.number(2)});
+        SqlStatement query(
+            db, QStringLiteral("SELECT 文件名称, 专业工程, 分部分项清单合计 FROM 总价汇总表 "
+                               "WHERE 文件名称 IS NOT NULL ORDER BY rowid"));
+        const bool read = readAll(query, progress, error, [&](const SqlStatement& q) {
+            data.totals.push_back(TotalRow{data.bids.intern(bidPart(q.columnView(0))),
+                                           data.units.intern(q.columnView(1)), q.columnDouble(2)});
         });
         if (!read)
             return false;
@@ -251,10 +221,10 @@ bool LoadBidData(sqlite3* db, BidData& data, Progress& progress, QString& error)
     // copy the rows and touch fresh memory several times.
     for (auto [sql, rows] : {std::pair{"SELECT max(rowid) FROM 清单计价表", &data.items},
                              std::pair{"SELECT max(rowid) FROM 措施费表", &data.measures}}) {
-        Query query(db, sql);
-        if (query.valid() && query.step() == SQLITE_ROW)
+        SqlStatement query(db, QString::fromUtf8(sql));
+        if (query.next())
             rows->reserve(
-                static_cast<std::size_t>(std::clamp<double>(query.number(0), 0, 1 << 24)));
+                static_cast<std::size_t>(std::clamp<double>(query.columnDouble(0), 0, 1 << 24)));
     }
     if (!readRows(db,
                   "SELECT 文件名称, 项目编码, 项目名称, 计量单位, 工程量, 单价, 合价 "
@@ -271,9 +241,9 @@ bool LoadBidData(sqlite3* db, BidData& data, Progress& progress, QString& error)
                             "GROUP BY 文件名称 ORDER BY min(rowid)",
                             "SELECT 文件名称 FROM 工料机表 WHERE 文件名称 IS NOT NULL "
                             "GROUP BY 文件名称 ORDER BY min(rowid)"}) {
-        Query query(db, sql);
+        SqlStatement query(db, QString::fromUtf8(sql));
         if (!readAll(query, progress, error,
-                     [&](const Query& q) { data.bids.intern(bidPart(q.text(0))); }))
+                     [&](const SqlStatement& q) { data.bids.intern(bidPart(q.columnView(0))); }))
             return false;
     }
     return true;

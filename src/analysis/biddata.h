@@ -10,7 +10,7 @@
 #include <unordered_map>
 #include <vector>
 
-struct sqlite3;
+class Connection;
 class Progress;
 
 // Texts kept once each and named by a dense number (0, 1, ...), in the order first seen. The
@@ -93,4 +93,4 @@ private:
 
 // Reads the analyses' data from an open CheckDatabase. progress is pumped and asked every few
 // thousand rows; returns false on a stop (error empty) or a failure (error set).
-bool LoadBidData(sqlite3* db, BidData& data, Progress& progress, QString& error);
+bool LoadBidData(Connection& db, BidData& data, Progress& progress, QString& error);

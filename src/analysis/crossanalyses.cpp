@@ -85,7 +85,7 @@ CrossAnalysisResult RunCrossAnalyses(const QString& checkDatabase,
 
     BidData data;
     QString error;
-    if (!LoadBidData(connection.handle(), data, progress, error))
+    if (!LoadBidData(connection, data, progress, error))
         return ended(error);
 
     progress.pump();
@@ -98,7 +98,7 @@ CrossAnalysisResult RunCrossAnalyses(const QString& checkDatabase,
     if (!progress.running())
         return stopped();
 
-    if (!WriteAnalysisFindings(connection.handle(), data, *findings, progress, error))
+    if (!WriteAnalysisFindings(connection, data, *findings, progress, error))
         return ended(error);
     connection.close();
     result.counts = findings->counts;

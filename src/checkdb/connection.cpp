@@ -5,6 +5,7 @@
 #include "sqltext.h"
 
 #include <QFileInfo>
+#include <QUrl>
 
 #include <sqlite3.h>
 
@@ -19,30 +20,10 @@ constexpr const char* SessionPragmas = "PRAGMA cache_size = -16384;"
                                        "PRAGMA temp_store = MEMORY;"
                                        "PRAGMA synchronous = NORMAL;";
 
-bool onlyBlanks(const char* text) {
-    for (; *text; ++text)
-        if (*text != ' ' && *text != '\t' && *text != '\r' && *text != '\n' && *text != ';')
-            return false;
-    return true;
-}
-
-QVariant columnValue(sqlite3_stmt* statement, int column) {
-    switch (sqlite3_column_type(statement, column)) {
-    case SQLITE_INTEGER:
-        return QVariant(static_cast<qint64>(sqlite3_column_int64(statement, column)));
-    case SQLITE_FLOAT:
-        return QVariant(sqlite3_column_double(statement, column));
-    case SQLITE_TEXT: {
-        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, column));
-        return QVariant(QString::fromUtf8(text, sqlite3_column_bytes(statement, column)));
-    }
-    case SQLITE_BLOB: {
-        const auto* data = static_cast<const char*>(sqlite3_column_blob(statement, column));
-        return QVariant(QByteArray(data, sqlite3_column_bytes(statement, column)));
-    }
-    default:
-        return {};
-    }
+// Asked by the engine every so many steps of a statement: a nonzero answer interrupts it.
+int askKeepRunning(void* connection) {
+    const auto& keepRunning = *static_cast<const std::function<bool()>*>(connection);
+    return keepRunning() ? 0 : 1;
 }
 
 } // namespace
@@ -53,30 +34,68 @@ Connection::~Connection() {
     close();
 }
 
-bool Connection::open(const QString& path, const QString& password) {
-    Q_UNUSED(password)
+bool Connection::open(const QString& path, Mode mode) {
     close();
     m_lastError.clear();
     const QFileInfo file(path);
     if (!file.isFile())
         return fail(QStringLiteral("数据库文件不存在：") + path);
 
-    sqlite3* db = nullptr;
     // A connection is used by one thread at a time, so SQLite's own locking is not needed.
-    const int rc = sqlite3_open_v2(path.toUtf8().constData(), &db,
-                                   SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
+    int flags = SQLITE_OPEN_NOMUTEX;
+    QByteArray name = path.toUtf8();
+    switch (mode) {
+    case Mode::ReadWrite:
+        flags |= SQLITE_OPEN_READWRITE;
+        break;
+    case Mode::ReadOnly:
+        flags |= SQLITE_OPEN_READONLY;
+        break;
+    case Mode::Inspect:
+        // Read-only and immutable: no lock is taken and no journal is played back.
+        flags |= SQLITE_OPEN_READONLY | SQLITE_OPEN_URI;
+        name = QUrl::fromLocalFile(file.absoluteFilePath()).toString(QUrl::FullyEncoded).toUtf8() +
+               "?mode=ro&immutable=1";
+        break;
+    }
+    sqlite3* db = nullptr;
+    const int rc = sqlite3_open_v2(name.constData(), &db, flags, nullptr);
     m_db = db;
     m_path = path;
-    if (rc != SQLITE_OK) {
+    return configure(rc);
+}
+
+bool Connection::openInMemory() {
+    close();
+    m_lastError.clear();
+    sqlite3* db = nullptr;
+    const int rc = sqlite3_open_v2(":memory:", &db,
+                                   SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE |
+                                       SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_MEMORY,
+                                   nullptr);
+    m_db = db;
+    return configure(rc);
+}
+
+bool Connection::configure(int openResult) {
+    if (openResult != SQLITE_OK) {
         fail();
+        const QString error = m_lastError;
         close();
+        m_lastError = error;
         return false;
     }
     sqlite3_extended_result_codes(m_db, 1);
     sqlite3_busy_timeout(m_db, 5000);
-    // Reading the schema tells a database from any other file.
-    const bool ready = (registerJetFunctions(m_db) || fail()) && plain(SessionPragmas) &&
-                       plain("SELECT count(*) FROM sqlite_schema");
+    // A file may come from anyone: its views and triggers may call only the functions marked
+    // harmless (IsNull and Left are), and no statement may write the file's internals.
+    const bool ready =
+        (sqlite3_db_config(m_db, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr) == SQLITE_OK || fail()) &&
+        (sqlite3_db_config(m_db, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr) == SQLITE_OK ||
+         fail()) &&
+        (registerJetFunctions(m_db) || fail()) && plain(SessionPragmas) &&
+        // Reading the schema tells a database from any other file.
+        plain("SELECT count(*) FROM sqlite_schema");
     if (!ready) {
         const QString error = m_lastError;
         close();
@@ -91,54 +110,73 @@ void Connection::close() {
     if (m_db)
         sqlite3_close_v2(m_db);
     m_db = nullptr;
+    m_keepRunning = nullptr;
     m_path.clear();
 }
 
 bool Connection::execute(const QString& sql) {
-    sqlite3_stmt* statement = prepared(SqlText::commandSql(sql));
+    SqlStatement* statement = prepared(SqlText::commandSql(sql));
     if (!statement)
         return false;
     // A text without values runs with every place empty, whatever an earlier run bound.
-    sqlite3_clear_bindings(statement);
-    return run(statement);
+    statement->clearBindings();
+    return run(*statement);
 }
 
 bool Connection::execute(const Statement& statement) {
-    sqlite3_stmt* compiled = prepared(statement.sql);
-    return compiled && bind(compiled, statement.values) && run(compiled);
+    SqlStatement* compiled = prepared(statement.sql);
+    if (!compiled)
+        return false;
+    if (!compiled->bindAll(statement.values))
+        return fail(compiled->lastError());
+    return run(*compiled);
+}
+
+bool Connection::executeScript(const QString& sql) {
+    if (!m_db)
+        return fail(QStringLiteral("数据库没有打开"));
+    char* message = nullptr;
+    if (sqlite3_exec(m_db, sql.toUtf8().constData(), nullptr, nullptr, &message) == SQLITE_OK)
+        return true;
+    fail(message ? QString::fromUtf8(message) : QString::fromUtf8(sqlite3_errmsg(m_db)));
+    sqlite3_free(message);
+    return false;
 }
 
 bool Connection::query(const QString& commandText, QStringList& fields,
                        QList<QList<QVariant>>& rows) {
     fields.clear();
     rows.clear();
-    sqlite3_stmt* statement = prepared(SqlText::commandSql(commandText));
+    SqlStatement* statement = prepared(SqlText::commandSql(commandText));
     if (!statement)
         return false;
-    sqlite3_clear_bindings(statement);
-    const int columns = sqlite3_column_count(statement);
+    statement->clearBindings();
+    const int columns = statement->columnCount();
     for (int c = 0; c < columns; ++c)
-        fields << QString::fromUtf8(sqlite3_column_name(statement, c));
-    int rc;
-    while ((rc = sqlite3_step(statement)) == SQLITE_ROW) {
+        fields << statement->columnName(c);
+    while (statement->next()) {
         QList<QVariant> row;
         row.reserve(columns);
         for (int c = 0; c < columns; ++c)
-            row << columnValue(statement, c);
+            row << statement->columnValue(c);
         rows << std::move(row);
     }
-    const bool ok = rc == SQLITE_DONE;
+    const bool ok = !statement->failed();
     if (!ok) {
-        fail();
+        fail(statement->lastError());
         fields.clear();
         rows.clear();
     }
-    sqlite3_reset(statement);
+    statement->reset();
     return ok;
 }
 
 bool Connection::beginTransaction() {
     return plain("BEGIN");
+}
+
+bool Connection::beginImmediateTransaction() {
+    return plain("BEGIN IMMEDIATE");
 }
 
 bool Connection::commitTransaction() {
@@ -155,7 +193,25 @@ bool Connection::inTransaction() const {
     return m_db && !sqlite3_get_autocommit(m_db);
 }
 
-sqlite3_stmt* Connection::prepared(const QString& sql) {
+QString Connection::engineVersion() {
+    return QString::fromLatin1(sqlite3_libversion());
+}
+
+qint64 Connection::changes() const {
+    return m_db ? sqlite3_changes64(m_db) : 0;
+}
+
+void Connection::watch(int steps, std::function<bool()> keepRunning) {
+    m_keepRunning = std::move(keepRunning);
+    if (!m_db)
+        return;
+    if (m_keepRunning)
+        sqlite3_progress_handler(m_db, steps, askKeepRunning, &m_keepRunning);
+    else
+        sqlite3_progress_handler(m_db, 0, nullptr, nullptr);
+}
+
+SqlStatement* Connection::prepared(const QString& sql) {
     if (!m_db) {
         fail(QStringLiteral("数据库没有打开"));
         return nullptr;
@@ -163,73 +219,22 @@ sqlite3_stmt* Connection::prepared(const QString& sql) {
     if (m_lastStatement && sql.constData() == m_lastSql.constData() &&
         sql.size() == m_lastSql.size())
         return m_lastStatement;
-    sqlite3_stmt* statement = m_cache.value(sql);
-    if (!statement) {
-        const QByteArray text = SqlText::rewriteFunctions(sql).toUtf8();
-        const char* tail = nullptr;
-        if (sqlite3_prepare_v3(m_db, text.constData(), static_cast<int>(text.size()),
-                               SQLITE_PREPARE_PERSISTENT, &statement, &tail) != SQLITE_OK) {
-            fail();
+    auto found = m_cache.find(sql);
+    if (found == m_cache.end()) {
+        auto statement = std::make_unique<SqlStatement>();
+        if (!statement->prepare(*this, SqlText::rewriteFunctions(sql), true)) {
+            fail(statement->lastError());
             return nullptr;
         }
-        if (!statement) {
-            fail(QStringLiteral("语句为空"));
-            return nullptr;
-        }
-        if (!onlyBlanks(tail)) {
-            sqlite3_finalize(statement);
-            fail(QStringLiteral("一次只能执行一条语句：") + sql);
-            return nullptr;
-        }
-        m_cache.insert(sql, statement);
+        found = m_cache.emplace(sql, std::move(statement)).first;
     }
     m_lastSql = sql;
-    m_lastStatement = statement;
-    return statement;
+    m_lastStatement = found->second.get();
+    return m_lastStatement;
 }
 
-bool Connection::bind(sqlite3_stmt* statement, const QList<SqlValue>& values) {
-    const int parameters = sqlite3_bind_parameter_count(statement);
-    if (parameters != values.size())
-        return fail(
-            QStringLiteral("语句有%1个参数，却给了%2个值").arg(parameters).arg(values.size()));
-    // Every parameter is bound below, so nothing of an earlier run remains. The texts go into
-    // one buffer, sized first so that it does not move while the statement points into it.
-    qsizetype space = 1;
-    for (const SqlValue& value : values)
-        if (value.kind == SqlValue::Kind::Text)
-            space += m_utf8.requiredSpace(value.text.size());
-    if (m_textBuffer.size() < space)
-        m_textBuffer.resize(space);
-    char* out = m_textBuffer.data();
-    for (int i = 0; i < parameters; ++i) {
-        const SqlValue& value = values[i];
-        int rc;
-        if (value.kind == SqlValue::Kind::Text) {
-            char* const end = m_utf8.appendToBuffer(out, value.text);
-            rc = sqlite3_bind_text(statement, i + 1, out, static_cast<int>(end - out),
-                                   SQLITE_STATIC);
-            out = end;
-        } else if (value.isNumber) {
-            rc = sqlite3_bind_double(statement, i + 1, value.number);
-        } else {
-            rc = sqlite3_bind_null(statement, i + 1);
-        }
-        if (rc != SQLITE_OK)
-            return fail();
-    }
-    return true;
-}
-
-bool Connection::run(sqlite3_stmt* statement) {
-    int rc;
-    while ((rc = sqlite3_step(statement)) == SQLITE_ROW) {
-    }
-    const bool ok = rc == SQLITE_DONE;
-    if (!ok)
-        fail();
-    sqlite3_reset(statement);
-    return ok;
+bool Connection::run(SqlStatement& statement) {
+    return statement.run() || fail(statement.lastError());
 }
 
 bool Connection::plain(const char* sql) {
@@ -239,8 +244,6 @@ bool Connection::plain(const char* sql) {
 }
 
 void Connection::finalizeCache() {
-    for (sqlite3_stmt* statement : std::as_const(m_cache))
-        sqlite3_finalize(statement);
     m_cache.clear();
     m_lastSql.clear();
     m_lastStatement = nullptr;

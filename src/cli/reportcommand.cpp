@@ -123,8 +123,9 @@ int runReportCommand(const QStringList& arguments) {
     const LoadResult loaded = LoadCheckDatabase(book, database, settings.priceTolerance, progress);
     progress.finish();
     if (!loaded.loaded()) {
-        const QString reason =
-            loaded.message.isEmpty() ? QStringLiteral("读取检查数据库失败") : loaded.message;
+        const QString reason = loaded.outcome.reason().text.isEmpty()
+                                   ? QStringLiteral("读取检查数据库失败")
+                                   : loaded.outcome.reason().text;
         return failure(reason + QStringLiteral("：") + database);
     }
 
@@ -160,9 +161,9 @@ int runReportCommand(const QStringList& arguments) {
             book, options.save, folder.dataFile(QStringLiteral("access02.dat")), progress);
         progress.finish();
         if (!saved.saved())
-            return failure(saved.message.isEmpty()
+            return failure(saved.outcome.reason().text.isEmpty()
                                ? QString(QStringLiteral("保存报表失败：") + options.save)
-                               : saved.message);
+                               : saved.outcome.reason().text);
         if (const QString rejected = RejectedRowsMessage(saved); !rejected.isEmpty())
             progress.message(rejected);
     }

@@ -228,8 +228,9 @@ void ReportBrowser::load(const QString& path, LoadPurpose purpose, bool dropFile
             if (result.loaded()) {
                 m_book = std::move(loaded.book);
                 showBook();
-            } else if (!result.message.isEmpty()) {
-                m_prompter.tell(PromptIcon::Question, result.title, result.message);
+            } else if (result.outcome.isFailed()) {
+                const Notice& reason = result.outcome.reason();
+                m_prompter.tell(reason.icon, reason.title, reason.text);
             }
             if (purpose == LoadPurpose::Open) {
                 // Only reports that were read replace the shown ones, their file and their flag.
@@ -242,7 +243,7 @@ void ReportBrowser::load(const QString& path, LoadPurpose purpose, bool dropFile
                     setWindowTitle(captionFor(path));
                 // The run's results are not saved anywhere yet (a load stopped by closing the
                 // window shows none).
-                if (result.outcome != LoadResult::Outcome::Stopped)
+                if (!result.outcome.isStopped())
                     m_unsaved = true;
                 if (dropFile)
                     QFile::remove(path);
@@ -272,8 +273,8 @@ void ReportBrowser::saveCommand() {
         },
         [this, path](SaveResult result) {
             if (!result.saved()) {
-                if (!result.message.isEmpty())
-                    m_prompter.tell(PromptIcon::Question, result.title, result.message);
+                if (const Notice& reason = result.outcome.reason(); result.outcome.isFailed())
+                    m_prompter.tell(reason.icon, reason.title, reason.text);
                 return;
             }
             m_unsaved = false;

@@ -1,26 +1,26 @@
 #pragma once
 
+#include "checkdatabasefile.h"
+#include "outcome.h"
+
 #include <QString>
 
 class Progress;
 class ReportBook;
 
-// How a load ended, with the message the front end shows (empty when there is none).
+// How a load ended: finished, stopped, or failed with the refusal the front end shows (title
+// "错误提示", the question icon), plus what the caller needs beyond it.
 struct LoadResult {
-    enum class Outcome { Loaded, NotAccessFile, NotCheckDatabase, Stopped };
-    Outcome outcome = Outcome::Loaded;
-    QString title;   // message box title
-    QString message; // in the reviewer's words
+    // Why a load was refused.
+    enum class Refusal : quint8 { None, NotAccessFile, NotCheckDatabase };
+    Outcome outcome;
+    Refusal refusal = Refusal::None;
     // True when the file was written by the save command: its unit-price report was already
     // narrowed and was shown as stored.
     bool savedReport = false;
 
-    bool loaded() const { return outcome == Outcome::Loaded; }
+    bool loaded() const { return outcome.isFinished(); }
 };
-
-// True when the file opens as a database in which "select * from 目录表查询" runs: the test
-// the open command makes before it rebuilds the tabs.
-bool IsCheckDatabase(const QString& path);
 
 // Fills the tabs that BuildReportTabs prepared from a CheckDatabase: the sixteen report
 // queries in load order, each query's rows appended to its tab's grid (field names in row 1,
@@ -32,7 +32,9 @@ bool IsCheckDatabase(const QString& path);
 // rows. The database is opened for this call only and closed
 // when it returns, so the caller may delete the file afterwards.
 //
-// Refusals come back as values with their message (the book is then unchanged); a stop
-// through progress returns Stopped with the book half-filled, for the caller to discard.
+// The file is read only: it must pass IsCheckDatabase and is then opened read-only, so a load
+// never changes it. Refusals come back as a failed outcome with their message (the book is
+// then unchanged); a stop through progress returns a stopped outcome with the book half-filled,
+// for the caller to discard.
 LoadResult LoadCheckDatabase(ReportBook& book, const QString& path, float tolerance,
                              Progress& progress);

@@ -1,22 +1,18 @@
 #include "savereports.h"
 
+#include "checkdatabasefile.h"
 #include "checknames.h"
 #include "connection.h"
-#include "preparedquery.h"
 #include "progress.h"
 #include "reportbook.h"
 #include "reportlayout.h"
+#include "safefile.h"
+#include "sqlstatement.h"
 #include "sqltext.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QTemporaryFile>
 
-#include <sqlite3.h>
-
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
 #include <vector>
 
 namespace {
@@ -41,16 +37,15 @@ bool isAnalysisTab(const QString& caption) {
 
 // Drops the views of the analysis tabs the book does not show (a report of a CheckDatabase
 // made before the analyses), so the saved file opens again with the tabs it was saved with.
-bool dropAbsentAnalysisViews(sqlite3* db, const ReportBook& book, QString& error) {
+bool dropAbsentAnalysisViews(Connection& db, const ReportBook& book, QString& error) {
     for (size_t i = 0; i < CheckNames::ReportQueries.size(); ++i) {
         const int tab = CheckNames::ReportQueryTabs[i];
         if (tab < ReportLayout::FirstAnalysisTab || book.find(ReportLayout::caption(tab)))
             continue;
-        const QByteArray sql = (QStringLiteral("DROP VIEW IF EXISTS ") +
-                                SqlText::quotedIdentifier(CheckNames::ReportQueries[i]))
-                                   .toUtf8();
-        if (sqlite3_exec(db, sql.constData(), nullptr, nullptr, nullptr) != SQLITE_OK) {
-            error = QString::fromUtf8(sqlite3_errmsg(db));
+        SqlStatement drop(db, QStringLiteral("DROP VIEW IF EXISTS ") +
+                                  SqlText::quotedIdentifier(CheckNames::ReportQueries[i]));
+        if (!drop.run()) {
+            error = drop.lastError();
             return false;
         }
     }
@@ -59,7 +54,7 @@ bool dropAbsentAnalysisViews(sqlite3* db, const ReportBook& book, QString& error
 
 // Writes the data rows of one grid into its table; counts the rows the database refused.
 // False when a stop was requested.
-bool writeTab(sqlite3* db, const ReportGrid& grid, const QString& caption, SaveResult& result,
+bool writeTab(Connection& db, const ReportGrid& grid, const QString& caption, SaveResult& result,
               Progress& progress) {
     const bool emptyAsNull = isAnalysisTab(caption);
     // The titled columns and their grid columns: parameter k + 1 takes grid column saved[k].
@@ -77,22 +72,19 @@ bool writeTab(sqlite3* db, const ReportGrid& grid, const QString& caption, SaveR
     QStringList marks;
     for (qsizetype k = 0; k < titles.size(); ++k)
         marks << QStringLiteral("?");
-    const QByteArray sql =
-        (QStringLiteral("INSERT INTO ") + SqlText::quotedIdentifier(tableName(caption)) +
-         QStringLiteral(" ( ") + titles.join(QStringLiteral(" , ")) +
-         QStringLiteral(" ) VALUES ( ") + marks.join(QStringLiteral(" , ")) + QStringLiteral(" )"))
-            .toUtf8();
+    const QString sql = QStringLiteral("INSERT INTO ") +
+                        SqlText::quotedIdentifier(tableName(caption)) + QStringLiteral(" ( ") +
+                        titles.join(QStringLiteral(" , ")) + QStringLiteral(" ) VALUES ( ") +
+                        marks.join(QStringLiteral(" , ")) + QStringLiteral(" )");
 
-    auto refuse = [&result](qint64 count, const char* reason) {
+    auto refuse = [&result](qint64 count, const QString& reason) {
         if (result.rejectedRows == 0)
-            result.firstError = QString::fromUtf8(reason);
+            result.firstError = reason;
         result.rejectedRows += count;
     };
-    sqlite3_stmt* statement = nullptr;
-    if (sqlite3_prepare_v2(db, sql.constData(), static_cast<int>(sql.size()), &statement,
-                           nullptr) != SQLITE_OK) {
-        refuse(rows, sqlite3_errmsg(db));
-        sqlite3_finalize(statement);
+    SqlStatement statement(db, sql);
+    if (!statement.isValid()) {
+        refuse(rows, statement.lastError());
         return true;
     }
     for (int r = 0; r < rows; ++r) {
@@ -101,105 +93,86 @@ bool writeTab(sqlite3* db, const ReportGrid& grid, const QString& caption, SaveR
             const int c = saved[k];
             const int parameter = static_cast<int>(k) + 1;
             if (emptyAsNull && grid.isEmpty(row, c)) {
-                sqlite3_bind_null(statement, parameter);
+                statement.bindNull(parameter);
             } else if (grid.column(c).kind == ReportGrid::Kind::Number) {
                 // An empty numeric cell is stored as 0, as other readers of saved reports
                 // expect a number there.
-                sqlite3_bind_double(statement, parameter, grid.number(row, c));
+                statement.bindDouble(parameter, grid.number(row, c));
             } else if (grid.isNumber(row, c)) {
-                const QByteArray text = grid.text(row, c).toUtf8();
-                sqlite3_bind_text(statement, parameter, text.constData(),
-                                  static_cast<int>(text.size()), SQLITE_TRANSIENT);
+                statement.bindText(parameter, grid.text(row, c));
             } else {
-                const QByteArrayView text = grid.utf8(row, c);
-                sqlite3_bind_text(statement, parameter, text.data() ? text.data() : "",
-                                  static_cast<int>(text.size()), SQLITE_STATIC);
+                // The grid keeps the text until the row is written.
+                statement.bindUtf8InPlace(parameter, grid.utf8(row, c));
             }
         }
-        if (sqlite3_step(statement) != SQLITE_DONE)
-            refuse(1, sqlite3_errmsg(db));
-        sqlite3_reset(statement);
+        if (!statement.run())
+            refuse(1, statement.lastError());
         if ((r + 1) % PumpEveryRows == 0) {
             progress.setPosition(r + 1);
             progress.pump();
-            if (!progress.running()) {
-                sqlite3_finalize(statement);
+            if (!progress.running())
                 return false;
-            }
         }
     }
-    sqlite3_finalize(statement);
     progress.setPosition(rows);
     return true;
 }
 
 // True when a database made from this template opens again as a saved report: it holds the
 // catalogue query and the table that marks a saved report.
-bool isSaveTemplate(sqlite3* db) {
-    return PreparedQuery::compiles(db, SqlText::commandSql(QString(QStringLiteral("exec ") +
-                                                                   CheckNames::CatalogueQuery))) &&
-           PreparedQuery::compiles(db,
-                                   SqlText::commandSql(QString(QStringLiteral("exec ") +
-                                                               CheckNames::SavedReportProbeTable)));
-}
-
-SaveResult failure(SaveResult::Outcome outcome, const QString& message) {
-    SaveResult result;
-    result.outcome = outcome;
-    result.title = ErrorTitle;
-    result.message = message;
-    return result;
-}
-
-// A copy of the template under a temporary name beside the target; removed again unless
-// released. Empty file name when the copy could not be made.
-bool copyTemplate(const QString& templatePath, QTemporaryFile& copy, QString& reason) {
-    QFile source(templatePath);
-    if (!source.open(QIODevice::ReadOnly)) {
-        reason = templatePath + QStringLiteral("：") + source.errorString();
-        return false;
-    }
-    if (!copy.open()) {
-        reason = QStringLiteral("无法在文件夹 %1 中建立文件（%2）")
-                     .arg(QFileInfo(copy.fileTemplate()).absolutePath(), copy.errorString());
-        return false;
-    }
-    const QByteArray bytes = source.readAll();
-    if (copy.write(bytes) != bytes.size() || !copy.flush()) {
-        reason = copy.fileName() + QStringLiteral("：") + copy.errorString();
-        return false;
-    }
-    copy.close();
-    // A saved report is an ordinary file of the reviewer's, not a private temporary one.
-    copy.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
+bool isSaveTemplate(Connection& db) {
+    for (const QString& name : {CheckNames::CatalogueQuery, CheckNames::SavedReportProbeTable})
+        if (!SqlStatement(db, SqlText::commandSql(QString(QStringLiteral("exec ") + name)))
+                 .isValid())
+            return false;
     return true;
+}
+
+SaveResult failure(SaveResult::Failure kind, const QString& message) {
+    SaveResult result;
+    result.outcome = Outcome::failed(PromptIcon::Question, ErrorTitle, message);
+    result.failure = kind;
+    return result;
 }
 
 } // namespace
 
 SaveResult SaveReports(const ReportBook& book, const QString& target, const QString& templatePath,
                        Progress& progress) {
-    using Outcome = SaveResult::Outcome;
+    using Failure = SaveResult::Failure;
     if (target.right(4).toLower() != QStringLiteral(".mdb"))
-        return failure(Outcome::BadExtension, QStringLiteral("文件后缀名必须为‘.mdb’"));
+        return failure(Failure::BadExtension, QStringLiteral("文件后缀名必须为‘.mdb’"));
 
+    // The database is written under a temporary name of its own beside the target and renamed
+    // over it only after the commit.
     const QFileInfo targetInfo(target);
-    QTemporaryFile copy(targetInfo.absolutePath() + QStringLiteral("/.") + targetInfo.fileName() +
-                        QStringLiteral(".XXXXXX"));
-    QString reason;
-    if (!copyTemplate(templatePath, copy, reason))
-        return failure(Outcome::CopyFailed, QStringLiteral("复制文件失败\n") + reason);
+    SafeFile file(target);
+    if (!file.open())
+        return failure(Failure::CopyFailed,
+                       QStringLiteral("复制文件失败\n") +
+                           QStringLiteral("无法在文件夹 %1 中建立文件（%2）")
+                               .arg(targetInfo.absolutePath(), file.errorText()));
+    {
+        QFile copy(file.temporaryPath());
+        QString reason;
+        if (!copy.open(QIODevice::WriteOnly | QIODevice::ExistingOnly)) {
+            reason = copy.fileName() + QStringLiteral("：") + copy.errorString();
+            return failure(Failure::CopyFailed, QStringLiteral("复制文件失败\n") + reason);
+        }
+        if (!CopyDatabaseTemplate(templatePath, copy, &reason))
+            return failure(Failure::CopyFailed, QStringLiteral("复制文件失败\n") + reason);
+    }
 
     const int tabs = book.tabCount();
     Connection connection;
-    if (!connection.open(copy.fileName()) || !connection.beginTransaction())
-        return failure(Outcome::WriteFailed,
+    if (!connection.open(file.temporaryPath()) || !connection.beginTransaction())
+        return failure(Failure::WriteFailed,
                        QStringLiteral("无法写入文件：") + target + u'\n' + connection.lastError());
     // A template without the report tables would replace the target with a file that opens as
     // nothing the reviewer saved.
-    if (!isSaveTemplate(connection.handle())) {
+    if (!isSaveTemplate(connection)) {
         connection.rollbackTransaction();
-        return failure(Outcome::WriteFailed, QStringLiteral("无法写入文件：") + target + u'\n' +
+        return failure(Failure::WriteFailed, QStringLiteral("无法写入文件：") + target + u'\n' +
                                                  templatePath +
                                                  QStringLiteral("：不是保存检查表用的模板文件"));
     }
@@ -208,14 +181,16 @@ SaveResult SaveReports(const ReportBook& book, const QString& target, const QStr
     for (int i = 0; i < tabs; ++i) {
         progress.setStatus(
             QStringLiteral("正在读取‘%1’表  %2/%3").arg(book.caption(i)).arg(i + 1).arg(tabs + 1));
-        if (!writeTab(connection.handle(), book.grid(i), book.caption(i), result, progress)) {
+        if (!writeTab(connection, book.grid(i), book.caption(i), result, progress)) {
             connection.rollbackTransaction();
-            return {Outcome::Stopped, {}, {}, 0, {}};
+            SaveResult stopped;
+            stopped.outcome = Outcome::stopped();
+            return stopped;
         }
     }
-    if (QString error; !dropAbsentAnalysisViews(connection.handle(), book, error)) {
+    if (QString error; !dropAbsentAnalysisViews(connection, book, error)) {
         connection.rollbackTransaction();
-        return failure(Outcome::WriteFailed,
+        return failure(Failure::WriteFailed,
                        QStringLiteral("无法写入文件：") + target + u'\n' + error);
     }
     progress.setStatus(QStringLiteral("正在保存到文件 %1  %2/%3")
@@ -225,17 +200,16 @@ SaveResult SaveReports(const ReportBook& book, const QString& target, const QStr
     if (!connection.commitTransaction()) {
         const QString error = connection.lastError();
         connection.rollbackTransaction();
-        return failure(Outcome::WriteFailed,
+        return failure(Failure::WriteFailed,
                        QStringLiteral("无法写入文件：") + target + u'\n' + error);
     }
+    // The engine lets go of the file before it is renamed.
     connection.close();
 
     // Replaces the target in one step; until here an existing file was left as it was.
-    if (std::rename(QFile::encodeName(copy.fileName()).constData(),
-                    QFile::encodeName(targetInfo.absoluteFilePath()).constData()) != 0)
-        return failure(Outcome::WriteFailed, QStringLiteral("无法写入文件：") + target + u'\n' +
-                                                 QString::fromLocal8Bit(std::strerror(errno)));
-    copy.setAutoRemove(false);
+    if (!file.commit())
+        return failure(Failure::WriteFailed,
+                       QStringLiteral("无法写入文件：") + target + u'\n' + file.errorText());
     progress.setStatus(QStringLiteral("保存文件结束"));
     return result;
 }

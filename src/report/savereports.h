@@ -1,21 +1,24 @@
 #pragma once
 
+#include "outcome.h"
+
 #include <QString>
 
 class Progress;
 class ReportBook;
 
-// How a save ended, with the message the front end shows (empty when there is none).
+// How a save ended: finished, stopped, or failed with the message the front end shows (title
+// "错误提示：", the question icon), plus the rows the database refused.
 struct SaveResult {
-    enum class Outcome { Saved, BadExtension, CopyFailed, WriteFailed, Stopped };
-    Outcome outcome = Outcome::Saved;
-    QString title;
-    QString message;
+    // Why a save failed.
+    enum class Failure : quint8 { None, BadExtension, CopyFailed, WriteFailed };
+    Outcome outcome;
+    Failure failure = Failure::None;
     // Rows the database refused (the file is still saved without them) and the first reason.
     qint64 rejectedRows = 0;
     QString firstError;
 
-    bool saved() const { return outcome == Outcome::Saved; }
+    bool saved() const { return outcome.isFinished(); }
 };
 
 // Saves what the tabs show into a new database made from the save template: tab i's rows go
@@ -27,8 +30,9 @@ struct SaveResult {
 // file, so that it opens again with the tabs it was saved with. A template that lacks
 // the catalogue query or the saved-report tables is refused (WriteFailed).
 //
-// The file is written beside the target under a temporary name and renamed over the target
-// only after the commit, so a save that fails leaves an existing file untouched. The target's
+// The file is written through a SafeFile (a temporary of its own beside the target, renamed over
+// the target only after the commit), so a save that fails leaves an existing file untouched
+// and no temporary behind, and never touches another file beside the target. The target's
 // name must end in ".mdb" (any case). The grids are not changed. Errors come back as values.
 SaveResult SaveReports(const ReportBook& book, const QString& target, const QString& templatePath,
                        Progress& progress);

@@ -1,6 +1,7 @@
 #include "checkrun.h"
 
 #include "batchimport.h"
+#include "checkdatabasefile.h"
 #include "checkdatabaselock.h"
 #include "connection.h"
 #include "countchecks.h"
@@ -72,7 +73,7 @@ std::optional<CheckRunResult> replaceOutput(const CheckRunRequest& request,
     }
 
     const QFileInfo info(out);
-    if ((info.exists() || info.isSymLink()) && !request.replaceAnyFile && !IsOwnCheckDatabase(out))
+    if ((info.exists() || info.isSymLink()) && !request.replaceAnyFile && !IsCheckDatabase(out))
         return refused(
             Ending::OutputNotCheckDatabase, PromptIcon::Error,
             QStringLiteral("文件 %1 已经存在，但不是本软件生成的检查数据库，没有覆盖它。")
@@ -82,7 +83,8 @@ std::optional<CheckRunResult> replaceOutput(const CheckRunRequest& request,
     if (const QString stuck = RemoveDatabaseFiles(out); !stuck.isEmpty())
         return refused(Ending::DatabaseFailed, PromptIcon::Error,
                        QStringLiteral("无法替换已有的文件：") + stuck);
-    if (!CopyTemplate(request.programFolder.dataFile(QStringLiteral("access01.dat")), out)) {
+    if (!CopyDatabaseTemplate(request.programFolder.dataFile(QStringLiteral("access01.dat")),
+                              out)) {
         RemoveDatabaseFiles(out);
         return refused(Ending::DatabaseFailed, PromptIcon::Question,
                        QStringLiteral("建立数据库文件失败：") + out);

@@ -3,12 +3,12 @@
 #include "checknames.h"
 #include "connection.h"
 #include "progress.h"
+#include "sqlstatement.h"
 #include "statement.h"
-
-#include <sqlite3.h>
 
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <future>
 #include <mutex>
 #include <system_error>
@@ -36,14 +36,11 @@ struct Counting {
     }
 };
 
-// What SQLite asks every few thousand steps of a query: a nonzero answer interrupts it.
-struct Interrupt {
-    int (*callback)(void*);
-    void* argument;
-};
+// What a query's connection asks every few thousand steps: false interrupts the query.
+using Interrupt = std::function<bool()>;
 
-int whenStopped(void* counting) {
-    return static_cast<Counting*>(counting)->stop.load(std::memory_order_relaxed) ? 1 : 0;
+bool notStopped(Counting& counting) {
+    return !counting.stop.load(std::memory_order_relaxed);
 }
 
 // The calling thread's watch: its Progress is pumped and asked, and a stop raises the flag
@@ -57,10 +54,9 @@ struct Watch {
         if (!progress.running())
             counting.stop.store(true);
     }
-    static int callback(void* self) {
-        auto* watch = static_cast<Watch*>(self);
-        watch->look();
-        return whenStopped(&watch->counting);
+    bool keepRunning() {
+        look();
+        return notStopped(counting);
     }
 };
 
@@ -72,28 +68,20 @@ void countSome(Counting& counting, Interrupt interrupt) {
         counting.fail(connection.lastError());
         return;
     }
-    sqlite3* db = connection.handle();
-    sqlite3_progress_handler(db, 1000, interrupt.callback, interrupt.argument);
+    connection.watch(1000, std::move(interrupt));
     for (int i = counting.next++; i < static_cast<int>(CountOrder.size()); i = counting.next++) {
         if (counting.stop.load())
             return;
         const int k = CountOrder[i];
-        const QByteArray sql =
-            (QStringLiteral("select count(*) as 记录数量 from ") + CheckNames::CheckQueries[k])
-                .toUtf8();
-        sqlite3_stmt* statement = nullptr;
-        int rc = sqlite3_prepare_v2(db, sql.constData(), -1, &statement, nullptr);
-        if (rc == SQLITE_OK) {
-            rc = sqlite3_step(statement);
-            if (rc == SQLITE_ROW)
-                counting.counts[k] = sqlite3_column_int64(statement, 0);
-        }
-        const QString error = QString::fromUtf8(sqlite3_errmsg(db));
-        sqlite3_finalize(statement);
-        if (rc != SQLITE_ROW && rc != SQLITE_DONE) {
+        SqlStatement count(connection, QStringLiteral("select count(*) as 记录数量 from ") +
+                                           CheckNames::CheckQueries[k]);
+        const bool counted = count.next();
+        if (counted)
+            counting.counts[k] = count.columnInt64(0);
+        if (!count.isValid() || count.failed()) {
             // An interruption by a stop is no failure of the database.
             if (!counting.stop.load())
-                counting.fail(error);
+                counting.fail(count.lastError());
             return;
         }
     }
@@ -127,12 +115,12 @@ CheckCountResult CountChecks(const QString& checkDatabase, Progress& progress) {
     std::future<void> helper;
     try {
         helper = std::async(std::launch::async, [&counting] {
-            countSome(counting, {whenStopped, &counting});
+            countSome(counting, [&counting] { return notStopped(counting); });
         });
     } catch (const std::system_error&) {
     }
     Watch watch{progress, counting};
-    countSome(counting, {Watch::callback, &watch});
+    countSome(counting, [&watch] { return watch.keepRunning(); });
     if (helper.valid()) {
         while (helper.wait_for(std::chrono::milliseconds(10)) == std::future_status::timeout)
             watch.look();

@@ -15,12 +15,3 @@ QString RemoveDatabaseFiles(const QString& database);
 // True when both paths name one existing file (the same device and inode), also through
 // symbolic or hard links or different spellings of the path.
 bool SameFile(const QString& a, const QString& b);
-
-// True when the path is a regular file holding a CheckDatabase of this program (a database
-// with the catalogue query 目录表查询). The file is read only, its journals ignored, so the probe
-// never changes it; a pipe or device is never opened.
-bool IsOwnCheckDatabase(const QString& path);
-
-// Copies the CheckDatabase template to the path (which must not exist) and makes the copy
-// writable (the template may be read-only). False when the copy cannot be made.
-bool CopyTemplate(const QString& templateFile, const QString& path);

@@ -1,5 +1,6 @@
 #include "systemreport.h"
 
+#include "connection.h"
 #include "decryptor.h"
 
 #include <QDir>
@@ -8,8 +9,6 @@
 #include <QStorageInfo>
 #include <QStringDecoder>
 #include <QSysInfo>
-
-#include <sqlite3.h>
 
 namespace SystemReport {
 
@@ -90,7 +89,7 @@ QList<SystemFact> gather(const ProgramFolder& folder, const QString& programCapt
         {QStringLiteral("程序"), programCaption},
         {QStringLiteral("程序文件夹"), QDir::toNativeSeparators(folder.root())},
         {QStringLiteral("Qt 版本"), QString::fromLatin1(qVersion())},
-        {QStringLiteral("SQLite 版本"), QString::fromLatin1(sqlite3_libversion())},
+        {QStringLiteral("SQLite 版本"), Connection::engineVersion()},
         {QStringLiteral("操作系统"), operatingSystem()},
         {QStringLiteral("区域设置"), locale()},
         {QStringLiteral("GBK 文本解码"), gbkDecoder()},

@@ -66,7 +66,7 @@ int main(int argc, char** argv) {
     cpuMark = cpuMs();
     BidData data;
     QString error;
-    if (!LoadBidData(connection.handle(), data, progress, error)) {
+    if (!LoadBidData(connection, data, progress, error)) {
         out << "load failed: " << error << Qt::endl;
         return 1;
     }

@@ -1,5 +1,6 @@
 #include "reportfixtures.h"
 
+#include "connection.h"
 #include "reportbook.h"
 #include "reportlayout.h"
 #include "testfolder.h"
@@ -8,8 +9,6 @@
 #include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
-
-#include <sqlite3.h>
 
 namespace ReportFixtures {
 
@@ -106,25 +105,17 @@ QStringList beforeAnalyses() {
 }
 
 bool runSql(const QString& path, const QStringList& statements) {
-    sqlite3* db = nullptr;
-    if (sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READWRITE, nullptr) !=
-        SQLITE_OK) {
-        qWarning("cannot open %s", qPrintable(path));
-        sqlite3_close(db);
+    Connection connection;
+    if (!connection.open(path)) {
+        qWarning("cannot open %s: %s", qPrintable(path), qPrintable(connection.lastError()));
         return false;
     }
-    bool ok = true;
-    for (const QString& sql : statements) {
-        char* error = nullptr;
-        if (sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, &error) != SQLITE_OK) {
-            qWarning("%s: %s", qPrintable(sql.left(80)), error);
-            sqlite3_free(error);
-            ok = false;
-            break;
+    for (const QString& sql : statements)
+        if (!connection.executeScript(sql)) {
+            qWarning("%s: %s", qPrintable(sql.left(80)), qPrintable(connection.lastError()));
+            return false;
         }
-    }
-    sqlite3_close(db);
-    return ok;
+    return true;
 }
 
 QString checkDatabase(const QString& folder, const QString& name, const QStringList& more,

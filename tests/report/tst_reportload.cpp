@@ -112,7 +112,8 @@ void TestReportLoad::everyQueryFillsItsTab() {
     const LoadResult result = load(book, m_filled, 0, progress);
     QVERIFY(result.loaded());
     QVERIFY(!result.savedReport);
-    QVERIFY(result.message.isEmpty());
+    QVERIFY(result.outcome.isFinished());
+    QVERIFY(result.outcome.reason().text.isEmpty());
     QCOMPARE(book.tabCount(), ReportLayout::TabCount);
     for (int t = 1; t <= ReportLayout::TabCount; ++t)
         QCOMPARE(book.caption(t - 1), ReportLayout::caption(t));
@@ -483,10 +484,12 @@ void TestReportLoad::refusesOtherFileNames() {
     const QStringList before = snapshot(book);
     SilentProgress progress;
     const LoadResult result = LoadCheckDatabase(book, path, 0, progress);
-    QCOMPARE(result.outcome, LoadResult::Outcome::NotAccessFile);
+    QCOMPARE(result.refusal, LoadResult::Refusal::NotAccessFile);
     QVERIFY(!result.loaded());
-    QCOMPARE(result.message, QStringLiteral("选择的不是ACCESS文件(*.mdb)"));
-    QVERIFY(!result.title.isEmpty());
+    QVERIFY(result.outcome.isFailed());
+    QCOMPARE(result.outcome.reason().text, QStringLiteral("选择的不是ACCESS文件(*.mdb)"));
+    QCOMPARE(result.outcome.reason().title, QStringLiteral("错误提示"));
+    QCOMPARE(result.outcome.reason().icon, PromptIcon::Question);
     QCOMPARE(snapshot(book), before);
 }
 
@@ -533,9 +536,11 @@ void TestReportLoad::refusesFilesThatAreNoCheckDatabase() {
     const QStringList before = snapshot(book);
     SilentProgress progress;
     const LoadResult result = LoadCheckDatabase(book, path, 0, progress);
-    QCOMPARE(result.outcome, LoadResult::Outcome::NotCheckDatabase);
-    QCOMPARE(result.message, QStringLiteral("选择的文件不是本软件生成的检查表文件"));
-    QVERIFY(!result.title.isEmpty());
+    QCOMPARE(result.refusal, LoadResult::Refusal::NotCheckDatabase);
+    QVERIFY(result.outcome.isFailed());
+    QCOMPARE(result.outcome.reason().text, QStringLiteral("选择的文件不是本软件生成的检查表文件"));
+    QCOMPARE(result.outcome.reason().title, QStringLiteral("错误提示"));
+    QCOMPARE(result.outcome.reason().icon, PromptIcon::Question);
     QCOMPARE(snapshot(book), before);
     QCOMPARE(QFile::exists(path), kind != QStringLiteral("missing"));
 }
@@ -562,7 +567,7 @@ void TestReportLoad::stopAtAnyPump() {
         ScriptedProgress progress;
         progress.stopAtPump(k);
         const LoadResult result = load(stopped, path, 0.5f, progress);
-        QVERIFY2(result.outcome == LoadResult::Outcome::Stopped,
+        QVERIFY2(result.outcome.isStopped(),
                  qPrintable(QStringLiteral("stop at pump %1 of %2").arg(k).arg(pumps)));
         QVERIFY(!result.loaded());
     }
@@ -576,7 +581,7 @@ void TestReportLoad::stopWithinTheRowsOfAQuery() {
             progress.stopAtPump(progress.pumps());
     });
     const LoadResult result = load(book, m_many, 0, progress);
-    QCOMPARE(result.outcome, LoadResult::Outcome::Stopped);
+    QVERIFY(result.outcome.isStopped());
     QVERIFY(book.grid(1).dataRowCount() < 3001);
     QCOMPARE(book.grid(7).dataRowCount(), 0);
 }

@@ -137,10 +137,10 @@ void TestReportSave::roundTrip() {
     QFile::remove(target);
     ScriptedProgress progress;
     const SaveResult saved = SaveReports(book, target, saveTemplate(), progress);
-    QVERIFY2(saved.saved(), qPrintable(saved.message));
+    QVERIFY2(saved.saved(), qPrintable(saved.outcome.reason().text));
     QCOMPARE(saved.rejectedRows, 0);
     QCOMPARE(RejectedRowsMessage(saved), QString());
-    QVERIFY(saved.message.isEmpty());
+    QVERIFY(saved.outcome.reason().text.isEmpty());
     QCOMPARE(entries(m_dir.path()).filter(QStringLiteral("saved.mdb")),
              QStringList{QStringLiteral("saved.mdb")});
     QVERIFY(QFileInfo(target).permissions() & QFile::ReadOther);
@@ -281,7 +281,7 @@ void TestReportSave::tabsOfTheSourceComeBack() {
     QFile::remove(target);
     SilentProgress progress;
     const SaveResult saved = SaveReports(book, target, saveTemplate(), progress);
-    QVERIFY2(saved.saved(), qPrintable(saved.message));
+    QVERIFY2(saved.saved(), qPrintable(saved.outcome.reason().text));
     QCOMPARE(saved.rejectedRows, 0);
 
     ReportBook reopened;
@@ -394,9 +394,9 @@ void TestReportSave::extensions() {
         QVERIFY(loadFile(reopened, target, 0));
         QCOMPARE(reopened.grid(1).dataRowCount(), 5);
     } else {
-        QCOMPARE(saved.outcome, SaveResult::Outcome::BadExtension);
-        QCOMPARE(saved.message, QStringLiteral("文件后缀名必须为‘.mdb’"));
-        QVERIFY(!saved.title.isEmpty());
+        QCOMPARE(saved.failure, SaveResult::Failure::BadExtension);
+        QCOMPARE(saved.outcome.reason().text, QStringLiteral("文件后缀名必须为‘.mdb’"));
+        QCOMPARE(saved.outcome.reason().title, QStringLiteral("错误提示："));
         QCOMPARE(entries(folder.path()), QStringList{});
     }
 }
@@ -410,9 +410,10 @@ void TestReportSave::missingTemplate() {
     SilentProgress progress;
     const SaveResult saved =
         SaveReports(book, target, folder.filePath(QStringLiteral("data/access02.dat")), progress);
-    QCOMPARE(saved.outcome, SaveResult::Outcome::CopyFailed);
-    QVERIFY2(saved.message.startsWith(QStringLiteral("复制文件失败")), qPrintable(saved.message));
-    QVERIFY(!saved.title.isEmpty());
+    QCOMPARE(saved.failure, SaveResult::Failure::CopyFailed);
+    QVERIFY2(saved.outcome.reason().text.startsWith(QStringLiteral("复制文件失败")),
+             qPrintable(saved.outcome.reason().text));
+    QCOMPARE(saved.outcome.reason().title, QStringLiteral("错误提示："));
     QCOMPARE(contents(target), OldBytes);
     QCOMPARE(entries(folder.path()), QStringList{QStringLiteral("old.mdb")});
 }
@@ -462,8 +463,8 @@ void TestReportSave::failedSaveLeavesTheOldFile() {
     QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 
     QVERIFY(!saved.saved());
-    QVERIFY(!saved.message.isEmpty());
-    QVERIFY(!saved.title.isEmpty());
+    QVERIFY(!saved.outcome.reason().text.isEmpty());
+    QCOMPARE(saved.outcome.reason().title, QStringLiteral("错误提示："));
     if (failure == QStringLiteral("folder"))
         QVERIFY(QFileInfo(target).isDir());
     else
@@ -489,7 +490,7 @@ void TestReportSave::stopLeavesTheOldFile() {
     ScriptedProgress progress;
     progress.stopAtPump(1);
     const SaveResult saved = SaveReports(book, target, saveTemplate(), progress);
-    QCOMPARE(saved.outcome, SaveResult::Outcome::Stopped);
+    QVERIFY(saved.outcome.isStopped());
     QCOMPARE(contents(target), OldBytes);
     QCOMPARE(entries(folder.path()), QStringList{QStringLiteral("old.mdb")});
 }

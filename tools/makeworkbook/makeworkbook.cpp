@@ -3,19 +3,21 @@
 // SOURCE is the CheckDatabase template's SQL source (loaded into a database in memory) or a
 // CheckDatabase. Sheet t (1..11) is named after report tab t, holds in row 1 the field names of
 // the tab's first report query (run with LIMIT 0) in bold, and has the tab's column widths.
-// The template is written beside OUTPUT first and renamed into place only when complete.
+// The template is written beside OUTPUT under a temporary name and renamed into place only
+// when complete.
 
 #include "checknames.h"
+#include "connection.h"
 #include "reportgrid.h"
 #include "reportlayout.h"
+#include "safefile.h"
+#include "sqlstatement.h"
 #include "workbookcontent.h"
 #include "xlsworkbookwriter.h"
 
 #include <QByteArray>
 #include <QFile>
 #include <QString>
-
-#include <sqlite3.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -57,52 +59,39 @@ QString quotedName(const QString& name) {
 }
 
 // The field names of a query, at most the grid's 18 data columns.
-bool fieldNames(sqlite3* db, const QString& query, std::vector<QByteArray>& names, QString& error) {
-    const QByteArray sql =
-        (QStringLiteral("SELECT * FROM ") + quotedName(query) + QStringLiteral(" LIMIT 0"))
-            .toUtf8();
-    sqlite3_stmt* statement = nullptr;
-    if (sqlite3_prepare_v2(db, sql.constData(), static_cast<int>(sql.size()), &statement,
-                           nullptr) != SQLITE_OK) {
-        error = query + QStringLiteral(": ") + QString::fromUtf8(sqlite3_errmsg(db));
-        sqlite3_finalize(statement);
+bool fieldNames(Connection& db, const QString& query, std::vector<QByteArray>& names,
+                QString& error) {
+    const SqlStatement statement(db, QStringLiteral("SELECT * FROM ") + quotedName(query) +
+                                         QStringLiteral(" LIMIT 0"));
+    if (!statement.isValid()) {
+        error = query + QStringLiteral(": ") + statement.lastError();
         return false;
     }
-    const int count = std::min(sqlite3_column_count(statement), ReportGrid::ColumnCount - 1);
+    const int count = std::min(statement.columnCount(), ReportGrid::ColumnCount - 1);
     for (int k = 0; k < count; ++k)
-        names.emplace_back(sqlite3_column_name(statement, k));
-    sqlite3_finalize(statement);
+        names.push_back(statement.columnName(k).toUtf8());
     return true;
 }
 
-// Opens the source: a database file as it is, an SQL source loaded into memory.
-sqlite3* openSource(const QString& path, QString& error) {
-    sqlite3* db = nullptr;
+// Opens the source: a database file as it is (read only), an SQL source loaded into memory.
+bool openSource(Connection& db, const QString& path, QString& error) {
     if (!path.endsWith(QStringLiteral(".sql"))) {
-        if (sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READONLY,
-                            nullptr) != SQLITE_OK) {
-            error = path + QStringLiteral(": ") + QString::fromUtf8(sqlite3_errmsg(db));
-            sqlite3_close(db);
-            return nullptr;
+        if (!db.open(path, Connection::Mode::ReadOnly)) {
+            error = path + QStringLiteral(": ") + db.lastError();
+            return false;
         }
-        return db;
+        return true;
     }
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         error = path + QStringLiteral(": ") + file.errorString();
-        return nullptr;
+        return false;
     }
-    const QByteArray sql = file.readAll();
-    char* message = nullptr;
-    if (sqlite3_open(":memory:", &db) != SQLITE_OK ||
-        sqlite3_exec(db, sql.constData(), nullptr, nullptr, &message) != SQLITE_OK) {
-        error =
-            path + QStringLiteral(": ") + QString::fromUtf8(message ? message : sqlite3_errmsg(db));
-        sqlite3_free(message);
-        sqlite3_close(db);
-        return nullptr;
+    if (!db.openInMemory() || !db.executeScript(QString::fromUtf8(file.readAll()))) {
+        error = path + QStringLiteral(": ") + db.lastError();
+        return false;
     }
-    return db;
+    return true;
 }
 
 } // namespace
@@ -116,8 +105,8 @@ int main(int argc, char* argv[]) {
     const QString output = QFile::decodeName(argv[2]);
 
     QString error;
-    sqlite3* db = openSource(source, error);
-    if (!db)
+    Connection db;
+    if (!openSource(db, source, error))
         return fail(error);
 
     std::vector<std::unique_ptr<TitleRow>> rows;
@@ -127,10 +116,8 @@ int main(int argc, char* argv[]) {
         while (CheckNames::ReportQueryTabs[first] != t)
             ++first;
         std::vector<QByteArray> titles;
-        if (!fieldNames(db, CheckNames::ReportQueries[first], titles, error)) {
-            sqlite3_close(db);
+        if (!fieldNames(db, CheckNames::ReportQueries[first], titles, error))
             return fail(error);
-        }
         WorkbookSheet sheet;
         sheet.name = ReportLayout::caption(t);
         const int columns =
@@ -144,18 +131,15 @@ int main(int argc, char* argv[]) {
         sheet.rows = rows.back().get();
         content.sheets.push_back(std::move(sheet));
     }
-    sqlite3_close(db);
+    db.close();
 
-    const QString partial = output + QStringLiteral(".partial");
-    const WorkbookWriteResult written = WriteXlsWorkbook(content, partial, {});
-    if (!written.written()) {
-        QFile::remove(partial);
+    SafeFile file(output);
+    if (!file.open())
+        return fail(file.errorText());
+    const WorkbookWriteResult written = WriteXlsWorkbook(content, file.temporaryPath(), {});
+    if (!written.written())
         return fail(written.error);
-    }
-    QFile::remove(output);
-    if (!QFile::rename(partial, output)) {
-        QFile::remove(partial);
-        return fail(output + QStringLiteral(": cannot be written"));
-    }
+    if (!file.commit())
+        return fail(file.errorText());
     return 0;
 }
