@@ -108,6 +108,8 @@ private slots:
     void failedSaveLeavesTheOldFile_data();
     void failedSaveLeavesTheOldFile();
     void stopLeavesTheOldFile();
+    void neighboursOfTheTargetAreKept_data();
+    void neighboursOfTheTargetAreKept();
 
 private:
     QTemporaryDir m_dir;
@@ -493,6 +495,45 @@ void TestReportSave::stopLeavesTheOldFile() {
     QVERIFY(saved.outcome.isStopped());
     QCOMPARE(contents(target), OldBytes);
     QCOMPARE(entries(folder.path()), QStringList{QStringLiteral("old.mdb")});
+}
+
+void TestReportSave::neighboursOfTheTargetAreKept_data() {
+    QTest::addColumn<bool>("succeeds");
+    QTest::newRow("saved") << true;
+    QTest::newRow("failed") << false;
+}
+
+// Files of the reviewer's beside the target, named as a temporary of the target might be, keep
+// their bytes whether the save succeeds or fails, and no temporary of the save remains.
+void TestReportSave::neighboursOfTheTargetAreKept() {
+    QFETCH(bool, succeeds);
+    QTemporaryDir folder;
+    const QString target = folder.filePath(QStringLiteral("old.mdb"));
+    QVERIFY(writeFile(target, OldBytes));
+    const QStringList neighbours = {
+        QStringLiteral("old.mdb.tmp"),         QStringLiteral(".old.mdb.tmp"),
+        QStringLiteral(".old.mdb.XXXXXX"),     QStringLiteral(".old.mdb.abc123"),
+        QStringLiteral(".old.mdb.abc123.tmp"), QStringLiteral("old.mdb-journal"),
+        QStringLiteral("old.mdb.partial"),
+    };
+    for (const QString& name : neighbours)
+        QVERIFY(writeFile(folder.filePath(name), name.toUtf8() + " belongs to the reviewer"));
+    const QStringList before = entries(folder.path());
+
+    ReportBook book;
+    QVERIFY(loadFile(book, m_filled, 0));
+    SilentProgress progress;
+    const QString templatePath =
+        succeeds ? saveTemplate() : ReportFixtures::templatePath(QStringLiteral("access01.dat"));
+    const SaveResult saved = SaveReports(book, target, templatePath, progress);
+    QCOMPARE(saved.saved(), succeeds);
+    if (!succeeds) {
+        QCOMPARE(saved.failure, SaveResult::Failure::WriteFailed);
+        QCOMPARE(contents(target), OldBytes);
+    }
+    QCOMPARE(entries(folder.path()), before);
+    for (const QString& name : neighbours)
+        QCOMPARE(contents(folder.filePath(name)), name.toUtf8() + " belongs to the reviewer");
 }
 
 QTEST_GUILESS_MAIN(TestReportSave)

@@ -57,7 +57,8 @@ int main(int argc, char* argv[]) {
     const LoadResult loaded = LoadCheckDatabase(book, database, 0.5f, progress);
     const double loadSeconds = timer.nsecsElapsed() / 1e9;
     if (!loaded.loaded()) {
-        std::fprintf(stderr, "xls_bench: %s\n", loaded.message.toLocal8Bit().constData());
+        std::fprintf(stderr, "xls_bench: %s\n",
+                     loaded.outcome.reason().text.toLocal8Bit().constData());
         return 1;
     }
     const double loadedMegabytes = residentMegabytes();
