@@ -1,5 +1,7 @@
 #include "createcheckdatabase.h"
 
+#include "checkdatabasefile.h"
+
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -37,11 +39,8 @@ NewCheckDatabase CreateCheckDatabase(const ProgramFolder& folder) {
                                   freeTemporaryNumber(databases) + QStringLiteral(".mdb"));
     } while (QFileInfo::exists(path));
 
-    if (QFile::copy(folder.dataFile(QStringLiteral("access01.dat")), path)) {
-        // The copy takes the template's permissions; the run must be able to write into it.
-        QFile::setPermissions(path, QFile::permissions(path) | QFile::WriteOwner);
+    if (CopyDatabaseTemplate(folder.dataFile(QStringLiteral("access01.dat")), path))
         return {Outcome::finished(), path};
-    }
     return {Outcome::failed(PromptIcon::Question, QStringLiteral("错误提示："),
                             QStringLiteral("建立数据库文件失败")),
             {}};
