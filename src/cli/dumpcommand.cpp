@@ -45,12 +45,13 @@ int listSegments(QFile& file) {
     QTextStream& out = standardOutput();
     BidContainerReader reader(file);
     ContainerEntry entry;
+    out << QStringLiteral("段号\t声明长度\t读到长度\t加密\t导入\n");
     while (reader.next(entry)) {
         out << entry.number << u'\t' << entry.declaredLength << u'\t' << entry.bytes.size() << u'\t'
-            << (entry.enciphered() ? "enciphered" : "plain") << u'\t'
+            << (entry.enciphered() ? QStringLiteral("加密") : QStringLiteral("明文")) << u'\t'
             << (BidContainerReader::isSelected(entry.number, settings.analyseLabourMaterialMachine)
-                    ? "selected"
-                    : "-")
+                    ? QStringLiteral("读取")
+                    : QStringLiteral("-"))
             << u'\n';
     }
     out << Qt::flush;
@@ -93,8 +94,8 @@ int runDumpCommand(const QStringList& commandArguments) {
     const CommandText dump{
         QStringLiteral("dump"), QStringLiteral("veredo-cli dump BIDFILE [SEGMENT]"),
         QStringLiteral("用法：veredo-cli dump BIDFILE [SEGMENT]\n"
-                       "  不加 SEGMENT 时列出投标文件的各数据段，每段一行：段号、声明的长度、\n"
-                       "  读到的长度、enciphered（加密）或 plain、selected（导入时读取）或 -。\n"
+                       "  不加 SEGMENT 时列出投标文件的各数据段：先是一行列名，然后每段一行：\n"
+                       "  段号、声明的长度、读到的长度、加密或明文、读取（导入时读取）或 -。\n"
                        "  加 SEGMENT（从 1 开始的段号）时把该段的表输出为 CSV。\n"
                        "\n"
                        "  -h, --help        显示本说明\n"

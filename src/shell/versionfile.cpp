@@ -3,6 +3,7 @@
 #include "gbk.h"
 #include "numbertext.h"
 
+#include <QStringDecoder>
 #include <QStringList>
 
 namespace VersionFile {
@@ -12,10 +13,23 @@ QString reduceDoubleBlanks(QStringView line) {
     return line.toString().replace(QStringLiteral("  "), QStringLiteral(" "));
 }
 
+QString decodeReply(QByteArrayView reply) {
+    static constexpr char Bom[] = "\xEF\xBB\xBF";
+    if (reply.startsWith(QByteArrayView(Bom, 3)))
+        return QString::fromUtf8(reply.sliced(3));
+    // Without a mark, a file that is valid UTF-8 and names the program in UTF-8 is UTF-8 (the
+    // program's name in UTF-8 bytes is not valid GBK text that names it); anything else is GBK.
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString asUtf8 = utf8.decode(reply);
+    if (!utf8.hasError() && asUtf8.contains(ProgramName))
+        return asUtf8;
+    return Gbk::decode(reply);
+}
+
 std::optional<Offer> offeredVersion(QByteArrayView reply) {
     if (reply.isEmpty())
         return std::nullopt;
-    const QString text = Gbk::decode(reply);
+    const QString text = decodeReply(reply);
     for (QStringView line : QStringView(text).split(QStringLiteral("\r\n"))) {
         const QString reduced = reduceDoubleBlanks(line);
         if (!reduced.contains(ProgramName))

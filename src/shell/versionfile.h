@@ -6,7 +6,8 @@
 
 #include <optional>
 
-// The version file on the maker's web server: GBK text, lines ending in CR LF. The first line
+// The version file on the maker's web server: GBK or UTF-8 text (with or without a byte order
+// mark), lines ending in CR LF. The first line
 // that names the program carries the newest version as its second blank-separated word, for
 // example "Veredo标书检查 2.02"; every other line is ignored.
 namespace VersionFile {
@@ -24,6 +25,10 @@ struct Offer {
 // Replaces every two blanks by one in a single left-to-right pass: two blanks become one,
 // three become two, four become two.
 QString reduceDoubleBlanks(QStringView line);
+
+// The reply as text: UTF-8 after a byte order mark, or when it is valid UTF-8 naming the
+// program; GBK otherwise.
+QString decodeReply(QByteArrayView reply);
 
 // The offer of the first program line of a reply. Nothing when the reply is empty, no line
 // names the program, or that line has no second word. Never fails otherwise.

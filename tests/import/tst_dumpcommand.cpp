@@ -95,19 +95,21 @@ void TestDumpCommand::dump_data() {
     const QString backlinkCells = QStringLiteral(",,,,,,,,");
 
     QTest::newRow("list plain") << QStringList{plain} << 0
-                                << QStringList{QStringLiteral("1\t"),
-                                               QStringLiteral("\tplain\tselected"),
+                                << QStringList{QStringLiteral(
+                                                   "段号\t声明长度\t读到长度\t加密\t导入"),
+                                               QStringLiteral("1\t"),
+                                               QStringLiteral("\t明文\t读取"),
                                                QStringLiteral("2\t"),
-                                               QStringLiteral("\tplain\t-"),
+                                               QStringLiteral("\t明文\t-"),
                                                QStringLiteral("13\t"),
-                                               QStringLiteral("\tplain\tselected"),
+                                               QStringLiteral("\t明文\t读取"),
                                                QStringLiteral("29\t")}
                                 << QString();
     QTest::newRow("list enciphered")
         << QStringList{secret} << 0
-        << QStringList{QStringLiteral("2\t"),  QStringLiteral("\tenciphered\t-"),
-                       QStringLiteral("17\t"), QStringLiteral("\tenciphered\tselected"),
-                       QStringLiteral("18\t"), QStringLiteral("\tplain\tselected")}
+        << QStringList{QStringLiteral("2\t"),  QStringLiteral("\t加密\t-"),
+                       QStringLiteral("17\t"), QStringLiteral("\t加密\t读取"),
+                       QStringLiteral("18\t"), QStringLiteral("\t明文\t读取")}
         << QString();
     QTest::newRow("bill items as CSV")
         << QStringList{plain, QStringLiteral("17")} << 0

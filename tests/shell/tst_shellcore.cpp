@@ -130,9 +130,14 @@ void TestShellCore::offeredVersion_data() {
     row("no program line", QStringLiteral("其他软件 3.0\r\nveredo标书检查 3.0\r\n"), false,
         QString(), 0.0f);
     row("empty", QString(), false, QString(), 0.0f);
-    // The file is GBK: the same line in UTF-8 does not name the program.
-    QTest::newRow("UTF-8 file") << QStringLiteral("Veredo标书检查 2.02").toUtf8() << false
-                                << QString() << 0.0f;
+    // A file saved as UTF-8, with or without a byte order mark, is read as such.
+    QTest::newRow("UTF-8 file") << QStringLiteral("Veredo标书检查 2.02\r\n").toUtf8() << true
+                                << QStringLiteral("2.02") << 2.02f;
+    QTest::newRow("UTF-8 file with mark")
+        << QByteArray("\xEF\xBB\xBF") + QStringLiteral("其他 1\r\nVeredo标书检查 2.5").toUtf8()
+        << true << QStringLiteral("2.5") << 2.5f;
+    QTest::newRow("UTF-8 without the program")
+        << QStringLiteral("其他软件 3.0").toUtf8() << false << QString() << 0.0f;
     QTest::newRow("binary") << QByteArray("\x00\xff\xfe\x81\r\n\x80", 6) << false << QString()
                             << 0.0f;
 }

@@ -195,6 +195,8 @@ double billSum(const QList<BidBillItem>& items) {
     return sum;
 }
 
+} // namespace
+
 QList<BidTotalLine> derivedTotals(const BidProject& bid) {
     QList<BidTotalLine> lines;
     int k = 0;
@@ -219,6 +221,8 @@ QList<BidTotalLine> derivedTotals(const BidProject& bid) {
     }
     return lines;
 }
+
+namespace {
 
 QByteArray totalsTable(const BidProject& bid) {
     QList<VfpField> fields = {VfpTable::text(S("HC"), 10), VfpTable::text(S("ZY"), 10),

@@ -37,6 +37,11 @@ namespace BidFileBuilder {
 
 QByteArray build(const BidProject& bid, const BidFileOptions& options = {});
 
+// The 总价汇总表 lines a bid without lines of its own is written with: per unit project the
+// bill items', measures' and other measures' totals, unpriced materials as 主材费, their sum
+// (with the coefficient items) as 含税总计, every other amount 0.
+QList<BidTotalLine> derivedTotals(const BidProject& bid);
+
 // The plain Segment images in order; element 0 is Segment 1.
 QList<QByteArray> segments(const BidProject& bid);
 

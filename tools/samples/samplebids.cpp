@@ -117,6 +117,30 @@ BidBillItem billItem(const ItemSpec& spec, double price) {
     return item;
 }
 
+// The bid's 总价汇总表 with the amounts a real bid carries: the labour, material, main material,
+// equipment, machine, overhead, fee and profit totals of each unit project summed from its bill
+// items' unit price parts, and a 9 % tax on the pre-tax total included in 含税总计.
+QList<BidTotalLine> totalsWithParts(const BidProject& bid) {
+    QList<BidTotalLine> lines = BidFileBuilder::derivedTotals(bid);
+    // Indices of the amounts per unit price part (RG, CL, ZC, SB, JX, FY, GF, LR).
+    constexpr int PartAmount[8] = {4, 5, 6, 7, 8, 9, 10, 11};
+    for (qsizetype k = 0; k < lines.size(); ++k) {
+        std::array<double, 14> amount{};
+        for (int a = 0; a < 14; ++a)
+            amount[a] = lines[k].amounts[a].toDouble();
+        for (const BidBillItem& item : bid.unitProjects[k].billItems)
+            for (int p = 0; p < 8; ++p)
+                amount[PartAmount[p]] +=
+                    std::round(item.quantity.toDouble() * item.unitParts[p].toDouble() * 100.0) /
+                    100.0;
+        amount[12] = std::round(amount[3] * 9.0) / 100.0;
+        amount[3] += amount[12];
+        for (int a = 0; a < 14; ++a)
+            lines[k].amounts[a] = money(amount[a]);
+    }
+    return lines;
+}
+
 BidProject bidOf(int b) {
     const Bidder& bidder = Bidders[b];
     BidProject bid;
@@ -323,6 +347,7 @@ BidProject bidOf(int b) {
          .category = S(u"机械"),
          .source = QStringLiteral("0001")},
     };
+    bid.totals = totalsWithParts(bid);
     return bid;
 }
 
