@@ -47,7 +47,8 @@ const CommandText Check{
         "  --json 输出一个对象：\n"
         "    \"database\"  检查数据库的路径（运行未完成且数据库已删除时为 null）\n"
         "    \"outcome\"   finished、stopped、file-failed、database-failed、database-in-use、\n"
-        "                output-is-bid-file、output-not-check-database 或 checks-failed\n"
+        "                output-is-bid-file、output-not-check-database、checks-failed，\n"
+        "                参数有误时为 usage-error（files 为空，退出码 2）\n"
         "    \"message\"   未完成的原因（完成时为 null）\n"
         "    \"files\"     每个投标文件一项：\"name\" 文件名，\"path\" 路径，\"outcome\"\n"
         "                （imported、incomplete、failed、stopped、not-run），\n"
@@ -203,6 +204,33 @@ int failed(const CheckRunResult& result, const QStringList& files, StderrProgres
     return usage ? ExitUsage : ExitFailure;
 }
 
+// With --json among the options (before any "--"), a usage error is a JSON object on stdout too,
+// so that a script reading the output always gets one.
+bool jsonAsked(const QStringList& arguments) {
+    for (const QString& argument : arguments) {
+        if (argument == u"--")
+            return false;
+        if (argument == Json)
+            return true;
+    }
+    return false;
+}
+
+int usageError(const QStringList& arguments, const QString& message) {
+    if (jsonAsked(arguments)) {
+        const QJsonObject summary{{QStringLiteral("database"), QJsonValue()},
+                                  {QStringLiteral("outcome"), QStringLiteral("usage-error")},
+                                  {QStringLiteral("message"), message},
+                                  {QStringLiteral("files"), QJsonArray()},
+                                  {QStringLiteral("checks"), QJsonValue()},
+                                  {QStringLiteral("analyses"), QJsonValue()}};
+        standardOutput() << QString::fromUtf8(
+                                QJsonDocument(summary).toJson(QJsonDocument::Indented))
+                         << Qt::flush;
+    }
+    return UsageError(Check, message);
+}
+
 } // namespace
 
 int runCheckCommand(const QStringList& arguments) {
@@ -213,7 +241,7 @@ int runCheckCommand(const QStringList& arguments) {
                            {Force, {}},
                            {Json, {}}});
     if (!reader.read(arguments))
-        return UsageError(Check, reader.error());
+        return usageError(arguments, reader.error());
     if (reader.helpRequested())
         return PrintHelp(Check);
     std::optional<float> tolerance;
@@ -221,13 +249,13 @@ int runCheckCommand(const QStringList& arguments) {
         QString error;
         tolerance = ReadTolerance(*text, &error);
         if (!tolerance)
-            return UsageError(Check, error);
+            return usageError(arguments, error);
     }
     if (reader.positional().isEmpty())
-        return UsageError(Check, QStringLiteral("缺少要检查的文件或文件夹"));
+        return usageError(arguments, QStringLiteral("缺少要检查的文件或文件夹"));
     const CollectedBidFiles collected = CollectBidFiles(reader.positional());
     if (!collected.problem.isEmpty())
-        return UsageError(Check, collected.problem);
+        return usageError(arguments, collected.problem);
 
     CheckRunRequest request;
     request.bidFiles = collected.files;

@@ -5,6 +5,8 @@
 
 #include <QDir>
 
+#include <vector>
+
 namespace {
 
 void appendField(QByteArray& out, QByteArrayView field) {
@@ -31,26 +33,45 @@ QByteArray colourText(std::uint32_t rgb) {
 
 } // namespace
 
+// The columns a tab's CSV holds: those with a field name, and any other that holds data (named
+// by its letter), so that no column is left without a name and no cell is lost.
+std::vector<int> csvColumns(const ReportGrid& grid) {
+    std::vector<int> columns;
+    const int end = ReportGrid::FirstDataRow + grid.dataRowCount();
+    for (int c = 1; c < ReportGrid::ColumnCount; ++c) {
+        bool used = !grid.fieldName(c).isEmpty();
+        for (int row = ReportGrid::FirstDataRow; !used && row < end; ++row)
+            used = !grid.isEmpty(row, c);
+        if (used)
+            columns.push_back(c);
+    }
+    return columns;
+}
+
 QByteArray ReportCsv(const ReportGrid& grid) {
     QByteArray out;
-    const int last = ReportGrid::ColumnCount - 1;
-    for (int c = 1; c <= last; ++c) {
-        appendField(out, grid.fieldName(c).toUtf8());
+    const std::vector<int> columns = csvColumns(grid);
+    for (int c : columns) {
+        const QString name = grid.fieldName(c);
+        appendField(out, (name.isEmpty() ? grid.text(0, c) : name).toUtf8());
         out.append(',');
     }
     out.append("colour\r\n");
     const int end = ReportGrid::FirstDataRow + grid.dataRowCount();
     for (int row = ReportGrid::FirstDataRow; row < end; ++row) {
         std::uint32_t rowColour = ReportGrid::NoColour;
-        for (int c = 1; c <= last; ++c) {
+        for (int c : columns) {
+            // Numbers with the column's decimals, without thousands separators.
             if (grid.isNumber(row, c))
-                appendField(out, grid.displayText(row, c).toLatin1());
+                appendField(out,
+                            ReportGrid::formatNumber(grid.number(row, c), grid.column(c).decimals)
+                                .toLatin1());
             else
                 appendField(out, grid.utf8(row, c));
             out.append(',');
-            if (rowColour == ReportGrid::NoColour)
-                rowColour = grid.colour(row, c);
         }
+        for (int c = 1; c < ReportGrid::ColumnCount && rowColour == ReportGrid::NoColour; ++c)
+            rowColour = grid.colour(row, c);
         out.append(colourText(rowColour));
         out.append("\r\n");
     }

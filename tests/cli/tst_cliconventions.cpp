@@ -61,6 +61,8 @@ private slots:
     void usageErrors_data();
     void usageErrors();
     void jsonCountsEqualTheTextSummary();
+    void jsonUsageErrors_data();
+    void jsonUsageErrors();
     void jsonOutcomes_data();
     void jsonOutcomes();
 };
@@ -202,6 +204,39 @@ void TestCliConventions::jsonCountsEqualTheTextSummary() {
     QCOMPARE(jsonAnalyses.size(), analyses.size());
     for (const auto& [name, count] : analyses)
         QCOMPARE(jsonAnalyses.value(name).toInteger(-1), count);
+}
+
+// With --json, a usage error is a JSON object on stdout as well as the usage on stderr.
+void TestCliConventions::jsonUsageErrors_data() {
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("missing path") << QStringList{QStringLiteral("check"), QStringLiteral("--json"),
+                                                 QStringLiteral("/nonexistent/标书")}
+                                  << QStringLiteral("/nonexistent/标书");
+    QTest::newRow("unknown option")
+        << QStringList{QStringLiteral("check"), QStringLiteral("--json"), QStringLiteral("--x"),
+                       Samples}
+        << QStringLiteral("未知的选项：--x");
+    QTest::newRow("no path") << QStringList{QStringLiteral("check"), QStringLiteral("--json")}
+                             << QStringLiteral("缺少要检查的文件或文件夹");
+}
+
+void TestCliConventions::jsonUsageErrors() {
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, message);
+    CliFolder cli;
+    const CliRun run = cli.command(arguments);
+    QCOMPARE(run.exitCode, 2);
+    QVERIFY2(run.err.contains(QStringLiteral("用法：")), qPrintable(run.err));
+    QJsonParseError error;
+    const QJsonObject summary = QJsonDocument::fromJson(run.out.toUtf8(), &error).object();
+    QVERIFY2(error.error == QJsonParseError::NoError, qPrintable(error.errorString() + run.out));
+    QCOMPARE(summary.value(QStringLiteral("outcome")).toString(), QStringLiteral("usage-error"));
+    QVERIFY2(summary.value(QStringLiteral("message")).toString().contains(message),
+             qPrintable(run.out));
+    QVERIFY(summary.value(QStringLiteral("database")).isNull());
+    QCOMPARE(summary.value(QStringLiteral("files")).toArray().size(), 0);
+    QVERIFY(summary.value(QStringLiteral("checks")).isNull());
 }
 
 void TestCliConventions::jsonOutcomes_data() {

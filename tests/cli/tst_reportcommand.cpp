@@ -87,7 +87,7 @@ QStringList namesAndColours(const QList<QStringList>& records) {
 const QStringList UnitPriceHeader =
     QStringLiteral("文件名称,项目编码,类别,项目名称,说明,计量单位,单价,"
                    "检查结果,工程量,合价,人工费单价,材料费单价,主材费单价,"
-                   "设备费单价,机械费单价,管理费单价,利润单价,,colour")
+                   "设备费单价,机械费单价,管理费单价,利润单价,colour")
         .split(u',');
 
 } // namespace
@@ -186,11 +186,12 @@ void TestReportCommand::writesOneCsvPerTab() {
         const QList<QStringList> records =
             Csv::read(cli.path(QStringLiteral("tabs/") + files.at(t)));
         QVERIFY2(!records.isEmpty(), qPrintable(files.at(t)));
-        QCOMPARE(records.first().size(), 19);
+        // Every column is named: no empty field name, and every record as long as the names.
         QCOMPARE(records.first().last(), QStringLiteral("colour"));
+        QVERIFY2(!records.first().contains(QString()), qPrintable(files.at(t)));
         QCOMPARE(QString::number(records.size() - 1), lines.at(t).section(u'\t', 2));
         for (const QStringList& record : records)
-            QCOMPARE(record.size(), 19);
+            QCOMPARE(record.size(), records.first().size());
     }
     const QList<QStringList> unitPrices =
         Csv::read(cli.path(QStringLiteral("tabs/2-综合单价检查.csv")));

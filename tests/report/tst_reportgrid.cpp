@@ -410,16 +410,17 @@ void TestReportGrid::csvOfAGrid() {
     const QByteArray csv = ReportCsv(grid);
     const QList<QByteArray> lines = csv.split('\n');
     QCOMPARE(lines.size(), 4); // header, two rows, the end after the last CRLF
-    QCOMPARE(lines[0], QByteArray("文件名称,,,,,,单价,,,,,,,,,,,,colour\r"));
-    QCOMPARE(lines[1], QByteArray("A.bsj\\土建,,,,,,12.38,,,12,,,,,,,,,\r"));
-    QCOMPARE(lines[2], QByteArray(",,,,,,,单价为0,,,,,,,,,,,#c06000\r"));
+    // The named columns, and the unnamed ones that hold data under their letters.
+    QCOMPARE(lines[0], QByteArray("文件名称,单价,H,J,colour\r"));
+    QCOMPARE(lines[1], QByteArray("A.bsj\\土建,12.38,,12,\r"));
+    QCOMPARE(lines[2], QByteArray(",,单价为0,,#c06000\r"));
     QCOMPARE(lines[3], QByteArray());
 
     ReportGrid red;
     red.appendRows(1);
     red.setText(2, 3, QStringLiteral("x"));
     red.setColour(2, 3, 3, ReportGrid::CountTextColour);
-    QVERIFY(ReportCsv(red).endsWith(",,,,,,,,,,,,,,,,#ff0000\r\n"));
+    QCOMPARE(ReportCsv(red), QByteArray("C,colour\r\nx,#ff0000\r\n"));
     red.setColour(2, 3, 3, 0x0000FF);
     QVERIFY(ReportCsv(red).endsWith("#0000ff\r\n"));
 }
@@ -445,8 +446,7 @@ void TestReportGrid::csvQuotesFields() {
     grid.appendRows(1);
     grid.setText(2, 2, text);
     const QByteArray csv = ReportCsv(grid);
-    QCOMPARE(csv, "," + field + QByteArray(16, ',') + ",colour\r\n" + "," + field +
-                      QByteArray(16, ',') + ",\r\n");
+    QCOMPARE(csv, field + ",colour\r\n" + field + ",\r\n");
 }
 
 void TestReportGrid::csvFilesOfEveryTab() {
@@ -470,7 +470,7 @@ void TestReportGrid::csvFilesOfEveryTab() {
     }
     QFile totals(QDir(folder).filePath(QStringLiteral("8-总价表.csv")));
     QVERIFY(totals.open(QIODevice::ReadOnly));
-    QVERIFY(totals.readAll().contains(",1101,"));
+    QVERIFY(totals.readAll().contains("\n1101,"));
 }
 
 QTEST_GUILESS_MAIN(TestReportGrid)
