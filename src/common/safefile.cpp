@@ -1,5 +1,7 @@
 #include "safefile.h"
 
+#include "systemerror.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -18,10 +20,6 @@ namespace {
 // Tries this many random names before giving up (each one taken by another file).
 constexpr int NameAttempts = 100;
 constexpr int RandomCharacters = 6;
-
-QString systemError(int error) {
-    return QString::fromLocal8Bit(std::strerror(error));
-}
 
 // Syncs a file or folder to disk; false with errno set on failure.
 bool syncPath(const QByteArray& path, int flags) {
@@ -100,13 +98,14 @@ QFile* SafeFile::device() const {
 
 bool SafeFile::commit() {
     if (m_temporary.isEmpty()) {
-        m_reason = QStringLiteral("no temporary file");
+        m_reason = QStringLiteral("没有临时文件");
         m_error = m_reason;
         return false;
     }
     if (m_device) {
+        errno = 0;
         const bool flushed = m_device->flush();
-        const QString deviceError = m_device->errorString();
+        const QString deviceError = SystemErrorText(errno ? errno : EIO);
         m_device->close();
         delete m_device;
         m_device = nullptr;
@@ -148,7 +147,7 @@ void SafeFile::discard() {
 }
 
 bool SafeFile::fail(const QString& what) {
-    m_reason = systemError(errno);
+    m_reason = SystemErrorText(errno);
     m_error = QDir::toNativeSeparators(what) + QStringLiteral("：") + m_reason;
     discard();
     return false;

@@ -127,8 +127,8 @@ void TestSafeFile::targetReplacedInOneStep() {
     QCOMPARE(entries(dir.path()), QStringList{QStringLiteral("a.csv")});
 }
 
-// A folder that does not exist: open fails with the folder and the system's reason, and
-// nothing is created.
+// A folder that does not exist: open fails with the folder and the system's reason (in Chinese),
+// and nothing is created.
 void TestSafeFile::missingFolder() {
     QTemporaryDir dir;
     const QString folder = dir.filePath(QStringLiteral("没有"));
@@ -136,7 +136,8 @@ void TestSafeFile::missingFolder() {
     QVERIFY(!file.open());
     QVERIFY(file.temporaryPath().isEmpty());
     QVERIFY(!file.device());
-    const QString reason = QString::fromLocal8Bit(std::strerror(ENOENT));
+    // The system's reason in the program's language.
+    const QString reason = QStringLiteral("没有那个文件或目录");
     QCOMPARE(file.systemReason(), reason);
     QCOMPARE(file.errorText(), QDir::toNativeSeparators(folder) + QStringLiteral("：") + reason);
     QVERIFY(!file.commit());
