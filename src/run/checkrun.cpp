@@ -97,18 +97,20 @@ std::optional<CheckRunResult> replaceOutput(const CheckRunRequest& request,
 constexpr qint64 CheckSteps = 7;
 constexpr qint64 AnalysisSteps = 5;
 
-// The analyses' progress as the run's: their steps (of AnalysisSteps) follow the checks'.
-class AnalysisStepProgress : public Progress {
+// The checks' or the analyses' progress as the run's: their steps (of CheckSteps or
+// AnalysisSteps) are the run's from `first` on.
+class StepProgress : public Progress {
 public:
-    explicit AnalysisStepProgress(Progress& run) : m_run(run) {}
+    StepProgress(Progress& run, qint64 first) : m_run(run), m_first(first) {}
     void setStatus(const QString& text) override { m_run.setStatus(text); }
     void setMaximum(qint64) override {}
-    void setPosition(qint64 position) override { m_run.setPosition(CheckSteps + position); }
+    void setPosition(qint64 position) override { m_run.setPosition(m_first + position); }
     void pump() override { m_run.pump(); }
     bool running() const override { return m_run.running(); }
 
 private:
     Progress& m_run;
+    qint64 m_first;
 };
 
 // Forwards the batch's start of each file as the run's event.
@@ -186,7 +188,8 @@ CheckRunResult RunCheck(const CheckRunRequest& request, const CheckRunPorts& por
     ports.progress.setStatus(QStringLiteral("执行检查"));
     ports.progress.setMaximum(CheckSteps + AnalysisSteps);
     ports.progress.setPosition(0);
-    const CheckCountResult counted = CountChecks(database, ports.progress);
+    StepProgress checkProgress(ports.progress, 0);
+    const CheckCountResult counted = CountChecks(database, checkProgress);
     ports.progress.setStatus(QString());
     switch (counted.outcome) {
     case CheckCountResult::Outcome::Counted:
@@ -204,7 +207,7 @@ CheckRunResult RunCheck(const CheckRunRequest& request, const CheckRunPorts& por
     ports.progress.setPosition(CheckSteps);
     const AnalysisThresholds thresholds{request.settings.deviationPercent,
                                         request.settings.identicalPricePercent};
-    AnalysisStepProgress analysisProgress(ports.progress);
+    StepProgress analysisProgress(ports.progress, CheckSteps);
     const CrossAnalysisResult analysed = RunCrossAnalyses(database, thresholds, analysisProgress);
     ports.progress.setStatus(QString());
     if (analysed.outcome.isStopped())
