@@ -16,6 +16,8 @@
 
 namespace {
 
+constexpr qint64 AnalysisCount = 5;
+
 // Everything the five analyses find in the data, or nothing when a stop was asked for
 // between two of them.
 std::optional<AnalysisFindings> analyse(const BidData& data, const AnalysisThresholds& thresholds,
@@ -24,6 +26,9 @@ std::optional<AnalysisFindings> analyse(const BidData& data, const AnalysisThres
         progress.pump();
         return !progress.running();
     };
+    // The bar steps once per analysis done, of AnalysisCount.
+    qint64 done = 0;
+    const auto step = [&progress, &done] { progress.setPosition(++done); };
     AnalysisFindings findings;
     const std::vector<BillKey> keys = GroupBillItems(data);
     const std::vector<std::vector<char>> has = data.unitsOfBids();
@@ -31,16 +36,21 @@ std::optional<AnalysisFindings> analyse(const BidData& data, const AnalysisThres
         return std::nullopt;
 
     findings.arithmetic = ArithmeticAnalysis(data);
+    step();
     std::vector<ComparisonFinding> majority = MajorityAnalysis(data, keys, has);
+    step();
     if (stop())
         return std::nullopt;
     std::vector<ComparisonFinding> deviations =
         UnbalancedPrices(data, keys, thresholds.deviationPercent);
+    step();
     std::vector<ComparisonFinding> feeRates = FeeRateAnalysis(data, has);
+    step();
     if (stop())
         return std::nullopt;
     findings.pairs = IdenticalPrices(data, keys, findings.arithmetic, majority,
                                      thresholds.identicalPricePercent);
+    step();
 
     findings.counts[0] = qint64(findings.arithmetic.size());
     findings.counts[1] = qint64(majority.size());
@@ -76,6 +86,8 @@ CrossAnalysisResult RunCrossAnalyses(const QString& checkDatabase,
         return progress.running() ? failed(error) : stopped();
     };
 
+    progress.setMaximum(AnalysisCount);
+    progress.setPosition(0);
     progress.pump();
     if (!progress.running())
         return stopped();

@@ -77,9 +77,13 @@ void CheckCommand(RunEnvironment& env) {
     env.controls.setProgressText(env.text.selecting());
     const Outcome selected = SelectBidFiles(env);
     if (!selected.isFinished()) {
+        for (const Notice& notice : selected.notices())
+            tell(env, notice);
         if (selected.isFailed())
             tell(env, selected.reason());
-        env.controls.setProgressText(env.text.selectionFailed());
+        // A choice the reviewer cancelled is no failure.
+        env.controls.setProgressText(selected.isStopped() ? env.text.selectionCancelled()
+                                                          : env.text.selectionFailed());
         ResetRunControls(env);
         return;
     }

@@ -30,8 +30,9 @@ void CheckCommand(RunEnvironment& env);
 void ConnectCheckRun(RunEnvironment& env, QObject& context);
 
 // The end of a run: the summary and the report browser after a run that finished, the message
-// of one that failed, the progress text ending "  失败" where the run stopped in a step; then the
-// window's idle state. The report browser marks the results it is handed as unsaved.
+// of one that failed and the progress text ending "  失败" where it failed, the text ending
+// "  已终止" where a stopped run was; then the window's idle state. The report browser marks the
+// results it is handed as unsaved.
 void EndCheckCommand(RunEnvironment& env, const CheckRunResult& result);
 
 // Ends the run state of the window: the check button idle and enabled, the report button

@@ -2,15 +2,23 @@
 
 #include "prompter.h"
 
-// The run's progress on the worker: the job's, with the pump tap.
+// The run's progress on the worker: the job's, with the pump tap. While the BidFiles are
+// imported the bar counts files (file i of n: i done), not the records of the file's tables,
+// which would fill it once per table; before and after the import it shows what the run reports.
 class CheckRunThread::WorkerProgress : public Progress {
 public:
     WorkerProgress(BackgroundJobBase::Context& context, PumpTap tap)
         : m_context(context), m_tap(std::move(tap)) {}
 
     void setStatus(const QString& text) override { m_context.setStatus(text); }
-    void setMaximum(qint64 maximum) override { m_context.setMaximum(maximum); }
-    void setPosition(qint64 position) override { m_context.setPosition(position); }
+    void setMaximum(qint64 maximum) override {
+        if (!importing())
+            m_context.setMaximum(maximum);
+    }
+    void setPosition(qint64 position) override {
+        if (!importing())
+            m_context.setPosition(position);
+    }
     void pump() override {
         if (m_tap)
             m_tap(++m_pumps, m_file);
@@ -18,14 +26,22 @@ public:
     }
     bool running() const override { return m_context.running(); }
 
-    // The file being imported, for the pump tap.
-    void setFile(qsizetype file) { m_file = file; }
+    // The file being imported (count once all are), for the bar and the pump tap.
+    void setFile(qsizetype file, qsizetype count) {
+        m_file = file;
+        m_count = count;
+        m_context.setMaximum(count);
+        m_context.setPosition(file);
+    }
 
 private:
+    bool importing() const { return m_file >= 0 && m_file < m_count; }
+
     BackgroundJobBase::Context& m_context;
     PumpTap m_tap;
     qint64 m_pumps = 0;
     qsizetype m_file = -1;
+    qsizetype m_count = 0;
 };
 
 // The run's steps on the worker, re-emitted on the window's thread; its notices shown there by
@@ -41,14 +57,14 @@ public:
             [owner = &m_owner, checkDatabase] { emit owner->databaseReady(checkDatabase); });
     }
     void importing(qsizetype index, qsizetype count, const QString& bidFile) override {
-        m_progress.setFile(index);
+        m_progress.setFile(index, count);
         m_count = count;
         m_context.post([owner = &m_owner, index, count, bidFile] {
             emit owner->importing(index, count, bidFile);
         });
     }
     void imported() override {
-        m_progress.setFile(m_count);
+        m_progress.setFile(m_count, m_count);
         m_context.post([owner = &m_owner] { emit owner->imported(); });
     }
     void notice(const Notice& notice) override {

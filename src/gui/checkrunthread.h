@@ -14,7 +14,9 @@ class Prompter;
 // Runs RunCheck as the window's background job (BackgroundJob), whose thread keeps its own
 // event loop for the whole run. Lives on the window's thread; every signal is emitted there:
 // - the run's steps (databaseReady, importing, imported) as they happen, in order;
-// - the status line and progress bar (progressChanged), coalesced to at most ten a second;
+// - the status line and progress bar (progressChanged), coalesced to at most ten a second; while
+//   the BidFiles are imported the bar counts the files done of all (from the importing events),
+//   afterwards the run's steps through the checks and analyses;
 // - the end (ended), once per run, with the result, also after a stop.
 // A notice of the run goes to the window's prompter on the window's thread, in order; the worker
 // waits for the answer. A stop request is a flag the run reads at every record and statement; it

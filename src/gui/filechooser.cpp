@@ -3,7 +3,10 @@
 #include "gbk.h"
 
 #include <QCheckBox>
+#include <QDir>
+#include <QFileInfo>
 #include <QGroupBox>
+#include <QLabel>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
@@ -43,32 +46,38 @@ FileChooser::FileChooser(const QString& caption, const QStringList& files, const
         longest > TemplateBytes ? static_cast<int>(longest - TemplateBytes) * PixelsPerByte : 0;
     const int count = static_cast<int>(std::max<qsizetype>(files.size(), 1));
     const int grow = PixelsPerFile * (count - 1);
+    // The list begins below the group box's frame line, which the style draws under the title
+    // (the designed 16 pixels would put the first box across it); the window is taller by the
+    // difference.
+    const int listTop = std::max(16, m_group->contentsRect().top() + ListInset);
+    const int lower = listTop - 16;
     int width = DesignedWidth + widen;
-    int height = DesignedHeight + grow;
+    int height = DesignedHeight + lower + grow;
 
     // A list taller than the screen keeps the window on the screen and scrolls instead.
     const QScreen* screen = parent ? parent->screen() : this->screen();
     const QRect available = screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
-    const int tallest = std::max(DesignedHeight, available.height() - FrameAllowance);
+    const int tallest = std::max(DesignedHeight + lower, available.height() - FrameAllowance);
     int scrollbar = 0;
     if (height > tallest) {
         scrollbar = style()->pixelMetric(QStyle::PM_ScrollBarExtent);
         width += scrollbar;
         height = tallest;
     }
-    const int shown = height - DesignedHeight; // the growth the window actually takes
+    // The growth for further files the window actually takes.
+    const int shown = height - DesignedHeight - lower;
 
     setFixedSize(width, height);
-    m_group->setGeometry(24, 8, 328 + widen + scrollbar, 64 + shown);
-    // The boxes stand in a list that fills the group box below its title; box k sits at
-    // 16 + 20 * (k - 1) in the group box, as the template box does at 16.
+    m_group->setGeometry(24, 8, 328 + widen + scrollbar, 64 + shown + lower);
+    // The boxes stand in a list that fills the group box below its frame line; box k sits at
+    // listTop + 20 * (k - 1) in the group box.
     m_list->setObjectName(QStringLiteral("文件列表"));
     m_list->setFrameShape(QFrame::NoFrame);
     m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_list->setWidgetResizable(false);
     // Inset by the frame, so the group box's frame stays visible around the list.
-    m_list->setGeometry(ListInset, 16, m_group->width() - 2 * ListInset,
-                        m_group->height() - 16 - ListInset);
+    m_list->setGeometry(ListInset, listTop, m_group->width() - 2 * ListInset,
+                        m_group->height() - listTop - ListInset);
     auto* content = new QWidget;
     content->setObjectName(QStringLiteral("文件列表内容"));
     const int boxWidth = 304 + widen;
@@ -104,18 +113,33 @@ FileChooser::FileChooser(const QString& caption, const QStringList& files, const
         connect(box, &QCheckBox::toggled, this, &FileChooser::showSelectAll);
     showSelectAll();
 
+    // The folder the files are listed from, left of the buttons (its start elided when long).
+    const int buttonsTop = 80 + shown + lower;
+    m_folder = files.isEmpty() ? QString()
+                               : QDir::toNativeSeparators(QFileInfo(files.first()).absolutePath());
+    m_folderLabel = new QLabel(this);
+    m_folderLabel->setObjectName(QStringLiteral("标签_文件夹"));
+    m_folderLabel->setGeometry(24, buttonsTop, 184 + widen, 24);
+    const QString folderCaption = QStringLiteral("文件夹：");
+    m_folderLabel->setText(folderCaption +
+                           m_folderLabel->fontMetrics().elidedText(
+                               m_folder, Qt::ElideLeft,
+                               m_folderLabel->width() -
+                                   m_folderLabel->fontMetrics().horizontalAdvance(folderCaption)));
+    m_folderLabel->setToolTip(m_folder);
+
     auto* confirm = new QPushButton(QStringLiteral("确定"), this);
     confirm->setObjectName(QStringLiteral("按钮_确定"));
-    confirm->setGeometry(216, 80 + shown, 56, 24);
+    confirm->setGeometry(216, buttonsTop, 56, 24);
     confirm->setDefault(true);
     connect(confirm, &QPushButton::clicked, this, &QDialog::accept);
     auto* cancel = new QPushButton(QStringLiteral("取消"), this);
     cancel->setObjectName(QStringLiteral("按钮_取消"));
-    cancel->setGeometry(296, 80 + shown, 56, 24);
+    cancel->setGeometry(296, buttonsTop, 56, 24);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
 
     // Grows equally upwards and downwards from its designed place, but never above the screen.
-    const int top = DesignedTop - (height - DesignedHeight) / 2;
+    const int top = DesignedTop - shown / 2;
     move(DesignedLeft, std::max(top, available.top()));
 }
 

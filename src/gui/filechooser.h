@@ -6,13 +6,16 @@
 
 class QCheckBox;
 class QGroupBox;
+class QLabel;
 class QPushButton;
 class QScrollArea;
 
 // The modal window in which the user ticks the BidFiles of a run: one check box per file, built
 // from the template box 选择框1. The window is designed for one file and a name of 45 GBK
 // bytes; it grows by 8 pixels per byte of the longest name beyond that and by 20 pixels per
-// further file, equally upwards and downwards. A list taller than the screen scrolls.
+// further file, equally upwards and downwards, and by as much as the style's frame line under the
+// group box's title lies below the designed list top. A list taller than the screen scrolls.
+// The folder the files come from is named left of the buttons.
 // 确定 accepts the ticks; 取消 and the title-bar close box cancel.
 class FileChooser : public QDialog {
     Q_OBJECT
@@ -24,6 +27,9 @@ public:
     const QList<QCheckBox*>& boxes() const { return m_boxes; }
     // The box that ticks or clears every file (partly ticked while only some files are).
     QCheckBox* selectAllBox() const { return m_selectAll; }
+    // The folder the files are listed from (native separators), shown left of the buttons.
+    const QString& folder() const { return m_folder; }
+    QLabel* folderLabel() const { return m_folderLabel; }
 
     static constexpr int DesignedWidth = 380;
     static constexpr int DesignedHeight = 146;
@@ -37,6 +43,8 @@ private:
     void showSelectAll();
 
     QCheckBox* m_selectAll = nullptr;
+    QLabel* m_folderLabel = nullptr;
+    QString m_folder;
     QGroupBox* m_group;
     QScrollArea* m_list;
     QList<QCheckBox*> m_boxes;

@@ -1,6 +1,10 @@
 #include "filedialogs.h"
 
+#include "inifile.h"
+#include "settingsfile.h"
+
 #include <QFileDialog>
+#include <QFileInfo>
 
 namespace {
 
@@ -34,3 +38,18 @@ QString QtFileDialogs::saveFile(QWidget* parent, const QString& title, const QSt
     dialog.setLabelText(QFileDialog::Accept, QStringLiteral("保存"));
     return run(dialog);
 }
+
+namespace LastSaveFolder {
+
+QString read(const QString& iniPath, const QString& fallback) {
+    const QString folder = IniFile(iniPath).value(SettingsFile::Section, Key);
+    return !folder.isEmpty() && QFileInfo(folder).isDir() ? folder : fallback;
+}
+
+bool remember(const QString& iniPath, const QString& folder) {
+    if (folder.isEmpty() || IniFile(iniPath).value(SettingsFile::Section, Key) == folder)
+        return true;
+    return IniFile(iniPath).setValue(SettingsFile::Section, Key, folder);
+}
+
+} // namespace LastSaveFolder

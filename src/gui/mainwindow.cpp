@@ -6,8 +6,10 @@
 #include "filechooser.h"
 #include "filedialogs.h"
 #include "gbk.h"
+#include "loadcheckdatabase.h"
 #include "pathchooser.h"
 #include "prompter.h"
+#include "reportbook.h"
 #include "reportbrowser.h"
 #include "runenvironment.h"
 #include "settingsfile.h"
@@ -19,7 +21,9 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -45,6 +49,16 @@ constexpr Profession Professions[] = {
     {u"选择框D", u"D 市政工程"}, {u"选择框T", u"T 市政维修养护"}, {u"选择框E", u"E 仿古园林工程"},
     {u"选择框R", u"R 人防工程"}, {u"选择框S", u"S 房屋修缮工程"}, {u"选择框U", u"U 房屋碎修工程"},
 };
+
+// The most recently written CheckDatabase in the folder, or an empty text when it holds none.
+QString NewestCheckDatabase(const QString& folder) {
+    const QFileInfoList files =
+        QDir(folder).entryInfoList({QStringLiteral("*.mdb")}, QDir::Files, QDir::Time);
+    for (const QFileInfo& file : files)
+        if (IsCheckDatabase(file.absoluteFilePath()))
+            return file.absoluteFilePath();
+    return {};
+}
 
 template <typename W> W* placed(W* widget, const QString& name, int x, int y, int w, int h) {
     widget->setObjectName(name);
@@ -303,7 +317,14 @@ ReportBrowser& MainWindow::showReportBrowser() {
 }
 
 void MainWindow::openReportBrowser() {
-    showReportBrowser();
+    ReportBrowser& browser = showReportBrowser();
+    // A browser that shows nothing yet shows the reports of the newest check database: most
+    // often the last run's, which is what the reviewer comes back to. 打开 offers any other file.
+    if (browser.busy() || browser.book().holdsReports())
+        return;
+    if (const QString newest = NewestCheckDatabase(m_state.programFolder.databaseFolder());
+        !newest.isEmpty())
+        browser.openFile(newest);
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {

@@ -11,18 +11,24 @@
 #include "reportwindowlayout.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QMenu>
 #include <QProgressBar>
+#include <QScreen>
 #include <QStyle>
 #include <QTabWidget>
 #include <QToolBar>
 
 namespace {
 
-const QString DatabaseFilter = QStringLiteral("access数据库文件(*.mdb)");
+const QString DatabaseFilter = QStringLiteral("检查数据库文件(*.mdb)");
+// How long the line naming a saved or exported file stays in the progress panel.
+constexpr int FinishedLineMs = 10000;
 const QString Ask = QStringLiteral("提示");
 
 template <typename W> W* placed(W* widget, const QString& name, int x, int y, int w, int h) {
@@ -43,14 +49,48 @@ ReportBrowser::ReportBrowser(AppState& state, Prompter& prompter, FileDialogs& d
     captions.setPixelSize(12);
     setFont(captions);
     buildControls();
-    move(50, 50);
-    resize(499, 336);
+    placeByDefault();
     PrepareReportGrids(*m_book);
     showBook();
     for (BackgroundJobBase* job :
          {static_cast<BackgroundJobBase*>(&m_loadJob), static_cast<BackgroundJobBase*>(&m_saveJob),
           static_cast<BackgroundJobBase*>(&m_exportJob)})
         connect(job, &BackgroundJobBase::progressChanged, this, &ReportBrowser::showProgress);
+    m_finishedLineTimer.setSingleShot(true);
+    connect(&m_finishedLineTimer, &QTimer::timeout, m_progressPanel, &QWidget::hide);
+}
+
+QRect ReportBrowser::defaultGeometry(const QRect& screen, const QRect& mainWindow) {
+    // At least MinimumSize, more on a large screen, but never more than the screen holds (less
+    // room for the frame and the title bar).
+    const QSize room(screen.width() - 16, screen.height() - 40);
+    const QSize size(
+        std::min(std::max(MinimumSize.width(), screen.width() * 3 / 4), room.width()),
+        std::min(std::max(MinimumSize.height(), screen.height() * 3 / 4), room.height()));
+    // Beside the main window when there is room, else as far right as the screen allows, which
+    // covers the main window's right part on a smaller screen; the main window's left part with
+    // its buttons stays visible where the screen is wide enough.
+    const int left = std::max(screen.left(), std::min(mainWindow.right() + 8,
+                                                      screen.left() + room.width() - size.width()));
+    const int top = std::max(
+        screen.top(), std::min(mainWindow.top(), screen.top() + room.height() - size.height()));
+    return {QPoint(left, top), size};
+}
+
+void ReportBrowser::placeByDefault() {
+    // The main window where it stands (its designed place while it is not shown).
+    QRect mainWindow(50, 50, 499, 336);
+    for (const QWidget* window : QApplication::topLevelWidgets())
+        if (window != this && window->objectName() == QStringLiteral("主窗口") &&
+            window->isVisible())
+            mainWindow = window->frameGeometry();
+    const QScreen* screen = QGuiApplication::screenAt(mainWindow.center());
+    if (!screen)
+        screen = this->screen();
+    const QRect placed =
+        defaultGeometry(screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768), mainWindow);
+    move(placed.topLeft());
+    resize(placed.size());
 }
 
 // The jobs stop and wait for their workers as they go; no result is delivered any more.
@@ -135,7 +175,9 @@ void ReportBrowser::showBook() {
 void ReportBrowser::LayoutReportWindow() {
     const ReportWindowLayout layout = ReportWindowLayout::forWindow(frameGeometry().size());
     m_tabs->resize(layout.tabControl);
-    m_progressPanel->move(layout.progressPanel);
+    // Centred like the designed panel, also while it is widened for a finished line.
+    m_progressPanel->move((frameGeometry().width() - m_progressPanel->width()) / 2,
+                          layout.progressPanel.y());
 }
 
 void ReportBrowser::resizeEvent(QResizeEvent* event) {
@@ -178,8 +220,8 @@ void ReportBrowser::openCommand() {
         m_prompter.prompt(PromptIcon::Question, PromptButtons::OkCancel, Ask,
                           QStringLiteral("报表没有保存，确认要打开新文件吗？")) != PromptAnswer::Ok)
         return;
-    const QString path = m_dialogs.openFile(this, QStringLiteral("打开文件"), DatabaseFilter,
-                                            m_state.programFolder.databaseFolder());
+    const QString path =
+        m_dialogs.openFile(this, QStringLiteral("打开文件"), DatabaseFilter, saveFolder());
     if (path.isEmpty())
         return;
     openFile(path);
@@ -259,9 +301,8 @@ void ReportBrowser::saveCommand() {
                         QStringLiteral("非一致性检查报表"));
         return;
     }
-    const QString path =
-        m_dialogs.saveFile(this, QStringLiteral("保存文件"), DatabaseFilter,
-                           m_state.programFolder.databaseFolder(), QStringLiteral("mdb"));
+    const QString path = m_dialogs.saveFile(this, QStringLiteral("保存文件"), DatabaseFilter,
+                                            saveFolder(), QStringLiteral("mdb"));
     if (path.isEmpty())
         return;
     const QString templatePath = m_state.programFolder.dataFile(QStringLiteral("access02.dat"));
@@ -279,6 +320,8 @@ void ReportBrowser::saveCommand() {
             }
             m_unsaved = false;
             setWindowTitle(captionFor(path));
+            rememberSaveFolder(path);
+            showFinishedLine(QStringLiteral("已保存到 ") + QDir::toNativeSeparators(path));
             if (const QString rejected = RejectedRowsMessage(result); !rejected.isEmpty())
                 m_prompter.tell(PromptIcon::Question, QStringLiteral("错误提示："), rejected);
         });
@@ -300,13 +343,15 @@ void ReportBrowser::exportCommand() {
         [book = std::shared_ptr<const ReportBook>(m_book), path, templatePath](Progress& progress) {
             return ExportReports(*book, path, templatePath, progress);
         },
-        [this](ExportResult result) {
+        [this, path](ExportResult result) {
             const Outcome& outcome = result.outcome;
             if (outcome.isFailed()) {
                 const Notice& reason = outcome.reason();
                 m_prompter.tell(reason.icon, reason.title, reason.text);
                 return;
             }
+            if (outcome.isFinished())
+                showFinishedLine(QStringLiteral("已导出到 ") + QDir::toNativeSeparators(path));
             for (const Notice& notice : outcome.notices())
                 m_prompter.tell(notice.icon, notice.title, notice.text);
         });
@@ -357,6 +402,12 @@ void ReportBrowser::setBusy(bool busy) {
         if (ReportGridView* view = gridView(t))
             view->setLocked(busy);
     if (busy) {
+        // The panel as designed again, after a finished line.
+        m_finishedLineTimer.stop();
+        m_progressPanel->resize(ReportWindowLayout::ProgressPanelSize);
+        m_progressBar->resize(ReportWindowLayout::ProgressPanelSize.width() - 16,
+                              m_progressBar->height());
+        LayoutReportWindow();
         m_progressBar->setRange(0, 0);
         m_progressPanel->raise();
         m_progressPanel->show();
@@ -394,4 +445,35 @@ void ReportBrowser::closeEvent(QCloseEvent* event) {
         return;
     }
     event->accept();
+}
+
+void ReportBrowser::showFinishedLine(const QString& line) {
+    // Wide enough for the whole line (within the window), with a full bar below it.
+    const int wanted = m_progressPanel->fontMetrics().horizontalAdvance(line) + 40;
+    const int width =
+        std::clamp(wanted, ReportWindowLayout::ProgressPanelSize.width(),
+                   std::max(ReportWindowLayout::ProgressPanelSize.width(), this->width() - 16));
+    m_progressPanel->setTitle(line);
+    m_progressPanel->setToolTip(line);
+    m_progressPanel->resize(width, ReportWindowLayout::ProgressPanelSize.height());
+    m_progressBar->resize(width - 16, m_progressBar->height());
+    m_progressBar->setRange(0, 1);
+    m_progressBar->setValue(1);
+    LayoutReportWindow();
+    m_progressPanel->raise();
+    m_progressPanel->show();
+    m_finishedLineTimer.start(FinishedLineMs);
+}
+
+QString ReportBrowser::saveFolder() const {
+    if (!m_dialogs.lastSaveFolder().isEmpty() && QFileInfo(m_dialogs.lastSaveFolder()).isDir())
+        return m_dialogs.lastSaveFolder();
+    return LastSaveFolder::read(m_state.programFolder.settingsFile(),
+                                m_state.programFolder.databaseFolder());
+}
+
+void ReportBrowser::rememberSaveFolder(const QString& savedFile) {
+    const QString folder = QFileInfo(savedFile).absolutePath();
+    m_dialogs.setLastSaveFolder(folder);
+    LastSaveFolder::remember(m_state.programFolder.settingsFile(), folder);
 }

@@ -7,7 +7,9 @@
 #include "savereports.h"
 
 #include <QPointer>
+#include <QRect>
 #include <QString>
+#include <QTimer>
 #include <QWidget>
 
 #include <functional>
@@ -42,6 +44,13 @@ public:
     static QString captionFor(const QString& path) {
         return caption() + QStringLiteral("   --> ") + path;
     }
+
+    // The size the window opens with at least, on a screen large enough.
+    static constexpr QSize MinimumSize{1100, 650};
+    // Where the window opens when no place is remembered, on a screen with the given available
+    // area and with the main window's frame there: at least MinimumSize (or as much of the
+    // screen as there is), beside the main window or over its right part.
+    static QRect defaultGeometry(const QRect& screen, const QRect& mainWindow);
 
     ReportBook& book() const { return *m_book; }
 
@@ -91,6 +100,7 @@ private:
     };
 
     void buildControls();
+    void placeByDefault();
     void LayoutReportWindow();
     void showBook();
     void load(const QString& path, LoadPurpose purpose, bool dropFile);
@@ -100,6 +110,12 @@ private:
     void operationEnded();
     void setBusy(bool busy);
     void showProgress(const QString& status, qint64 maximum, qint64 position);
+    // After a save or an export: the panel names the file for a few seconds.
+    void showFinishedLine(const QString& line);
+    // Where the open and save dialogs start: the folder of the last save (this session's, else
+    // the one kept in the settings file), else 生成的数据库.
+    QString saveFolder() const;
+    void rememberSaveFolder(const QString& savedFile);
     void edited();
 
     AppState& m_state;
@@ -114,6 +130,7 @@ private:
     QGroupBox* m_progressPanel = nullptr;
     QProgressBar* m_progressBar = nullptr;
     QMenu* m_editMenu = nullptr;
+    QTimer m_finishedLineTimer;
 
     std::function<void()> m_pending; // a run's results that wait for the running operation
     bool m_closeWhenIdle = false;

@@ -4,7 +4,10 @@ namespace {
 
 const QString Done = QStringLiteral("  完成");
 const QString Failed = QStringLiteral("  失败");
+const QString Cancelled = QStringLiteral("  已取消");
+const QString Stopped = QStringLiteral("  已终止");
 const QString Step1 = QStringLiteral("进度：\r\n    1、选择Veredo文件");
+const QString Step4 = QStringLiteral("\r\n    4、执行检查");
 
 QString fileName(const QString& path) {
     return path.mid(path.lastIndexOf(u'/') + 1);
@@ -13,7 +16,8 @@ QString fileName(const QString& path) {
 } // namespace
 
 QString RunProgressText::selecting() {
-    m_importing = false;
+    m_step = Step::Selecting;
+    m_prefix = Step1;
     return m_text = Step1;
 }
 
@@ -21,41 +25,45 @@ QString RunProgressText::selectionFailed() {
     return m_text = Step1 + Failed;
 }
 
+QString RunProgressText::selectionCancelled() {
+    return m_text = Step1 + Cancelled;
+}
+
 QString RunProgressText::creatingDatabase() {
-    m_importing = false;
-    m_importPrefix = Step1 + Done + QStringLiteral("\r\n    2、建立新数据库");
-    return m_text = m_importPrefix;
+    m_step = Step::Database;
+    m_prefix = Step1 + Done + QStringLiteral("\r\n    2、建立新数据库");
+    return m_text = m_prefix;
 }
 
 QString RunProgressText::databaseFailed() {
-    return m_text = m_importPrefix + Failed;
+    return m_text = m_prefix + Failed;
 }
 
 QString RunProgressText::importing(qsizetype index, qsizetype count, const QString& bidFile) {
-    if (!m_importing) {
+    if (m_step != Step::Importing) {
         // The step-3 line is held back until the first file is named.
-        m_importPrefix += Done + QStringLiteral("\r\n    3、解密文件到数据库");
-        m_importing = true;
+        m_prefix += Done + QStringLiteral("\r\n    3、解密文件到数据库");
+        m_step = Step::Importing;
     }
-    return m_text = m_importPrefix +
-                    QStringLiteral("  %1/%2\r\n      —>").arg(index + 1).arg(count) +
+    return m_text = m_prefix + QStringLiteral("  %1/%2\r\n      —>").arg(index + 1).arg(count) +
                     fileName(bidFile);
 }
 
 QString RunProgressText::importFailed() {
-    m_importing = false;
-    return m_text = m_importPrefix + Failed;
+    return m_text = m_prefix + Failed;
 }
 
 QString RunProgressText::imported() {
-    m_importing = false;
-    return m_text = m_importPrefix + Done;
+    m_step = Step::Checking;
+    return m_text = m_prefix + Done;
 }
 
 QString RunProgressText::checksFailed() {
-    return m_text = m_importPrefix + Done + QStringLiteral("\r\n    4、执行检查  失败");
+    return m_text = m_prefix + Done + Step4 + Failed;
 }
 
 QString RunProgressText::stopped() {
-    return m_importing ? importFailed() : m_text;
+    if (m_step == Step::Checking)
+        return m_text = m_prefix + Done + Step4 + Stopped;
+    return m_text = m_prefix + Stopped;
 }

@@ -35,6 +35,14 @@ Outcome SelectBidFiles(RunEnvironment& env) {
     const QString path =
         env.controls.browseForBidPath(QStringLiteral("选择Veredo文件(*.bsj;*.bsl)所在的文件夹"));
     QString folder = path;
+    if (path.isEmpty()) {
+        // The folder browser was cancelled: the choice ends as cancelled, with the message the
+        // window has always shown for a path it cannot use.
+        Outcome cancelled = Outcome::stopped();
+        cancelled.notify(PromptIcon::Information, ErrorTitle,
+                         path + QStringLiteral(" 文件或文件夹不存在或者为根目录"));
+        return cancelled;
+    }
     switch (ClassifyBidPath(path)) {
     case BidPathKind::Missing:
         return Outcome::failed(PromptIcon::Information, ErrorTitle,

@@ -92,6 +92,27 @@ std::optional<CheckRunResult> replaceOutput(const CheckRunRequest& request,
     return std::nullopt;
 }
 
+// The checks and the analyses across bids as steps of the progress bar: the seven checks
+// first, then the five analyses.
+constexpr qint64 CheckSteps = 7;
+constexpr qint64 AnalysisSteps = 5;
+
+// The checks' or the analyses' progress as the run's: their steps (of CheckSteps or
+// AnalysisSteps) are the run's from `first` on.
+class StepProgress : public Progress {
+public:
+    StepProgress(Progress& run, qint64 first) : m_run(run), m_first(first) {}
+    void setStatus(const QString& text) override { m_run.setStatus(text); }
+    void setMaximum(qint64) override {}
+    void setPosition(qint64 position) override { m_run.setPosition(m_first + position); }
+    void pump() override { m_run.pump(); }
+    bool running() const override { return m_run.running(); }
+
+private:
+    Progress& m_run;
+    qint64 m_first;
+};
+
 // Forwards the batch's start of each file as the run's event.
 class FileEvents {
 public:
@@ -165,7 +186,10 @@ CheckRunResult RunCheck(const CheckRunRequest& request, const CheckRunPorts& por
 
     // Step 4: the checks.
     ports.progress.setStatus(QStringLiteral("执行检查"));
-    const CheckCountResult counted = CountChecks(database, ports.progress);
+    ports.progress.setMaximum(CheckSteps + AnalysisSteps);
+    ports.progress.setPosition(0);
+    StepProgress checkProgress(ports.progress, 0);
+    const CheckCountResult counted = CountChecks(database, checkProgress);
     ports.progress.setStatus(QString());
     switch (counted.outcome) {
     case CheckCountResult::Outcome::Counted:
@@ -180,9 +204,11 @@ CheckRunResult RunCheck(const CheckRunRequest& request, const CheckRunPorts& por
 
     // Step 5: the analyses across bids, stored beside the checks' findings.
     ports.progress.setStatus(QStringLiteral("横向分析"));
+    ports.progress.setPosition(CheckSteps);
     const AnalysisThresholds thresholds{request.settings.deviationPercent,
                                         request.settings.identicalPricePercent};
-    const CrossAnalysisResult analysed = RunCrossAnalyses(database, thresholds, ports.progress);
+    StepProgress analysisProgress(ports.progress, CheckSteps);
+    const CrossAnalysisResult analysed = RunCrossAnalyses(database, thresholds, analysisProgress);
     ports.progress.setStatus(QString());
     if (analysed.outcome.isStopped())
         return unfinished(Ending::Stopped);

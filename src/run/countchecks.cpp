@@ -23,6 +23,7 @@ constexpr std::array<int, 7> CountOrder = {2, 1, 0, 5, 3, 4, 6};
 struct Counting {
     QString checkDatabase;
     std::atomic_int next{0};
+    std::atomic_int done{0}; // checks counted so far, by either thread
     std::atomic_bool stop{false};
     std::array<std::atomic<qint64>, 7> counts{};
     std::mutex errorMutex;
@@ -43,13 +44,14 @@ bool notStopped(Counting& counting) {
     return !counting.stop.load(std::memory_order_relaxed);
 }
 
-// The calling thread's watch: its Progress is pumped and asked, and a stop raises the flag
-// that the other thread's queries look at.
+// The calling thread's watch: its Progress shows the checks counted, is pumped and asked, and a
+// stop raises the flag that the other thread's queries look at.
 struct Watch {
     Progress& progress;
     Counting& counting;
 
     void look() {
+        progress.setPosition(counting.done.load());
         progress.pump();
         if (!progress.running())
             counting.stop.store(true);
@@ -76,8 +78,10 @@ void countSome(Counting& counting, Interrupt interrupt) {
         SqlStatement count(connection, QStringLiteral("select count(*) as 记录数量 from ") +
                                            CheckNames::CheckQueries[k]);
         const bool counted = count.next();
-        if (counted)
+        if (counted) {
             counting.counts[k] = count.columnInt64(0);
+            ++counting.done;
+        }
         if (!count.isValid() || count.failed()) {
             // An interruption by a stop is no failure of the database.
             if (!counting.stop.load())
@@ -119,6 +123,8 @@ CheckCountResult CountChecks(const QString& checkDatabase, Progress& progress) {
         });
     } catch (const std::system_error&) {
     }
+    progress.setMaximum(static_cast<qint64>(CountOrder.size()));
+    progress.setPosition(0);
     Watch watch{progress, counting};
     countSome(counting, [&watch] { return watch.keepRunning(); });
     if (helper.valid()) {

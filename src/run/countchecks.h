@@ -21,5 +21,6 @@ struct CheckCountResult {
 
 // The checks are counted on two threads at once, each with a read connection of its own; the
 // calling thread polls progress while they work and interrupts them within a few milliseconds
-// of a stop. progress is used on the calling thread only.
+// of a stop. progress is used on the calling thread only; its bar counts the checks counted, of
+// seven.
 CheckCountResult CountChecks(const QString& checkDatabase, Progress& progress);

@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QGroupBox>
+#include <QLabel>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
@@ -45,6 +46,11 @@ void ChooserScript::look() {
     m_geometry = QRect(chooser->pos(), chooser->size()); // the frame stands where it was moved
     const auto* group = chooser->findChild<QGroupBox*>(QStringLiteral("分组框1"));
     m_groupGeometry = group->geometry();
+    m_groupContentsTop = group->contentsRect().top();
+    if (const QLabel* folder = chooser->folderLabel()) {
+        m_folderText = folder->text();
+        m_folderToolTip = folder->toolTip();
+    }
     m_confirmGeometry = chooser->findChild<QPushButton*>(QStringLiteral("按钮_确定"))->geometry();
     m_cancelGeometry = chooser->findChild<QPushButton*>(QStringLiteral("按钮_取消"))->geometry();
     m_screenGeometry = chooser->screen()->availableGeometry();

@@ -4,6 +4,7 @@
 #include <QObject>
 #include <QPoint>
 #include <QRect>
+#include <QString>
 #include <QStringList>
 #include <QTimer>
 
@@ -34,6 +35,11 @@ public:
     QRect cancelGeometry() const { return m_cancelGeometry; }
     QRect screenGeometry() const { return m_screenGeometry; }
     int listScrollMaximum() const { return m_listScrollMaximum; }
+    // The top of 分组框1's contents, below the frame line the style draws under its title.
+    int groupContentsTop() const { return m_groupContentsTop; }
+    // The text that names the listed folder, and its tooltip.
+    const QString& folderText() const { return m_folderText; }
+    const QString& folderToolTip() const { return m_folderToolTip; }
 
 private:
     void look();
@@ -51,4 +57,7 @@ private:
     QRect m_cancelGeometry;
     QRect m_screenGeometry;
     int m_listScrollMaximum = 0;
+    int m_groupContentsTop = 0;
+    QString m_folderText;
+    QString m_folderToolTip;
 };

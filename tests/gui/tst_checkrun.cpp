@@ -41,6 +41,8 @@ const QString Step2 = Step1 + QStringLiteral("  完成\r\n    2、建立新数�
 const QString Step3 = Step2 + QStringLiteral("  完成\r\n    3、解密文件到数据库");
 const QString Done = QStringLiteral("  完成");
 const QString Failed = QStringLiteral("  失败");
+const QString Cancelled = QStringLiteral("  已取消");
+const QString Stopped = QStringLiteral("  已终止");
 const QString ErrorTitle = QStringLiteral("错误提示：");
 
 // A small bid of one unit project and two bill items, priced by the bidder.
@@ -279,34 +281,37 @@ void TestCheckRun::toolbarStartsRun() {
     QToolBar* bar = f.find<QToolBar>(QStringLiteral("工具条"));
     qobject_cast<QToolButton*>(bar->widgetForAction(bar->actions().at(1)))->click();
     QCOMPARE(f.paths.asked(), 1);
-    QCOMPARE(f.texts.last(), Step1 + Failed);
+    // The folder browser was cancelled (the scripted browser answers nothing).
+    QCOMPARE(f.texts.last(), Step1 + Cancelled);
     f.verifyIdle();
 }
 
 void TestCheckRun::selectionFailures_data() {
     QTest::addColumn<QString>("picked"); // relative to the bid folder; "<cancel>", "<root>"
     QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("ending"); // of step 1's line
 
     const QString missing = QStringLiteral(" 文件或文件夹不存在或者为根目录");
-    QTest::newRow("browser cancelled") << QStringLiteral("<cancel>") << missing;
-    QTest::newRow("path missing") << QStringLiteral("无此文件夹") << missing;
-    QTest::newRow("root folder") << QStringLiteral("<root>") << missing;
+    const QString noBids = QStringLiteral("选择的文件夹中没有Veredo标书或量单文件");
+    // A cancelled browser still says that no path was picked, but the step reads cancelled.
+    QTest::newRow("browser cancelled") << QStringLiteral("<cancel>") << missing << Cancelled;
+    QTest::newRow("path missing") << QStringLiteral("无此文件夹") << missing << Failed;
+    QTest::newRow("root folder") << QStringLiteral("<root>") << missing << Failed;
     QTest::newRow("text file") << QStringLiteral("notes.txt")
-                               << QStringLiteral("选择的既不是文件夹也不是Veredo文件");
-    QTest::newRow("bids only in sub-folders")
-        << QStringLiteral("上级") << QStringLiteral("选择的文件夹中没有Veredo标书或量单文件");
-    QTest::newRow("empty folder") << QStringLiteral("空")
-                                  << QStringLiteral("选择的文件夹中没有Veredo标书或量单文件");
+                               << QStringLiteral("选择的既不是文件夹也不是Veredo文件") << Failed;
+    QTest::newRow("bids only in sub-folders") << QStringLiteral("上级") << noBids << Failed;
+    QTest::newRow("empty folder") << QStringLiteral("空") << noBids << Failed;
     // A pipe named like a bid would block the run at its first read.
     QTest::newRow("pipe named .bsj")
-        << QStringLiteral("管道.bsj") << QStringLiteral("文件 {path} 不是普通文件，无法读取。");
-    QTest::newRow("folder of pipes only")
-        << QStringLiteral("管道夹") << QStringLiteral("选择的文件夹中没有Veredo标书或量单文件");
+        << QStringLiteral("管道.bsj") << QStringLiteral("文件 {path} 不是普通文件，无法读取。")
+        << Failed;
+    QTest::newRow("folder of pipes only") << QStringLiteral("管道夹") << noBids << Failed;
 }
 
 void TestCheckRun::selectionFailures() {
     QFETCH(QString, picked);
     QFETCH(QString, message);
+    QFETCH(QString, ending);
 
     Fixture f;
     f.writeBid(QStringLiteral("notes.txt"), QByteArray("a note"));
@@ -333,8 +338,8 @@ void TestCheckRun::selectionFailures() {
     QCOMPARE(shown.text, expected);
     QCOMPARE(shown.title, ErrorTitle);
     QCOMPARE(shown.icon, PromptIcon::Information);
-    QCOMPARE(f.texts, QStringList({Step1, Step1 + Failed}));
-    QCOMPARE(f.shownText(), normalised(Step1 + Failed));
+    QCOMPARE(f.texts, QStringList({Step1, Step1 + ending}));
+    QCOMPARE(f.shownText(), normalised(Step1 + ending));
     QVERIFY(f.databases().isEmpty());
     QVERIFY(f.state.selectedFiles.isEmpty());
     f.verifyIdle();
@@ -374,9 +379,9 @@ void TestCheckRun::chooserTicks() {
     QVERIFY(f.chooser->shown());
     QCOMPARE(f.chooser->captions(), captions);
     QCOMPARE(f.chooser->ticks(), ticks);
-    // Cancel ends the run.
+    // Cancel ends the run, as cancelled.
     QVERIFY(f.prompter.messages().isEmpty());
-    QCOMPARE(f.texts.last(), Step1 + Failed);
+    QCOMPARE(f.texts.last(), Step1 + Cancelled);
     QVERIFY(f.state.selectedFiles.isEmpty());
     QVERIFY(f.state.pickedFileName.isEmpty());
     QVERIFY(f.databases().isEmpty());
@@ -415,15 +420,27 @@ void TestCheckRun::chooserLayout() {
 
     QVERIFY(f.chooser->shown());
     const int grow = 20 * (files - 1);
-    QCOMPARE(f.chooser->geometry().size(), QSize(380 + widen, 146 + grow));
+    // The list starts below the frame line under the group box's title (2 pixels clear of it),
+    // at 16 or lower; the window is taller by as much.
+    const int listTop = std::max(16, f.chooser->groupContentsTop() + 2);
+    const int lower = listTop - 16;
+    QCOMPARE(f.chooser->geometry().size(), QSize(380 + widen, 146 + lower + grow));
     QCOMPARE(f.chooser->geometry().topLeft(), QPoint(50, 50 - grow / 2));
-    QCOMPARE(f.chooser->groupGeometry(), QRect(24, 8, 328 + widen, 64 + grow));
-    QCOMPARE(f.chooser->confirmGeometry(), QRect(216, 80 + grow, 56, 24));
-    QCOMPARE(f.chooser->cancelGeometry(), QRect(296, 80 + grow, 56, 24));
+    QCOMPARE(f.chooser->groupGeometry(), QRect(24, 8, 328 + widen, 64 + lower + grow));
+    QCOMPARE(f.chooser->confirmGeometry(), QRect(216, 80 + lower + grow, 56, 24));
+    QCOMPARE(f.chooser->cancelGeometry(), QRect(296, 80 + lower + grow, 56, 24));
     QCOMPARE(f.chooser->boxGeometries().size(), files);
     for (int k = 0; k < files; ++k)
-        QCOMPARE(f.chooser->boxGeometries().at(k), QRect(16, 16 + 20 * k, 304 + widen, 16));
+        QCOMPARE(f.chooser->boxGeometries().at(k), QRect(16, listTop + 20 * k, 304 + widen, 16));
+    // The first box clears the frame line.
+    QVERIFY(f.chooser->boxGeometries().first().top() > f.chooser->groupContentsTop());
     QCOMPARE(f.chooser->listScrollMaximum(), 0);
+    // The listed folder is named (its start elided when long), whole in the tooltip.
+    const QString folder = QDir::toNativeSeparators(QFileInfo(f.bids.path()).absoluteFilePath());
+    QCOMPARE(f.chooser->folderToolTip(), folder);
+    QVERIFY(f.chooser->folderText().startsWith(QStringLiteral("文件夹：")));
+    QVERIFY2(folder.endsWith(f.chooser->folderText().mid(4).remove(QChar(0x2026))),
+             qUtf8Printable(f.chooser->folderText()));
 }
 
 void TestCheckRun::chooserScrollsWhenTallerThanScreen() {
@@ -513,7 +530,8 @@ void TestCheckRun::confirmation() {
         selected.append(QFileInfo(path).fileName());
     QCOMPARE(selected, imported);
     if (imported.isEmpty()) {
-        QCOMPARE(f.texts, QStringList({Step1, Step1 + Failed}));
+        // Nothing ticked, cancelled or closed: the choice was cancelled, nothing failed.
+        QCOMPARE(f.texts, QStringList({Step1, Step1 + Cancelled}));
         QVERIFY(f.databases().isEmpty());
         QCOMPARE(f.reportDirty(), 0);
     } else {
@@ -535,13 +553,14 @@ void TestCheckRun::stopDuringImport_data() {
     QTest::addColumn<int>("pump");
     QTest::addColumn<QString>("text");
 
-    QTest::newRow("first file, first statement") << 0 << 1 << Step3 + Failed;
-    QTest::newRow("first file, tenth statement") << 0 << 10 << Step3 + Failed;
-    QTest::newRow("second file, first statement") << 1 << 1 << Step3 + Failed;
-    QTest::newRow("second file, tenth statement") << 1 << 10 << Step3 + Failed;
-    QTest::newRow("last file") << 2 << 5 << Step3 + Failed;
-    // Stopped between the steps: the text stays where the run was.
-    QTest::newRow("during the checks") << 3 << 1 << Step3 + Done;
+    QTest::newRow("first file, first statement") << 0 << 1 << Step3 + Stopped;
+    QTest::newRow("first file, tenth statement") << 0 << 10 << Step3 + Stopped;
+    QTest::newRow("second file, first statement") << 1 << 1 << Step3 + Stopped;
+    QTest::newRow("second file, tenth statement") << 1 << 10 << Step3 + Stopped;
+    QTest::newRow("last file") << 2 << 5 << Step3 + Stopped;
+    // Stopped after the import: the checks' step reads stopped.
+    QTest::newRow("during the checks")
+        << 3 << 1 << Step3 + Done + QStringLiteral("\r\n    4、执行检查") + Stopped;
 }
 
 // Wherever the stop click lands, the window is idle at once, takes no new start until the
@@ -626,7 +645,7 @@ void TestCheckRun::closingDuringRunStopsIt() {
     // The close returned only after the run had ended.
     QVERIFY(!runAfterClose);
     QVERIFY(!f.window->isVisible());
-    QCOMPARE(f.texts.last(), Step3 + Failed);
+    QCOMPARE(f.texts.last(), Step3 + Stopped);
     QVERIFY(!f.window->connection().isOpen());
     QVERIFY(f.prompter.messages().isEmpty());
     f.verifyIdle();

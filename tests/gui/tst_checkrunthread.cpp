@@ -69,6 +69,8 @@ private slots:
     void stopDuringTheRunEndsItOnce_data();
     void stopDuringTheRunEndsItOnce();
     void destroyedDuringTheRunEndsItSilently();
+    void barCountsFilesDuringTheImport();
+    void runStepsThroughChecksAndAnalyses();
 };
 
 // On a worker thread the run's steps and notices reach the window's thread in the order they
@@ -234,6 +236,94 @@ void TestCheckRunThread::destroyedDuringTheRunEndsItSilently() {
     QTest::qWait(50);
     QCOMPARE(ends, 0);
     QCOMPARE(f.madeDatabases(), QStringList());
+}
+
+// While the files are imported the bar counts files done of all (a file's tables would fill it
+// once per table): the worker is held in each file until the window's thread has seen the bar.
+void TestCheckRunThread::barCountsFilesDuringTheImport() {
+    Fixture f;
+    SilentPrompter prompter;
+    CheckRunThread run(prompter, f.decryptor);
+    qint64 maximum = -1;
+    qint64 position = -1;
+    QList<QPair<qint64, qint64>> seen; // (maximum, position) in the middle of each file
+    QObject::connect(&run, &CheckRunThread::progressChanged,
+                     [&](const QString&, qint64 max, qint64 pos) {
+                         maximum = max;
+                         position = pos;
+                     });
+    std::atomic_int held{-1};
+    run.setPumpTap(
+        [&, inFile = qint64(0), lastFile = qsizetype(-2)](qint64, qsizetype current) mutable {
+            inFile = current == lastFile ? inFile + 1 : 1;
+            lastFile = current;
+            if (current < 0 || current >= f.files.size() || inFile != 3)
+                return;
+            held = int(current);
+            while (held.load() >= 0 && !run.stopRequested())
+                QThread::msleep(1);
+        });
+    run.start(f.request);
+    for (int k = 0; k < f.files.size(); ++k) {
+        QVERIFY(QTest::qWaitFor([&] { return held.load() == k; }, 60000));
+        // What the window shows once the worker's latest values have arrived.
+        QTest::qWaitFor([&] { return maximum == f.files.size() && position == k; }, 3000);
+        seen.append({maximum, position});
+        held = -1;
+    }
+    QVERIFY(QTest::qWaitFor([&] { return !run.active(); }, 60000));
+
+    const qint64 n = f.files.size();
+    QCOMPARE(seen, (QList<QPair<qint64, qint64>>{{n, 0}, {n, 1}, {n, 2}}));
+}
+
+// After the import the run reports its progress in steps: the seven checks, then the five
+// analyses across bids, of twelve; never backwards, and full at the end.
+void TestCheckRunThread::runStepsThroughChecksAndAnalyses() {
+    Fixture f;
+    class Recording : public Progress {
+    public:
+        bool imported = false;
+        qint64 maximum = 0;
+        QList<QPair<qint64, qint64>> steps; // (maximum, position) after the import
+        void setStatus(const QString&) override {}
+        void setMaximum(qint64 value) override { maximum = value; }
+        void setPosition(qint64 value) override {
+            if (imported)
+                steps.append({maximum, value});
+        }
+        void pump() override {}
+        bool running() const override { return true; }
+    } progress;
+    class Events : public CheckRunEvents {
+    public:
+        explicit Events(Recording& progress) : m_progress(progress) {}
+        void databaseReady(const QString&) override {}
+        void importing(qsizetype, qsizetype, const QString&) override {}
+        void imported() override { m_progress.imported = true; }
+        void notice(const Notice&) override {}
+
+    private:
+        Recording& m_progress;
+    } events(progress);
+
+    const CheckRunResult result = RunCheck(f.request, {progress, f.decryptor, events});
+    QCOMPARE(result.outcome, CheckRunResult::Outcome::Finished);
+
+    QVERIFY(!progress.steps.isEmpty());
+    QCOMPARE(progress.steps.first(), (QPair<qint64, qint64>{12, 0}));
+    QCOMPARE(progress.steps.last(), (QPair<qint64, qint64>{12, 12}));
+    QList<qint64> positions;
+    for (const auto& [maximum, position] : std::as_const(progress.steps)) {
+        QCOMPARE(maximum, 12);
+        if (!positions.isEmpty())
+            QVERIFY2(position >= positions.last(), qPrintable(QString::number(position)));
+        if (positions.isEmpty() || positions.last() != position)
+            positions.append(position);
+    }
+    // The checks end at 7; every analysis is a step of its own.
+    for (qint64 step = 7; step <= 12; ++step)
+        QVERIFY2(positions.contains(step), qPrintable(QString::number(step)));
 }
 
 QTEST_GUILESS_MAIN(TestCheckRunThread)

@@ -3,6 +3,7 @@
 
 #include "appstate.h"
 #include "connection.h"
+#include "inifile.h"
 #include "loadcheckdatabase.h"
 #include "mainwindow.h"
 #include "reportbook.h"
@@ -21,6 +22,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -41,6 +43,7 @@ const QString NotAReport = QStringLiteral("非一致性检查报表");
 const QString NotOurFile = QStringLiteral("选择的文件不是本软件生成的检查表文件");
 const QString LeaveUnsaved = QStringLiteral("报表没有保存，确认要离开吗？");
 const QString OpenUnsaved = QStringLiteral("报表没有保存，确认要打开新文件吗？");
+const QString DatabaseFilter = QStringLiteral("检查数据库文件(*.mdb)");
 
 QByteArray fileBytes(const QString& path) {
     QFile file(path);
@@ -96,6 +99,10 @@ struct Fixture {
         return now;
     }
 
+    // The progress panel, and the line it shows after a save or an export (empty while hidden).
+    QGroupBox* panel() const { return browser->findChild<QGroupBox*>(QStringLiteral("分组框1")); }
+    QString panelLine() const { return panel()->isVisible() ? panel()->title() : QString(); }
+
     QStringList captions() const {
         QStringList list;
         for (int t = 0; t < browser->tabs().count(); ++t)
@@ -116,6 +123,9 @@ class TestReportBrowser : public QObject {
     Q_OBJECT
 private slots:
     void createdEmpty();
+    void opensLargeBesideTheMainWindow_data();
+    void opensLargeBesideTheMainWindow();
+    void reportButtonShowsTheNewestDatabase();
     void toolbarAndLayout();
     void openShowsReports();
     void openDatabaseMadeBeforeTheAnalyses();
@@ -130,6 +140,7 @@ private slots:
     void copyAndPaste();
     void saveWritesFileAndCaption();
     void failedSaveKeepsFileAndDirtyFlag();
+    void dialogsStartWhereTheLastSaveWent();
     void exportWritesWorkbook_data();
     void exportWritesWorkbook();
     void closePrompt_data();
@@ -163,6 +174,81 @@ void TestReportBrowser::createdEmpty() {
     QVERIFY(f.dialogs.requests().isEmpty());
 }
 
+void TestReportBrowser::opensLargeBesideTheMainWindow_data() {
+    QTest::addColumn<QRect>("screen");
+    QTest::addColumn<QRect>("expected");
+    const QRect mainWindow(50, 50, 499, 336);
+    // Beside the main window where the screen is wide enough, else as far right as it goes
+    // (over the main window's right part); never taller or wider than the screen holds.
+    QTest::newRow("wide screen") << QRect(0, 0, 2560, 1440) << QRect(556, 50, 1920, 1080);
+    QTest::newRow("1920x1080") << QRect(0, 0, 1920, 1080) << QRect(464, 50, 1440, 810);
+    QTest::newRow("1600x1000") << QRect(0, 0, 1600, 1000) << QRect(384, 50, 1200, 750);
+    QTest::newRow("1366x768") << QRect(0, 0, 1366, 768) << QRect(250, 50, 1100, 650);
+    QTest::newRow("1024x768, panel on top") << QRect(0, 30, 1024, 738) << QRect(0, 50, 1008, 650);
+    QTest::newRow("800x600") << QRect(0, 0, 800, 600) << QRect(0, 0, 784, 560);
+}
+
+void TestReportBrowser::opensLargeBesideTheMainWindow() {
+    QFETCH(QRect, screen);
+    QFETCH(QRect, expected);
+    const QRect mainWindow(50, 50, 499, 336);
+    const QRect placed = ReportBrowser::defaultGeometry(screen, mainWindow);
+    QCOMPARE(placed, expected);
+    QVERIFY(placed.width() >= std::min(1100, screen.width() - 16));
+    QVERIFY(placed.height() >= std::min(650, screen.height() - 40));
+    QVERIFY(screen.contains(placed));
+    // The main window's left half (its check button's left edge) stays visible when the screen
+    // is wide enough for both.
+    if (screen.width() >= 1366)
+        QVERIFY(placed.left() >= mainWindow.left() + 200);
+
+    // A browser opens so, on the screen it is shown on.
+    Fixture f;
+    const QRect available = f.browser->screen()->availableGeometry();
+    QCOMPARE(f.browser->size(), ReportBrowser::defaultGeometry(available, mainWindow).size());
+    QVERIFY(f.browser->width() >= std::min(1100, available.width() - 16));
+    QVERIFY(f.browser->height() >= std::min(650, available.height() - 40));
+}
+
+// 报表浏览器 with nothing loaded shows the newest check database of 生成的数据库; with reports
+// shown it only raises the window.
+void TestReportBrowser::reportButtonShowsTheNewestDatabase() {
+    Fixture f;
+    f.browser.reset();
+    const QString older = f.sample(QStringLiteral("older.mdb"));
+    const QString newer = f.sample(QStringLiteral("newer.mdb"));
+    const QString stray = f.state.programFolder.databaseFolder() + QStringLiteral("/stray.mdb");
+    {
+        QFile file(stray);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("not a database");
+    }
+    const QDateTime now = QDateTime::currentDateTime();
+    for (const auto& [path, age] : {std::pair{older, 300}, {newer, 200}, {stray, 100}}) {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        QVERIFY(file.setFileTime(now.addSecs(-age), QFileDevice::FileModificationTime));
+    }
+    ScriptedPathChooser paths;
+    MainWindow window(f.state, f.prompter, paths);
+    window.setFileDialogs(f.dialogs);
+    window.openReportBrowser();
+    ReportBrowser* browser = window.reportBrowser();
+    QVERIFY(browser);
+    QVERIFY(QTest::qWaitFor([browser] { return !browser->busy(); }, 30000));
+    QCOMPARE(browser->windowTitle(), ReportBrowser::captionFor(newer));
+    QVERIFY(browser->book().holdsReports());
+    QCOMPARE(browser->unsaved(), false);
+    QVERIFY(f.prompter.texts().isEmpty());
+    QVERIFY(f.dialogs.requests().isEmpty());
+
+    // Shown reports stay as they are.
+    QVERIFY(QFile::remove(newer));
+    window.openReportBrowser();
+    QVERIFY(!browser->busy());
+    QCOMPARE(browser->windowTitle(), ReportBrowser::captionFor(newer));
+}
+
 void TestReportBrowser::toolbarAndLayout() {
     Fixture f;
     auto* toolbar = f.browser->findChild<QToolBar*>(QStringLiteral("工具条"));
@@ -194,7 +280,7 @@ void TestReportBrowser::openShowsReports() {
     QVERIFY(f.openLoaded(path));
     const ScriptedFileDialogs::Request& request = f.dialogs.requests().first();
     QCOMPARE(request.title, QStringLiteral("打开文件"));
-    QCOMPARE(request.filter, QStringLiteral("access数据库文件(*.mdb)"));
+    QCOMPARE(request.filter, DatabaseFilter);
     QCOMPARE(request.folder, f.state.programFolder.databaseFolder());
 
     QVERIFY(f.prompter.texts().isEmpty());
@@ -444,10 +530,15 @@ void TestReportBrowser::saveWritesFileAndCaption() {
     QVERIFY(f.waitIdle());
     const ScriptedFileDialogs::Request& request = f.dialogs.requests().last();
     QCOMPARE(request.title, QStringLiteral("保存文件"));
+    QCOMPARE(request.filter, DatabaseFilter);
     QCOMPARE(request.defaultSuffix, QStringLiteral("mdb"));
     QVERIFY(f.prompter.texts().isEmpty());
     QCOMPARE(f.reportDirty(), 0);
     QCOMPARE(f.browser->windowTitle(), QStringLiteral("标书报表浏览器   --> ") + target);
+    // The save ends with a line naming the file, whole within the window.
+    QCOMPARE(f.panelLine(), QStringLiteral("已保存到 ") + QDir::toNativeSeparators(target));
+    QVERIFY(f.browser->rect().contains(f.panel()->geometry()));
+    QVERIFY(f.panel()->fontMetrics().horizontalAdvance(f.panelLine()) < f.panel()->width());
 
     // The saved file opens again with the same reports.
     ReportBook reopened;
@@ -474,7 +565,49 @@ void TestReportBrowser::failedSaveKeepsFileAndDirtyFlag() {
     QVERIFY(f.prompter.texts().first().startsWith(QStringLiteral("复制文件失败")));
     QCOMPARE(fileBytes(target), QByteArray("previous contents"));
     QCOMPARE(f.reportDirty(), 1);
+    QCOMPARE(f.panelLine(), QString());
     QVERIFY(!f.browser->windowTitle().contains(QStringLiteral("old.mdb")));
+}
+
+// The open and save dialogs start in the folder of the last save, in this session and, through
+// the settings file, in the next; without one (or once it is gone) in 生成的数据库.
+void TestReportBrowser::dialogsStartWhereTheLastSaveWent() {
+    Fixture f;
+    QVERIFY(f.openLoaded(f.sample()));
+    const QString databases = f.state.programFolder.databaseFolder();
+    QCOMPARE(f.dialogs.requests().last().folder, databases);
+    const QString elsewhere = QFileInfo(f.folder.write(QStringLiteral("评标/留存/x"), "")).path();
+    f.dialogs.answerNext(elsewhere + QStringLiteral("/第一次.mdb"));
+    f.browser->toolbarItemClicked(1);
+    QVERIFY(f.waitIdle());
+    QVERIFY(f.prompter.texts().isEmpty());
+
+    f.browser->toolbarItemClicked(0); // cancelled
+    f.browser->toolbarItemClicked(1); // cancelled
+    QCOMPARE(f.dialogs.requests().at(2).title, QStringLiteral("打开文件"));
+    QCOMPARE(f.dialogs.requests().at(2).folder, elsewhere);
+    QCOMPARE(f.dialogs.requests().at(3).title, QStringLiteral("保存文件"));
+    QCOMPARE(f.dialogs.requests().at(3).folder, elsewhere);
+
+    // A browser opened again in the same session, and one of a later session (other dialogs,
+    // the settings file only).
+    for (bool later : {false, true}) {
+        ScriptedFileDialogs laterDialogs;
+        ScriptedFileDialogs& dialogs = later ? laterDialogs : f.dialogs;
+        ReportBrowser again(f.state, f.prompter, dialogs);
+        again.openCommand();
+        QCOMPARE(dialogs.requests().last().folder, elsewhere);
+    }
+    QCOMPARE(IniFile(f.state.programFolder.settingsFile())
+                 .value(QStringLiteral("设置"), QStringLiteral("上次保存文件夹")),
+             elsewhere);
+
+    // A folder that is gone: 生成的数据库 again.
+    QVERIFY(QDir(elsewhere).removeRecursively());
+    ScriptedFileDialogs laterDialogs;
+    ReportBrowser later(f.state, f.prompter, laterDialogs);
+    later.openCommand();
+    QCOMPARE(laterDialogs.requests().last().folder, databases);
 }
 
 void TestReportBrowser::exportWritesWorkbook_data() {
@@ -503,6 +636,9 @@ void TestReportBrowser::exportWritesWorkbook() {
     QCOMPARE(f.prompter.texts(), refusal.isEmpty() ? QStringList() : QStringList{refusal});
     QCOMPARE(QFileInfo(target).size() > 0, refusal.isEmpty());
     QCOMPARE(f.reportDirty(), 0); // an export is not a save
+    QCOMPARE(f.panelLine(), refusal.isEmpty()
+                                ? QStringLiteral("已导出到 ") + QDir::toNativeSeparators(target)
+                                : QString());
 }
 
 void TestReportBrowser::closePrompt_data() {
