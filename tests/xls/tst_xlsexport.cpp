@@ -580,7 +580,7 @@ void TestXlsExport::unusableTemplate() {
     } else if (kind == QStringLiteral("three")) {
         WorkbookContent content;
         for (const QString& sheet : captions().mid(0, 3))
-            content.sheets.push_back({sheet, {}, nullptr});
+            content.sheets.push_back({sheet, {}, nullptr, {}});
         QVERIFY(WriteXlsWorkbook(content, templatePath, {}).written());
     }
     const QStringList before = entries(dir.path());
