@@ -7,9 +7,9 @@
 #include <QButtonGroup>
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QFontMetricsF>
 #include <QGridLayout>
 #include <QItemSelectionModel>
-#include <QFontMetricsF>
 #include <QLabel>
 #include <QPainter>
 #include <QPrintPreviewDialog>
@@ -132,8 +132,8 @@ void paintPage(QPainter& painter, const ReportGrid& grid, const QString& title,
     QList<double> lefts;
     for (const int c : columns) {
         lefts << x;
-        drawCell(QRectF(x, 0, pages.widths[c], headingHeight), grid.fieldName(c),
-                 Qt::AlignCenter, ReportGrid::NoColour, true);
+        drawCell(QRectF(x, 0, pages.widths[c], headingHeight), grid.fieldName(c), Qt::AlignCenter,
+                 ReportGrid::NoColour, true);
         x += pages.widths[c];
     }
     double y = headingHeight;
@@ -146,8 +146,8 @@ void paintPage(QPainter& painter, const ReportGrid& grid, const QString& title,
         }
     // On a continuation page a darker line parts the repeated columns from the page's own.
     const ReportPages::Band band = pages.columnsOf(page);
-    const auto own = std::find_if(columns.begin(), columns.end(),
-                                  [&](int c) { return c >= band.first; });
+    const auto own =
+        std::find_if(columns.begin(), columns.end(), [&](int c) { return c >= band.first; });
     if (own != columns.begin() && own != columns.end()) {
         const double at = lefts.at(own - columns.begin());
         painter.setPen(QPen(Qt::black, 1.5));
@@ -218,10 +218,10 @@ bool chooseRange(QWidget* parent, int pageCount, int selectedFirst, int selected
 namespace ReportPrint {
 
 void setUpPage(QPagedPaintDevice& device) {
-    device.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Landscape,
-                                     QMarginsF(PageMarginMm, PageMarginMm, PageMarginMm,
-                                               PageMarginMm),
-                                     QPageLayout::Millimeter));
+    device.setPageLayout(
+        QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Landscape,
+                    QMarginsF(PageMarginMm, PageMarginMm, PageMarginMm, PageMarginMm),
+                    QPageLayout::Millimeter));
 }
 
 namespace {

@@ -37,8 +37,7 @@ QList<int> ReportPages::identifyingColumns(const QString& caption) {
     return {1};
 }
 
-ReportPages::Widths ReportPages::printedWidths(const ReportGrid& grid, int firstRow,
-                                               int lastRow) {
+ReportPages::Widths ReportPages::printedWidths(const ReportGrid& grid, int firstRow, int lastRow) {
     Widths widths{};
     for (int c = 1; c < ReportGrid::ColumnCount; ++c) {
         const int width = grid.column(c).width;
@@ -72,8 +71,8 @@ int ReportPages::tableWidth(int page) const {
     return width;
 }
 
-ReportPages ReportPages::layout(const Widths& widths, const QList<int>& identifying,
-                                int firstRow, int lastRow, const Paper& paper) {
+ReportPages ReportPages::layout(const Widths& widths, const QList<int>& identifying, int firstRow,
+                                int lastRow, const Paper& paper) {
     ReportPages pages;
     pages.widths = widths;
     pages.widths[0] = 0;
@@ -130,8 +129,8 @@ ReportPages ReportPages::layout(const Widths& widths, const QList<int>& identify
 
     // The heading row on every page, then as many data rows as fit.
     const double height = paper.height / pages.scale - paper.headerHeight;
-    const int perPage = std::max(1, static_cast<int>(std::floor(
-                                        height / std::max(1, paper.rowHeight) + 1e-9)));
+    const int perPage =
+        std::max(1, static_cast<int>(std::floor(height / std::max(1, paper.rowHeight) + 1e-9)));
     if (lastRow < firstRow) {
         pages.rowBands.append({firstRow, firstRow - 1});
     } else {

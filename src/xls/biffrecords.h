@@ -71,8 +71,8 @@ constexpr std::uint16_t UnicodeCodepage = 0x04B0;
 // The first number format a workbook may define; below are the built-in ones.
 constexpr std::uint16_t FirstCustomFormat = 164;
 constexpr std::uint16_t GeneralFormat = 0;
-constexpr std::uint16_t IntegerFormat = 1;     // "0"
-constexpr std::uint16_t TwoDecimalsFormat = 2; // "0.00"
+constexpr std::uint16_t IntegerFormat = 1;            // "0"
+constexpr std::uint16_t TwoDecimalsFormat = 2;        // "0.00"
 constexpr std::uint16_t GroupedIntegerFormat = 3;     // "#,##0"
 constexpr std::uint16_t GroupedTwoDecimalsFormat = 4; // "#,##0.00"
 

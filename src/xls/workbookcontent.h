@@ -55,11 +55,11 @@ struct ColumnWidth {
 
 // How a sheet prints and opens. Rows and columns from 0.
 struct SheetSetup {
-    bool landscape = false;   // A4 landscape; else the reader's default paper and orientation
-    bool fitToWidth = false;  // printed one page wide, as many pages tall as it takes
-    int titleRows = 0;        // rows 0 .. titleRows-1 repeated on every printed page
+    bool landscape = false;  // A4 landscape; else the reader's default paper and orientation
+    bool fitToWidth = false; // printed one page wide, as many pages tall as it takes
+    int titleRows = 0;       // rows 0 .. titleRows-1 repeated on every printed page
     bool printGridlines = false;
-    int frozenRows = 0;       // rows and columns kept in view while the rest scrolls
+    int frozenRows = 0; // rows and columns kept in view while the rest scrolls
     int frozenColumns = 0;
     int filterLastColumn = -1; // an autofilter over columns 0..this, from row 0 (its titles)
                                // to the sheet's last row; -1 for none

@@ -293,13 +293,13 @@ void nameRecord(BiffOutput& out, std::uint8_t name, bool hidden, int index, int 
                 int lastRow, int firstColumn, int lastColumn) {
     RecordData data;
     data.u16(Biff::BuiltInNameFlag | (hidden ? Biff::HiddenNameFlag : 0));
-    data.u8(0);  // no keyboard shortcut
-    data.u8(1);  // a built-in name is one character
+    data.u8(0);   // no keyboard shortcut
+    data.u8(1);   // a built-in name is one character
     data.u16(11); // the formula: one tArea3d token
     data.u16(0);
     data.u16(static_cast<std::uint16_t>(index + 1)); // the sheet the name belongs to, from 1
-    data.u32(0); // no menu, description, help or status texts
-    data.u8(0);  // the name's character as one byte
+    data.u32(0);                                     // no menu, description, help or status texts
+    data.u8(0);                                      // the name's character as one byte
     data.u8(name);
     data.u8(Biff::Area3dToken);
     data.u16(static_cast<std::uint16_t>(index));
@@ -447,8 +447,8 @@ bool XlsWriter::writeSheet(BiffOutput& out, int index, Pass pass) {
     if (setup.landscape || setup.fitToWidth) {
         RecordData page;
         page.u16(setup.landscape ? Biff::A4Paper : 0);
-        page.u16(100); // scale, when not fitted
-        page.u16(1);   // first page number
+        page.u16(100);                      // scale, when not fitted
+        page.u16(1);                        // first page number
         page.u16(setup.fitToWidth ? 1 : 0); // pages wide
         page.u16(0);                        // pages tall: as many as it takes
         page.u16(setup.landscape ? 0 : Biff::PortraitSetup);
@@ -537,8 +537,8 @@ bool XlsWriter::writeSheet(BiffOutput& out, int index, Pass pass) {
         // would open as a group.
         // Frozen panes add the frozen bits.
         const bool frozen = setup.frozenRows > 0 || setup.frozenColumns > 0;
-        Put16(window, static_cast<std::uint16_t>((index == 0 ? 0x06B6 : 0x00B6) |
-                                                 (frozen ? 0x0108 : 0)));
+        Put16(window,
+              static_cast<std::uint16_t>((index == 0 ? 0x06B6 : 0x00B6) | (frozen ? 0x0108 : 0)));
         Put16(window + 6, 0x40); // gridline colour: automatic
         out.record(Biff::Window2, window, sizeof window);
         if (frozen) {

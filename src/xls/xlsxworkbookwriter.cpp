@@ -126,14 +126,14 @@ QString setUp(lxw_worksheet* worksheet, const SheetSetup& setup, int rows) {
     }
     if (setup.fitToWidth)
         worksheet_fit_to_pages(worksheet, 1, 0); // one page wide, any number tall
-    worksheet_gridlines(worksheet, setup.printGridlines ? LXW_SHOW_ALL_GRIDLINES
-                                                        : LXW_SHOW_SCREEN_GRIDLINES);
+    worksheet_gridlines(worksheet,
+                        setup.printGridlines ? LXW_SHOW_ALL_GRIDLINES : LXW_SHOW_SCREEN_GRIDLINES);
     if (setup.frozenRows > 0 || setup.frozenColumns > 0)
         worksheet_freeze_panes(worksheet, static_cast<lxw_row_t>(setup.frozenRows),
                                static_cast<lxw_col_t>(setup.frozenColumns));
     if (setup.titleRows > 0)
-        if (const lxw_error error = worksheet_repeat_rows(
-                worksheet, 0, static_cast<lxw_row_t>(setup.titleRows - 1));
+        if (const lxw_error error =
+                worksheet_repeat_rows(worksheet, 0, static_cast<lxw_row_t>(setup.titleRows - 1));
             error != LXW_NO_ERROR)
             return lxwReason(error);
     if (setup.filterLastColumn >= 0)

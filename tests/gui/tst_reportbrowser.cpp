@@ -627,36 +627,27 @@ void TestReportBrowser::printedPagesOfWideTabs_data() {
     QTest::addColumn<QStringList>("fields");
     QTest::addColumn<int>("identifying"); // the leading fields that identify a row
     QTest::newRow("7 总价明细表")
-        << 7
-        << QStringList{QStringLiteral("文件名称"),       QStringLiteral("表号"),
-                       QStringLiteral("专业工程"),       QStringLiteral("分部分项清单合计"),
-                       QStringLiteral("措施清单一合计"), QStringLiteral("措施清单二合计"),
-                       QStringLiteral("含税总计"),       QStringLiteral("人工费总计"),
-                       QStringLiteral("材料费总计"),     QStringLiteral("主材费总计"),
-                       QStringLiteral("设备费总计"),     QStringLiteral("机械费总计"),
-                       QStringLiteral("管理费总计"),     QStringLiteral("规费总计"),
-                       QStringLiteral("利润总计"),       QStringLiteral("税金总计"),
-                       QStringLiteral("其他总计")}
+        << 7 << QStringList{QStringLiteral("文件名称"),       QStringLiteral("表号"),
+                            QStringLiteral("专业工程"),       QStringLiteral("分部分项清单合计"),
+                            QStringLiteral("措施清单一合计"), QStringLiteral("措施清单二合计"),
+                            QStringLiteral("含税总计"),       QStringLiteral("人工费总计"),
+                            QStringLiteral("材料费总计"),     QStringLiteral("主材费总计"),
+                            QStringLiteral("设备费总计"),     QStringLiteral("机械费总计"),
+                            QStringLiteral("管理费总计"),     QStringLiteral("规费总计"),
+                            QStringLiteral("利润总计"),       QStringLiteral("税金总计"),
+                            QStringLiteral("其他总计")}
         << 1;
-    QTest::newRow("8 总价表") << 8
-                              << QStringList{QStringLiteral("投标文件"),
-                                             QStringLiteral("含税总计"),
-                                             QStringLiteral("分部分项清单合计"),
-                                             QStringLiteral("措施清单一合计"),
-                                             QStringLiteral("措施清单二合计"),
-                                             QStringLiteral("规费总计"),
-                                             QStringLiteral("税金总计"),
-                                             QStringLiteral("报价排名"),
-                                             QStringLiteral("与均价偏差百分比"),
-                                             QStringLiteral("人工费总计"),
-                                             QStringLiteral("材料费总计"),
-                                             QStringLiteral("主材费总计"),
-                                             QStringLiteral("设备费总计"),
-                                             QStringLiteral("机械费总计"),
-                                             QStringLiteral("管理费总计"),
-                                             QStringLiteral("利润总计"),
-                                             QStringLiteral("其他总计")}
-                              << 1;
+    QTest::newRow("8 总价表")
+        << 8 << QStringList{QStringLiteral("投标文件"),         QStringLiteral("含税总计"),
+                            QStringLiteral("分部分项清单合计"), QStringLiteral("措施清单一合计"),
+                            QStringLiteral("措施清单二合计"),   QStringLiteral("规费总计"),
+                            QStringLiteral("税金总计"),         QStringLiteral("报价排名"),
+                            QStringLiteral("与均价偏差百分比"), QStringLiteral("人工费总计"),
+                            QStringLiteral("材料费总计"),       QStringLiteral("主材费总计"),
+                            QStringLiteral("设备费总计"),       QStringLiteral("机械费总计"),
+                            QStringLiteral("管理费总计"),       QStringLiteral("利润总计"),
+                            QStringLiteral("其他总计")}
+        << 1;
 }
 
 // A tab widened beyond two pages prints its columns on further pages; the text of every
@@ -716,14 +707,13 @@ void TestReportBrowser::printedPagesOfWideTabs() {
                  qPrintable(where));
         for (const QString& bid : bids) {
             const QStringList lines = text.split(u'\n');
-            const auto line = std::find_if(lines.begin(), lines.end(), [&](const QString& l) {
-                return l.contains(bid);
-            });
+            const auto line = std::find_if(lines.begin(), lines.end(),
+                                           [&](const QString& l) { return l.contains(bid); });
             QVERIFY2(line != lines.end(), qPrintable(where));
             QVERIFY2(line->trimmed().startsWith(bid), qPrintable(where));
         }
-        const QStringList words = text.split(QRegularExpression(QStringLiteral("\\s+")),
-                                             Qt::SkipEmptyParts);
+        const QStringList words =
+            text.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
         for (const QString& word : words)
             QVERIFY2(!(word.size() == 1 && word.at(0) >= u'A' && word.at(0) <= u'R'),
                      qPrintable(where));

@@ -95,8 +95,9 @@ void TestReportPages::identifyingColumnsOnEveryPage() {
     const int last = first + loaded.dataRowCount() - 1;
     ReportPages::Widths widths = ReportPages::printedWidths(loaded, first, last);
     const QList<int> repeated = ReportPages::identifyingColumns(tab);
-    const auto others = std::count_if(widths.begin() + 1, widths.end(), [](int w) { return w > 0; }) -
-                        repeated.size();
+    const auto others =
+        std::count_if(widths.begin() + 1, widths.end(), [](int w) { return w > 0; }) -
+        repeated.size();
     for (int c = 1; c < ReportGrid::ColumnCount; ++c)
         if (widths[c] > 0)
             widths[c] = repeated.contains(c)
@@ -104,8 +105,8 @@ void TestReportPages::identifyingColumnsOnEveryPage() {
                             : static_cast<int>(
                                   (2.2 * Landscape.width - 100 * repeated.size()) / others + 1);
     QVERIFY(total(widths) > 2 * Landscape.width);
-    const ReportPages pages = ReportPages::layout(widths, ReportPages::identifyingColumns(tab),
-                                                  first, last, Landscape);
+    const ReportPages pages =
+        ReportPages::layout(widths, ReportPages::identifyingColumns(tab), first, last, Landscape);
     QCOMPARE(pages.scale, 1.0);
     QVERIFY(pages.columnBands.size() > 1);
     QList<int> seen;
@@ -150,8 +151,8 @@ void TestReportPages::narrowTabFitsOnePage() {
     const int first = ReportGrid::FirstDataRow;
     const int last = first + grid.dataRowCount() - 1;
     const ReportPages::Widths widths = ReportPages::printedWidths(grid, first, last);
-    const ReportPages pages = ReportPages::layout(widths, ReportPages::identifyingColumns(tab),
-                                                  first, last, Landscape);
+    const ReportPages pages =
+        ReportPages::layout(widths, ReportPages::identifyingColumns(tab), first, last, Landscape);
     QCOMPARE(pages.columnBands.size(), 1);
     QCOMPARE(pages.pageCount(), 1);
     QCOMPARE(pages.rowsOf(0).first, first);
@@ -171,9 +172,9 @@ void TestReportPages::rowsFillThePageHeight_data() {
     const int full = height / Landscape.rowHeight;
     QTest::newRow("fits the paper") << 1000 << 100 << full;
     // Drawn at half size, a page holds more rows.
-    QTest::newRow("twice the paper") << 2 * Landscape.width << 100
-                                     << (Landscape.height * 2 - Landscape.headerHeight) /
-                                            Landscape.rowHeight;
+    QTest::newRow("twice the paper")
+        << 2 * Landscape.width << 100
+        << (Landscape.height * 2 - Landscape.headerHeight) / Landscape.rowHeight;
     QTest::newRow("wider than two pages") << 3000 << 100 << full;
     QTest::newRow("no rows") << 1000 << 0 << 0;
 }
@@ -189,8 +190,7 @@ void TestReportPages::rowsFillThePageHeight() {
     widths[3] = width / 4;
     widths[4] = width - 3 * (width / 4);
     const int first = ReportGrid::FirstDataRow;
-    const ReportPages pages =
-        ReportPages::layout(widths, {1}, first, first + rows - 1, Landscape);
+    const ReportPages pages = ReportPages::layout(widths, {1}, first, first + rows - 1, Landscape);
     if (rows == 0) {
         QCOMPARE(pages.rowBands.size(), 1);
         QVERIFY(pages.rowBands.first().last < pages.rowBands.first().first);
@@ -230,9 +230,8 @@ void TestReportPages::identifyingColumnsWiderThanHalfAPage() {
     ReportPages::Widths widths{};
     for (int c = 1; c < ReportGrid::ColumnCount; ++c)
         widths[c] = 300;
-    const ReportPages pages =
-        ReportPages::layout(widths, {1, 2, 4}, ReportGrid::FirstDataRow,
-                            ReportGrid::FirstDataRow + 9, Landscape);
+    const ReportPages pages = ReportPages::layout(widths, {1, 2, 4}, ReportGrid::FirstDataRow,
+                                                  ReportGrid::FirstDataRow + 9, Landscape);
     QCOMPARE(pages.identifying, QList<int>{1});
     for (int page = 1; page < pages.pageCount(); ++page) {
         QCOMPARE(pages.columnsOn(page).first(), 1);
