@@ -51,7 +51,7 @@ void TestReportPages::initTestCase() {
     BuildReportTabs(m_book);
     SilentProgress progress;
     const LoadResult loaded = LoadCheckDatabase(m_book, path, 0, progress);
-    QVERIFY2(loaded.loaded(), qPrintable(loaded.message));
+    QVERIFY2(loaded.loaded(), qPrintable(loaded.outcome.reason().text));
     QCOMPARE(m_book.tabCount(), ReportLayout::TabCount);
 }
 
