@@ -7,6 +7,7 @@
 #include <QButtonGroup>
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QFontMetricsF>
 #include <QGridLayout>
 #include <QItemSelectionModel>
 #include <QLabel>
@@ -17,12 +18,21 @@
 #include <QRadioButton>
 #include <QSpinBox>
 
+#include <algorithm>
+#include <cmath>
+
 namespace {
 
 constexpr int ScreenDpi = 96;
 constexpr int RowHeight = 20;
 constexpr int TitleHeight = 36;
 constexpr int FooterHeight = 24;
+constexpr int CellPadding = 3;
+// A centred column is widened for its longest text up to this width, measured over at most
+// this many rows.
+constexpr int MaxCentredWidth = 240;
+constexpr int MeasuredRows = 20000;
+constexpr double PageMarginMm = 10;
 
 // The title face: a Song-style serif with Chinese glyphs.
 QFont titleFont() {
@@ -47,59 +57,103 @@ QRectF pageArea(QPagedPaintDevice& device) {
     return QRectF(0, 0, paint.width(), paint.height());
 }
 
+// The heading row: one line, or two when a field name does not fit its column.
+int headerHeight(const ReportGrid& grid, const ReportPages::Widths& widths) {
+    const QFontMetricsF metrics(cellFont());
+    for (int c = 1; c < ReportGrid::ColumnCount; ++c)
+        if (widths[c] > 0 &&
+            metrics.horizontalAdvance(grid.fieldName(c)) > widths[c] - 2 * CellPadding)
+            return 2 * RowHeight;
+    return RowHeight;
+}
+
+// Centred columns as wide as their longest text, within MaxCentredWidth.
+void widenCentredColumns(const ReportGrid& grid, int firstRow, int lastRow,
+                         ReportPages::Widths& widths) {
+    const QFontMetricsF metrics(cellFont());
+    const int last = std::min(lastRow, firstRow + MeasuredRows - 1);
+    for (int c = 1; c < ReportGrid::ColumnCount; ++c) {
+        if (widths[c] <= 0 || grid.column(c).align != ReportGrid::Align::Centre ||
+            widths[c] >= MaxCentredWidth)
+            continue;
+        double widest = 0;
+        for (int row = firstRow; row <= last; ++row)
+            if (!grid.isEmpty(row, c))
+                widest = std::max(widest, metrics.horizontalAdvance(grid.displayText(row, c)));
+        const int needed = static_cast<int>(std::ceil(widest)) + 2 * CellPadding + 2;
+        widths[c] = std::max(widths[c], std::min(needed, MaxCentredWidth));
+    }
+}
+
 void paintPage(QPainter& painter, const ReportGrid& grid, const QString& title,
-               const ReportPages& pages, int page, const QRectF& area) {
+               const ReportPages& pages, int headingHeight, int page, const QRectF& area) {
     painter.setFont(titleFont());
     painter.setPen(Qt::black);
     painter.drawText(QRectF(0, 0, area.width(), TitleHeight), Qt::AlignCenter, title);
-
-    const ReportPages::Band columns = pages.columnsOf(page);
-    const ReportPages::Band rows = pages.rowsOf(page);
-    painter.setFont(cellFont());
-    QList<int> lefts;
-    int x = 0;
-    lefts << x;
-    x += grid.column(0).width;
-    for (int c = columns.first; c <= columns.last; ++c) {
-        lefts << x;
-        x += std::max(0, grid.column(c).width);
-    }
-    const int right = x;
-
-    auto drawRow = [&](int row, double y, bool header) {
-        auto cell = [&](int c, int left, int width) {
-            const QRectF box(left, y, width, RowHeight);
-            if (header)
-                painter.fillRect(box, QColor(0xF0, 0xF0, 0xF0));
-            painter.setPen(QColor(0xA0, 0xA0, 0xA0));
-            painter.drawRect(box);
-            const std::uint32_t rgb = grid.colour(row, c);
-            painter.setPen(rgb == ReportGrid::NoColour ? QColor(Qt::black)
-                                                       : QColor::fromRgb(static_cast<QRgb>(rgb)));
-            const Qt::Alignment align = header || c == 0
-                                            ? Qt::AlignCenter
-                                            : ReportGridModel::alignment(grid.column(c).align);
-            painter.drawText(box.adjusted(3, 0, -3, 0), align | Qt::TextSingleLine,
-                             grid.displayText(row, c));
-        };
-        cell(0, 0, grid.column(0).width);
-        for (int c = columns.first, i = 1; c <= columns.last; ++c, ++i)
-            if (grid.column(c).width > 0)
-                cell(c, lefts.at(i), grid.column(c).width);
-    };
-
-    double y = TitleHeight;
-    drawRow(0, y, true);
-    drawRow(1, y + RowHeight, true);
-    y += 2 * RowHeight;
-    for (int row = rows.first; row <= rows.last; ++row, y += RowHeight)
-        drawRow(row, y, false);
-    Q_UNUSED(right)
-
-    painter.setPen(Qt::black);
     painter.drawText(QRectF(0, area.height() - FooterHeight, area.width(), FooterHeight),
                      Qt::AlignCenter,
                      QStringLiteral("第 %1 页  共 %2 页").arg(page + 1).arg(pages.pageCount()));
+
+    const QList<int> columns = pages.columnsOn(page);
+    const ReportPages::Band rows = pages.rowsOf(page);
+    const double scale = pages.scale;
+    const double tableWidth = pages.tableWidth(page) * scale;
+    painter.save();
+    painter.translate(std::max(0.0, (area.width() - tableWidth) / 2), TitleHeight);
+    painter.scale(scale, scale);
+    painter.setFont(cellFont());
+    const QFontMetricsF metrics(cellFont());
+    const QPen border(QColor(0xA0, 0xA0, 0xA0));
+
+    auto drawCell = [&](const QRectF& box, const QString& text, Qt::Alignment align,
+                        std::uint32_t rgb, bool heading) {
+        if (heading)
+            painter.fillRect(box, QColor(0xF0, 0xF0, 0xF0));
+        painter.setPen(border);
+        painter.drawRect(box);
+        if (text.isEmpty())
+            return;
+        painter.setPen(rgb == ReportGrid::NoColour ? QColor(Qt::black)
+                                                   : QColor::fromRgb(static_cast<QRgb>(rgb)));
+        const QRectF inner = box.adjusted(CellPadding, 0, -CellPadding, 0);
+        int flags = static_cast<int>(align);
+        if (heading) {
+            flags |= Qt::TextWrapAnywhere;
+        } else {
+            flags |= Qt::TextSingleLine;
+            // A centred text that does not fit shows its start rather than losing both ends.
+            if ((align & Qt::AlignHCenter) && metrics.horizontalAdvance(text) > inner.width())
+                flags = (flags & ~Qt::AlignHorizontal_Mask) | Qt::AlignLeft;
+        }
+        painter.drawText(inner, flags, text);
+    };
+
+    double x = 0;
+    QList<double> lefts;
+    for (const int c : columns) {
+        lefts << x;
+        drawCell(QRectF(x, 0, pages.widths[c], headingHeight), grid.fieldName(c), Qt::AlignCenter,
+                 ReportGrid::NoColour, true);
+        x += pages.widths[c];
+    }
+    double y = headingHeight;
+    for (int row = rows.first; row <= rows.last; ++row, y += RowHeight)
+        for (qsizetype i = 0; i < columns.size(); ++i) {
+            const int c = columns.at(i);
+            drawCell(QRectF(lefts.at(i), y, pages.widths[c], RowHeight), grid.displayText(row, c),
+                     ReportGridModel::alignment(grid.column(c).align) | Qt::AlignVCenter,
+                     grid.colour(row, c), false);
+        }
+    // On a continuation page a darker line parts the repeated columns from the page's own.
+    const ReportPages::Band band = pages.columnsOf(page);
+    const auto own =
+        std::find_if(columns.begin(), columns.end(), [&](int c) { return c >= band.first; });
+    if (own != columns.begin() && own != columns.end()) {
+        const double at = lefts.at(own - columns.begin());
+        painter.setPen(QPen(Qt::black, 1.5));
+        painter.drawLine(QPointF(at, 0), QPointF(at, y));
+    }
+    painter.restore();
 }
 
 // Asks which part of a long report to preview: the selected rows or a range of pages.
@@ -163,16 +217,45 @@ bool chooseRange(QWidget* parent, int pageCount, int selectedFirst, int selected
 
 namespace ReportPrint {
 
-ReportPages pagesFor(const ReportGrid& grid, int firstRow, int lastRow, QPagedPaintDevice& device) {
+void setUpPage(QPagedPaintDevice& device) {
+    device.setPageLayout(
+        QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Landscape,
+                    QMarginsF(PageMarginMm, PageMarginMm, PageMarginMm, PageMarginMm),
+                    QPageLayout::Millimeter));
+}
+
+namespace {
+
+struct Layout {
+    ReportPages pages;
+    int headingHeight;
+};
+
+Layout layoutFor(const ReportGrid& grid, const QString& title, int firstRow, int lastRow,
+                 QPagedPaintDevice& device) {
     const QRectF area = pageArea(device);
-    return ReportPages::layout(grid, firstRow, lastRow, static_cast<int>(area.width()),
-                               static_cast<int>(area.height()) - TitleHeight - FooterHeight,
-                               RowHeight);
+    ReportPages::Widths widths = ReportPages::printedWidths(grid, firstRow, lastRow);
+    widenCentredColumns(grid, firstRow, lastRow, widths);
+    const int heading = headerHeight(grid, widths);
+    const ReportPages::Paper paper{static_cast<int>(area.width()),
+                                   static_cast<int>(area.height()) - TitleHeight - FooterHeight,
+                                   RowHeight, heading};
+    return {ReportPages::layout(widths, ReportPages::identifyingColumns(title), firstRow, lastRow,
+                                paper),
+            heading};
+}
+
+} // namespace
+
+ReportPages pagesFor(const ReportGrid& grid, const QString& title, int firstRow, int lastRow,
+                     QPagedPaintDevice& device) {
+    return layoutFor(grid, title, firstRow, lastRow, device).pages;
 }
 
 int paint(const ReportGrid& grid, const QString& title, int firstRow, int lastRow, int firstPage,
           int lastPage, QPagedPaintDevice& device) {
-    const ReportPages pages = pagesFor(grid, firstRow, lastRow, device);
+    const Layout layout = layoutFor(grid, title, firstRow, lastRow, device);
+    const ReportPages& pages = layout.pages;
     lastPage = std::min(lastPage, pages.pageCount() - 1);
     firstPage = std::max(0, firstPage);
     QPainter painter;
@@ -185,7 +268,7 @@ int paint(const ReportGrid& grid, const QString& title, int firstRow, int lastRo
     for (int page = firstPage; page <= lastPage; ++page) {
         if (painted > 0)
             device.newPage();
-        paintPage(painter, grid, title, pages, page, area);
+        paintPage(painter, grid, title, pages, layout.headingHeight, page, area);
         ++painted;
     }
     painter.end();
@@ -203,7 +286,8 @@ void ShowReportPrintPreview(ReportGridView& view, const QString& title, QWidget*
 
     QPrinter printer(QPrinter::HighResolution);
     printer.setDocName(title);
-    const ReportPages pages = ReportPrint::pagesFor(grid, firstRow, lastRow, printer);
+    ReportPrint::setUpPage(printer);
+    const ReportPages pages = ReportPrint::pagesFor(grid, title, firstRow, lastRow, printer);
     if (pages.pageCount() > ReportPrint::MaxPreviewPages) {
         int selectedFirst = 0;
         int selectedLast = 0;

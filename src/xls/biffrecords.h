@@ -22,6 +22,16 @@ enum Record : std::uint16_t {
     Font = 0x0031,
     Continue = 0x003C,
     Window1 = 0x003D,
+    ExternSheet = 0x0017,
+    Name = 0x0018,
+    PrintHeaders = 0x002A,
+    PrintGridlines = 0x002B,
+    Pane = 0x0041,
+    WsBool = 0x0081,
+    GridSet = 0x0082,
+    AutoFilterInfo = 0x009D,
+    Setup = 0x00A1,
+    SupBook = 0x01AE,
     Backup = 0x0040,
     Codepage = 0x0042,
     ColInfo = 0x007D,
@@ -61,8 +71,26 @@ constexpr std::uint16_t UnicodeCodepage = 0x04B0;
 // The first number format a workbook may define; below are the built-in ones.
 constexpr std::uint16_t FirstCustomFormat = 164;
 constexpr std::uint16_t GeneralFormat = 0;
-constexpr std::uint16_t IntegerFormat = 1;     // "0"
-constexpr std::uint16_t TwoDecimalsFormat = 2; // "0.00"
+constexpr std::uint16_t IntegerFormat = 1;            // "0"
+constexpr std::uint16_t TwoDecimalsFormat = 2;        // "0.00"
+constexpr std::uint16_t GroupedIntegerFormat = 3;     // "#,##0"
+constexpr std::uint16_t GroupedTwoDecimalsFormat = 4; // "#,##0.00"
+
+// NAME: the built-in names a workbook defines per sheet, as their one-character codes.
+constexpr std::uint8_t PrintTitlesName = 0x07;
+constexpr std::uint8_t FilterDatabaseName = 0x0D;
+constexpr std::uint16_t BuiltInNameFlag = 0x0020;
+constexpr std::uint16_t HiddenNameFlag = 0x0001;
+// A formula token: a rectangle of cells on another sheet (EXTERNSHEET entry, rows, columns).
+constexpr std::uint8_t Area3dToken = 0x3B;
+
+// SETUP: the paper size code of A4, and the option bit of a portrait page.
+constexpr std::uint16_t A4Paper = 9;
+constexpr std::uint16_t PortraitSetup = 0x0002;
+// WSBOOL: automatic page breaks shown, outline summaries below and right, outline symbols
+// shown; fit to pages adds FitToPageOption.
+constexpr std::uint16_t DefaultWsBool = 0x04C1;
+constexpr std::uint16_t FitToPageOption = 0x0100;
 
 // Colours: the automatic font colour, and the palette slots 8..63 a PALETTE record redefines.
 constexpr std::uint16_t AutomaticColour = 0x7FFF;

@@ -49,8 +49,10 @@ public:
             cell.style.colour =
                 colour == ReportGrid::NoColour ? CellStyle::AutomaticColour : colour;
             const ReportGrid::Column& column = grid.column(c);
-            if (column.kind == ReportGrid::Kind::Number)
+            if (column.kind == ReportGrid::Kind::Number) {
                 cell.style.decimals = column.decimals;
+                cell.style.grouped = column.grouped;
+            }
             if (grid.isNumber(gridRow, c)) {
                 cell.number = grid.number(gridRow, c);
                 if (std::isfinite(cell.number)) {
@@ -119,6 +121,37 @@ QString continuationName(const QString& name, int& k, const QStringList& names) 
     }
 }
 
+// The widths of a tab's sheet: grid column c (1..18) as it is shown, in sheet column c - 1;
+// the template's widths for columns beyond the grid.
+std::vector<ColumnWidth> gridWidths(const ReportGrid& grid,
+                                    const std::vector<ColumnWidth>& others) {
+    std::vector<ColumnWidth> widths;
+    for (int c = 1; c < ReportGrid::ColumnCount; ++c)
+        widths.push_back({c - 1, c - 1, ColumnWidthFromPixels(grid.column(c).width)});
+    const int past = ReportGrid::ColumnCount - 1;
+    for (const ColumnWidth& width : others)
+        if (width.last >= past)
+            widths.push_back({std::max(width.first, past), width.last, width.width});
+    return widths;
+}
+
+// Every sheet prints landscape, one page wide, with its titles on every page; it opens with the
+// titles and the first column held in view and an autofilter on the titles.
+SheetSetup sheetSetup(const std::vector<Title>& titles, const ReportGrid* grid) {
+    SheetSetup setup;
+    setup.landscape = true;
+    setup.fitToWidth = true;
+    setup.titleRows = 1;
+    setup.printGridlines = true;
+    setup.frozenRows = 1;
+    setup.frozenColumns = 1;
+    for (const auto& title : titles)
+        setup.filterLastColumn = std::max(setup.filterLastColumn, title.first);
+    if (setup.filterLastColumn < 0 && grid)
+        setup.filterLastColumn = ReportGrid::ColumnCount - 2;
+    return setup;
+}
+
 } // namespace
 
 ReportWorkbook::ReportWorkbook(const ReportBook& book, const WorkbookTemplate& workbookTemplate,
@@ -149,7 +182,9 @@ ReportWorkbook::ReportWorkbook(const ReportBook& book, const WorkbookTemplate& w
         const auto addSheet = [&](const QString& name, const ReportGrid* grid, int first, int count,
                                   bool begins) {
             m_rows.push_back(std::make_unique<GridSheetRows>(titles, grid, first, count));
-            m_content.sheets.push_back({name, templateSheet.widths, m_rows.back().get()});
+            m_content.sheets.push_back(
+                {name, grid ? gridWidths(*grid, templateSheet.widths) : templateSheet.widths,
+                 m_rows.back().get(), sheetSetup(titles, grid)});
             m_tabOfSheet.push_back(tabIndex);
             m_beginsTab.push_back(begins);
         };

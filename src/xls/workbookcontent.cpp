@@ -12,6 +12,15 @@ constexpr double PaddingPixels = 5;
 
 } // namespace
 
+QString NumberFormatCode(const CellStyle& style) {
+    if (style.decimals < 0)
+        return QStringLiteral("General");
+    QString code = style.grouped ? QStringLiteral("#,##0") : QStringLiteral("0");
+    if (style.decimals > 0)
+        code += QLatin1Char('.') + QString(style.decimals, QLatin1Char('0'));
+    return code;
+}
+
 int ColumnWidthFromPixels(int pixels) {
     return static_cast<int>(std::lround(std::max(pixels, 0) * 256.0 / DigitPixels));
 }

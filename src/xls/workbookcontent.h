@@ -10,13 +10,14 @@
 // What the workbook writers write: sheets whose rows are asked for one at a time, in order, so
 // that a writer never holds more than one row of cells.
 
-// How a cell looks: its number format (a fixed count of decimals, or the general format), its
-// font colour and whether the font is bold.
+// How a cell looks: its number format (a fixed count of decimals, with or without thousands
+// separators, or the general format), its font colour and whether the font is bold.
 struct CellStyle {
     static constexpr int General = -1;
     static constexpr std::uint32_t AutomaticColour = 0xFFFFFFFFu;
 
     int decimals = General;                 // 0..9 decimals, or General
+    bool grouped = false;                   // with decimals: thousands separators ("#,##0.00")
     std::uint32_t colour = AutomaticColour; // 0xRRGGBB
     bool bold = false;
 
@@ -52,10 +53,23 @@ struct ColumnWidth {
     int width = 0;
 };
 
+// How a sheet prints and opens. Rows and columns from 0.
+struct SheetSetup {
+    bool landscape = false;  // A4 landscape; else the reader's default paper and orientation
+    bool fitToWidth = false; // printed one page wide, as many pages tall as it takes
+    int titleRows = 0;       // rows 0 .. titleRows-1 repeated on every printed page
+    bool printGridlines = false;
+    int frozenRows = 0; // rows and columns kept in view while the rest scrolls
+    int frozenColumns = 0;
+    int filterLastColumn = -1; // an autofilter over columns 0..this, from row 0 (its titles)
+                               // to the sheet's last row; -1 for none
+};
+
 struct WorkbookSheet {
     QString name;
     std::vector<ColumnWidth> widths;
     const SheetRows* rows = nullptr; // owned by whoever made the content
+    SheetSetup setup;
 };
 
 struct WorkbookContent {
@@ -75,6 +89,9 @@ struct WorkbookWriteResult {
 
     bool written() const { return !stopped && error.isEmpty(); }
 };
+
+// The number format code of a style: "General", "0", "0.00", "#,##0", "#,##0.00" …
+QString NumberFormatCode(const CellStyle& style);
 
 // A column width in screen pixels as the width the .xls format keeps (1/256 of a character,
 // padding included), for a font whose digits are 7 pixels wide.

@@ -83,7 +83,8 @@ struct Formatting {
     std::vector<Font> fonts{{CellStyle::AutomaticColour, false}}; // fonts[0] is the default
     std::array<std::uint32_t, Biff::PaletteSize> palette = DefaultPalette;
     bool paletteChanged = false;
-    std::vector<int> customDecimals; // format FirstCustomFormat + i has customDecimals[i]
+    // Format FirstCustomFormat + i shows customFormats[i] (decimals, thousands separators).
+    std::vector<std::pair<int, bool>> customFormats;
 
     explicit Formatting(const std::vector<CellStyle>& styles) {
         std::vector<std::uint32_t> colours;
@@ -94,10 +95,11 @@ struct Formatting {
             const Font font{style.colour, style.bold};
             if (std::find(fonts.begin(), fonts.end(), font) == fonts.end())
                 fonts.push_back(font);
-            if (style.decimals >= 0 && style.decimals != 0 && style.decimals != 2 &&
-                std::find(customDecimals.begin(), customDecimals.end(), style.decimals) ==
-                    customDecimals.end())
-                customDecimals.push_back(style.decimals);
+            const std::pair<int, bool> format{style.decimals, style.grouped};
+            if (style.decimals >= 0 && builtInFormat(style) < 0 &&
+                std::find(customFormats.begin(), customFormats.end(), format) ==
+                    customFormats.end())
+                customFormats.push_back(format);
         }
         placeColours(colours);
     }
@@ -109,15 +111,23 @@ struct Formatting {
         return static_cast<std::uint16_t>(i == 0 ? 0 : i - 1 + FirstExtraFont);
     }
 
-    std::uint16_t formatIndex(const CellStyle& style) const {
+    // The built-in format that shows the style's numbers, or -1 when it needs one of its own.
+    static int builtInFormat(const CellStyle& style) {
         if (style.decimals < 0)
             return Biff::GeneralFormat;
         if (style.decimals == 0)
-            return Biff::IntegerFormat;
+            return style.grouped ? Biff::GroupedIntegerFormat : Biff::IntegerFormat;
         if (style.decimals == 2)
-            return Biff::TwoDecimalsFormat;
-        const auto i = std::find(customDecimals.begin(), customDecimals.end(), style.decimals) -
-                       customDecimals.begin();
+            return style.grouped ? Biff::GroupedTwoDecimalsFormat : Biff::TwoDecimalsFormat;
+        return -1;
+    }
+
+    std::uint16_t formatIndex(const CellStyle& style) const {
+        if (const int builtIn = builtInFormat(style); builtIn >= 0)
+            return static_cast<std::uint16_t>(builtIn);
+        const auto i = std::find(customFormats.begin(), customFormats.end(),
+                                 std::pair<int, bool>{style.decimals, style.grouped}) -
+                       customFormats.begin();
         return static_cast<std::uint16_t>(Biff::FirstCustomFormat + i);
     }
 
@@ -218,6 +228,7 @@ private:
     bool checkLimits();
     void writeGlobals(BiffOutput& out, const Formatting& formatting,
                       const std::vector<std::uint64_t>& offsets);
+    void writeNames(BiffOutput& out) const;
     // False when stopped or failed (m_error tells which).
     bool writeSheet(BiffOutput& out, int index, Pass pass);
 
@@ -276,6 +287,66 @@ void xfRecord(BiffOutput& out, std::uint16_t font, std::uint16_t format, bool st
     out.record(Biff::Xf, data, sizeof data);
 }
 
+// A built-in name of sheet `index` for rows firstRow..lastRow and columns firstColumn..lastColumn
+// of that sheet (EXTERNSHEET entry `index`).
+void nameRecord(BiffOutput& out, std::uint8_t name, bool hidden, int index, int firstRow,
+                int lastRow, int firstColumn, int lastColumn) {
+    RecordData data;
+    data.u16(Biff::BuiltInNameFlag | (hidden ? Biff::HiddenNameFlag : 0));
+    data.u8(0);   // no keyboard shortcut
+    data.u8(1);   // a built-in name is one character
+    data.u16(11); // the formula: one tArea3d token
+    data.u16(0);
+    data.u16(static_cast<std::uint16_t>(index + 1)); // the sheet the name belongs to, from 1
+    data.u32(0);                                     // no menu, description, help or status texts
+    data.u8(0);                                      // the name's character as one byte
+    data.u8(name);
+    data.u8(Biff::Area3dToken);
+    data.u16(static_cast<std::uint16_t>(index));
+    data.u16(static_cast<std::uint16_t>(firstRow));
+    data.u16(static_cast<std::uint16_t>(lastRow));
+    data.u16(static_cast<std::uint16_t>(firstColumn)); // absolute references
+    data.u16(static_cast<std::uint16_t>(lastColumn));
+    out.record(Biff::Name, data);
+}
+
+// The print titles and autofilter ranges: built-in names that refer to their sheet through
+// this workbook's own SUPBOOK and one EXTERNSHEET entry per sheet.
+void XlsWriter::writeNames(BiffOutput& out) const {
+    const auto& sheets = m_content.sheets;
+    const bool any = std::any_of(sheets.begin(), sheets.end(), [](const WorkbookSheet& sheet) {
+        return sheet.setup.titleRows > 0 || sheet.setup.filterLastColumn >= 0;
+    });
+    if (!any)
+        return;
+    {
+        std::uint8_t data[4];
+        Put16(data, static_cast<std::uint16_t>(sheets.size()));
+        Put16(data + 2, 0x0401); // references within this workbook
+        out.record(Biff::SupBook, data, sizeof data);
+    }
+    RecordData externSheet;
+    externSheet.u16(static_cast<std::uint16_t>(sheets.size()));
+    for (size_t i = 0; i < sheets.size(); ++i) {
+        externSheet.u16(0); // the SUPBOOK above
+        externSheet.u16(static_cast<std::uint16_t>(i));
+        externSheet.u16(static_cast<std::uint16_t>(i));
+    }
+    out.record(Biff::ExternSheet, externSheet);
+    for (size_t i = 0; i < sheets.size(); ++i) {
+        const SheetSetup& setup = sheets[i].setup;
+        const int index = static_cast<int>(i);
+        if (setup.filterLastColumn >= 0) {
+            const int rows = sheets[i].rows ? sheets[i].rows->rowCount() : 0;
+            nameRecord(out, Biff::FilterDatabaseName, true, index, 0, std::max(rows, 1) - 1, 0,
+                       std::min(setup.filterLastColumn, Biff::MaxSheetColumns - 1));
+        }
+        if (setup.titleRows > 0)
+            nameRecord(out, Biff::PrintTitlesName, false, index, 0, setup.titleRows - 1, 0,
+                       Biff::MaxSheetColumns - 1);
+    }
+}
+
 void XlsWriter::writeGlobals(BiffOutput& out, const Formatting& formatting,
                              const std::vector<std::uint64_t>& offsets) {
     bof(out, Biff::GlobalsSubstream);
@@ -307,12 +378,13 @@ void XlsWriter::writeGlobals(BiffOutput& out, const Formatting& formatting,
     for (size_t i = 1; i < formatting.fonts.size(); ++i)
         fontRecord(out, formatting, formatting.fonts[i]);
 
-    for (size_t i = 0; i < formatting.customDecimals.size(); ++i) {
+    for (size_t i = 0; i < formatting.customFormats.size(); ++i) {
         RecordData format;
         format.u16(static_cast<std::uint16_t>(Biff::FirstCustomFormat + i));
-        const QString code =
-            QStringLiteral("0.") + QString(formatting.customDecimals[i], QLatin1Char('0'));
-        format.string(code, 2);
+        CellStyle style;
+        style.decimals = formatting.customFormats[i].first;
+        style.grouped = formatting.customFormats[i].second;
+        format.string(NumberFormatCode(style), 2);
         out.record(Biff::Format, format);
     }
 
@@ -346,6 +418,7 @@ void XlsWriter::writeGlobals(BiffOutput& out, const Formatting& formatting,
         sheet.string(m_content.sheets[i].name, 1);
         out.record(Biff::BoundSheet, sheet);
     }
+    writeNames(out);
 
     m_strings.write(out);
     out.record(Biff::Eof, nullptr, 0);
@@ -358,12 +431,33 @@ bool XlsWriter::writeSheet(BiffOutput& out, int index, Pass pass) {
     const std::uint64_t start = out.position();
 
     bof(out, Biff::WorksheetSubstream);
+    const SheetSetup& setup = sheet.setup;
+    u16Record(out, Biff::PrintHeaders, 0); // no row numbers and column letters on paper
+    u16Record(out, Biff::PrintGridlines, setup.printGridlines ? 1 : 0);
+    u16Record(out, Biff::GridSet, 1);
     {
         // Rows tall enough for CJK text in the workbook font, also where a reader substitutes a
         // taller font; rows have no height of their own.
         std::uint8_t data[4] = {};
         Put16(data + 2, RowHeight);
         out.record(Biff::DefaultRowHeight, data, sizeof data);
+    }
+    u16Record(out, Biff::WsBool,
+              Biff::DefaultWsBool | (setup.fitToWidth ? Biff::FitToPageOption : 0));
+    if (setup.landscape || setup.fitToWidth) {
+        RecordData page;
+        page.u16(setup.landscape ? Biff::A4Paper : 0);
+        page.u16(100);                      // scale, when not fitted
+        page.u16(1);                        // first page number
+        page.u16(setup.fitToWidth ? 1 : 0); // pages wide
+        page.u16(0);                        // pages tall: as many as it takes
+        page.u16(setup.landscape ? 0 : Biff::PortraitSetup);
+        page.u16(600); // resolution
+        page.u16(600);
+        page.f64(0.3); // header and footer margins, inches
+        page.f64(0.3);
+        page.u16(1); // copies
+        out.record(Biff::Setup, page);
     }
     std::vector<ColumnWidth> widths = sheet.widths;
     std::stable_sort(widths.begin(), widths.end(),
@@ -383,6 +477,10 @@ bool XlsWriter::writeSheet(BiffOutput& out, int index, Pass pass) {
         out.record(Biff::ColInfo, data, sizeof data);
         nextColumn = last + 1;
     }
+    if (setup.filterLastColumn >= 0)
+        u16Record(out, Biff::AutoFilterInfo,
+                  static_cast<std::uint16_t>(
+                      std::min(setup.filterLastColumn, Biff::MaxSheetColumns - 1) + 1));
     {
         std::uint8_t data[14] = {};
         if (extent.lastRow >= 0) {
@@ -437,9 +535,22 @@ bool XlsWriter::writeSheet(BiffOutput& out, int index, Pass pass) {
         // Gridlines, headers, zeros, automatic gridline colour, outline symbols; the first sheet
         // is the selected one shown in the window. Only one sheet is selected, or the sheets
         // would open as a group.
-        Put16(window, index == 0 ? 0x06B6 : 0x00B6);
+        // Frozen panes add the frozen bits.
+        const bool frozen = setup.frozenRows > 0 || setup.frozenColumns > 0;
+        Put16(window,
+              static_cast<std::uint16_t>((index == 0 ? 0x06B6 : 0x00B6) | (frozen ? 0x0108 : 0)));
         Put16(window + 6, 0x40); // gridline colour: automatic
         out.record(Biff::Window2, window, sizeof window);
+        if (frozen) {
+            std::uint8_t pane[10] = {};
+            Put16(pane, static_cast<std::uint16_t>(setup.frozenColumns));
+            Put16(pane + 2, static_cast<std::uint16_t>(setup.frozenRows));
+            Put16(pane + 4, static_cast<std::uint16_t>(setup.frozenRows));    // first row below
+            Put16(pane + 6, static_cast<std::uint16_t>(setup.frozenColumns)); // first column right
+            // The active pane: bottom right (0), or the one pane that scrolls.
+            pane[8] = setup.frozenRows > 0 ? (setup.frozenColumns > 0 ? 0 : 2) : 1;
+            out.record(Biff::Pane, pane, sizeof pane);
+        }
     }
     out.record(Biff::Eof, nullptr, 0);
     if (collecting)

@@ -12,6 +12,10 @@
 // will begin, then to write them; memory holds the distinct texts, never the rows. Font
 // colours outside the built-in palette get palette slots of their own, so they are exact.
 //
+// A sheet's setup goes into its page setup (SETUP, WSBOOL, PRINTGRIDLINES), its window (WINDOW2
+// and PANE for frozen panes) and its AUTOFILTERINFO; its print titles and autofilter range are
+// the built-in names Print_Titles and _FilterDatabase of the sheet.
+//
 // Failures and stops come back as values; the file at `path` is then incomplete and the
 // caller discards it (the export writes to a SafeFile's temporary path).
 WorkbookWriteResult WriteXlsWorkbook(const WorkbookContent& content, const QString& path,

@@ -117,6 +117,34 @@ bool zipComplete(const QString& path) {
     return false;
 }
 
+// The sheet's page setup, panes and autofilter; an empty text when libxlsxwriter took them.
+QString setUp(lxw_worksheet* worksheet, const SheetSetup& setup, int rows) {
+    constexpr std::uint8_t A4 = 9;
+    if (setup.landscape) {
+        worksheet_set_landscape(worksheet);
+        worksheet_set_paper(worksheet, A4);
+    }
+    if (setup.fitToWidth)
+        worksheet_fit_to_pages(worksheet, 1, 0); // one page wide, any number tall
+    worksheet_gridlines(worksheet,
+                        setup.printGridlines ? LXW_SHOW_ALL_GRIDLINES : LXW_SHOW_SCREEN_GRIDLINES);
+    if (setup.frozenRows > 0 || setup.frozenColumns > 0)
+        worksheet_freeze_panes(worksheet, static_cast<lxw_row_t>(setup.frozenRows),
+                               static_cast<lxw_col_t>(setup.frozenColumns));
+    if (setup.titleRows > 0)
+        if (const lxw_error error =
+                worksheet_repeat_rows(worksheet, 0, static_cast<lxw_row_t>(setup.titleRows - 1));
+            error != LXW_NO_ERROR)
+            return lxwReason(error);
+    if (setup.filterLastColumn >= 0)
+        if (const lxw_error error = worksheet_autofilter(
+                worksheet, 0, 0, static_cast<lxw_row_t>(std::max(rows, 1) - 1),
+                static_cast<lxw_col_t>(std::min(setup.filterLastColumn, MaxSheetColumns - 1)));
+            error != LXW_NO_ERROR)
+            return lxwReason(error);
+    return {};
+}
+
 class XlsxWriter {
 public:
     XlsxWriter(const WorkbookContent& content, const WriteProgress& progress)
@@ -154,11 +182,8 @@ lxw_format* XlsxWriter::format(const CellStyle& style) {
     lxw_format* added = workbook_add_format(m_workbook);
     format_set_font_name(added, FontName);
     format_set_font_size(added, FontSize);
-    if (style.decimals >= 0) {
-        const QByteArray code =
-            style.decimals == 0 ? QByteArray("0") : "0." + QByteArray(style.decimals, '0');
-        format_set_num_format(added, code.constData());
-    }
+    if (style.decimals >= 0)
+        format_set_num_format(added, NumberFormatCode(style).toLatin1().constData());
     if (style.colour != CellStyle::AutomaticColour)
         format_set_font_color(added, static_cast<lxw_color_t>(style.colour));
     if (style.bold)
@@ -188,6 +213,8 @@ QString XlsxWriter::writeSheet(int index, bool& stopped) {
     }
 
     const int rows = sheet.rows ? sheet.rows->rowCount() : 0;
+    if (const QString error = setUp(worksheet, sheet.setup, rows); !error.isEmpty())
+        return QStringLiteral("工作表‘%1’：%2").arg(sheet.name, error);
     for (int row = 0; row < rows; ++row) {
         if (row % ProgressEveryRows == 0) {
             if (!report(index, row)) {

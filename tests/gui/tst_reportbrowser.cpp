@@ -29,7 +29,9 @@
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QPdfWriter>
+#include <QProcess>
 #include <QProgressBar>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTabWidget>
 #include <QTest>
@@ -149,6 +151,8 @@ private slots:
     void runResults();
     void runResultsWithBrowserOpenNoticeFirst();
     void printPagesRepeatHeadersAndContinueColumns();
+    void printedPagesOfWideTabs_data();
+    void printedPagesOfWideTabs();
 };
 
 void TestReportBrowser::createdEmpty() {
@@ -724,6 +728,7 @@ void TestReportBrowser::runResultsWithBrowserOpenNoticeFirst() {
     browser->setUnsaved(false);
 }
 
+// The print command's pages are A4 landscape; a range of pages paints only those.
 void TestReportBrowser::printPagesRepeatHeadersAndContinueColumns() {
     ReportBook book;
     BuildReportTabs(book);
@@ -734,25 +739,121 @@ void TestReportBrowser::printPagesRepeatHeadersAndContinueColumns() {
         grid.setText(first + r, 4, QStringLiteral("项目%1").arg(r));
     QTemporaryDir dir;
     QPdfWriter pdf(dir.filePath(QStringLiteral("tab.pdf")));
-    pdf.setPageSize(QPageSize(QPageSize::A4));
     pdf.setResolution(96);
-    const ReportPages pages = ReportPrint::pagesFor(grid, first, first + rows - 1, pdf);
-    // Tab 2 is wider than a portrait page: its columns continue on further pages.
-    QVERIFY(pages.columnBands.size() > 1);
-    QCOMPARE(pages.columnBands.first().first, 1);
-    QCOMPARE(pages.columnBands.last().last, 18);
+    ReportPrint::setUpPage(pdf);
+    QCOMPARE(pdf.pageLayout().orientation(), QPageLayout::Landscape);
+    QCOMPARE(pdf.pageLayout().pageSize().id(), QPageSize::A4);
+    const QString title = QStringLiteral("综合单价检查");
+    const ReportPages pages = ReportPrint::pagesFor(grid, title, first, first + rows - 1, pdf);
+    // Tab 2 at its on-screen widths fits one page wide.
+    QCOMPARE(pages.columnBands.size(), 1);
     QVERIFY(pages.rowBands.size() > 1);
     QCOMPARE(pages.rowBands.first().first, first);
     QCOMPARE(pages.rowBands.last().last, first + rows - 1);
-    QCOMPARE(ReportPrint::paint(grid, QStringLiteral("综合单价检查"), first, first + rows - 1, 0,
-                                1000, pdf),
+    QCOMPARE(ReportPrint::paint(grid, title, first, first + rows - 1, 0, 1000, pdf),
              pages.pageCount());
     // A range asks only for its pages.
     QPdfWriter part(dir.filePath(QStringLiteral("part.pdf")));
-    part.setPageSize(QPageSize(QPageSize::A4));
-    QCOMPARE(ReportPrint::paint(grid, QStringLiteral("综合单价检查"), first, first + rows - 1, 1, 2,
-                                part),
-             2);
+    ReportPrint::setUpPage(part);
+    QCOMPARE(ReportPrint::paint(grid, title, first, first + rows - 1, 1, 2, part), 2);
+}
+
+void TestReportBrowser::printedPagesOfWideTabs_data() {
+    QTest::addColumn<int>("tab");
+    QTest::addColumn<QStringList>("fields");
+    QTest::addColumn<int>("identifying"); // the leading fields that identify a row
+    QTest::newRow("7 总价明细表")
+        << 7 << QStringList{QStringLiteral("文件名称"),       QStringLiteral("表号"),
+                            QStringLiteral("专业工程"),       QStringLiteral("分部分项清单合计"),
+                            QStringLiteral("措施清单一合计"), QStringLiteral("措施清单二合计"),
+                            QStringLiteral("含税总计"),       QStringLiteral("人工费总计"),
+                            QStringLiteral("材料费总计"),     QStringLiteral("主材费总计"),
+                            QStringLiteral("设备费总计"),     QStringLiteral("机械费总计"),
+                            QStringLiteral("管理费总计"),     QStringLiteral("规费总计"),
+                            QStringLiteral("利润总计"),       QStringLiteral("税金总计"),
+                            QStringLiteral("其他总计")}
+        << 1;
+    QTest::newRow("8 总价表")
+        << 8 << QStringList{QStringLiteral("投标文件"),         QStringLiteral("含税总计"),
+                            QStringLiteral("分部分项清单合计"), QStringLiteral("措施清单一合计"),
+                            QStringLiteral("措施清单二合计"),   QStringLiteral("规费总计"),
+                            QStringLiteral("税金总计"),         QStringLiteral("报价排名"),
+                            QStringLiteral("与均价偏差百分比"), QStringLiteral("人工费总计"),
+                            QStringLiteral("材料费总计"),       QStringLiteral("主材费总计"),
+                            QStringLiteral("设备费总计"),       QStringLiteral("机械费总计"),
+                            QStringLiteral("管理费总计"),       QStringLiteral("利润总计"),
+                            QStringLiteral("其他总计")}
+        << 1;
+}
+
+// A tab widened beyond two pages prints its columns on further pages; the text of every
+// printed page (read back by pdftotext) holds the identifying column's heading and each row's
+// bid, every row starts with its bid (no row number before it), and no page has a row of
+// column letters.
+void TestReportBrowser::printedPagesOfWideTabs() {
+    QFETCH(int, tab);
+    QFETCH(QStringList, fields);
+    QFETCH(int, identifying);
+    ReportBook book;
+    BuildReportTabs(book);
+    ReportGrid& grid = book.grid(tab - 1);
+    const QStringList bids = {QStringLiteral("甲建设集团"), QStringLiteral("乙建筑公司"),
+                              QStringLiteral("丙建工")};
+    for (int c = 1; c <= fields.size(); ++c) {
+        grid.setFieldName(c, fields.at(c - 1));
+        grid.column(c).width = c <= identifying ? 120 : 150;
+    }
+    const int first = grid.appendRows(static_cast<int>(bids.size()));
+    for (int r = 0; r < bids.size(); ++r) {
+        grid.setText(first + r, 1, bids.at(r));
+        for (int c = 2; c <= fields.size(); ++c)
+            if (grid.column(c).kind == ReportGrid::Kind::Number)
+                grid.setNumber(first + r, c, 1000 * (r + 1) + c);
+            else
+                grid.setText(first + r, c, QStringLiteral("表%1").arg(c));
+    }
+    const int last = first + static_cast<int>(bids.size()) - 1;
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("wide.pdf"));
+    int pageCount = 0;
+    {
+        QPdfWriter pdf(path);
+        ReportPrint::setUpPage(pdf);
+        const QString title = ReportLayout::caption(tab);
+        pageCount = ReportPrint::pagesFor(grid, title, first, last, pdf).pageCount();
+        QVERIFY(pageCount >= 3);
+        QCOMPARE(ReportPrint::paint(grid, title, first, last, 0, 100, pdf), pageCount);
+    }
+    for (int page = 1; page <= pageCount; ++page) {
+        QProcess tool;
+        tool.start(QStringLiteral("pdftotext"),
+                   {QStringLiteral("-layout"), QStringLiteral("-f"), QString::number(page),
+                    QStringLiteral("-l"), QString::number(page), path, QStringLiteral("-")});
+        QVERIFY2(tool.waitForFinished(30000) && tool.exitCode() == 0,
+                 "pdftotext (poppler-utils) did not read the printed pages");
+        // The embedded fonts map some ideographs to their radical forms: NFKC maps them back.
+        const QString text = QString::fromUtf8(tool.readAllStandardOutput())
+                                 .normalized(QString::NormalizationForm_KC);
+        const QString where = QStringLiteral("page %1:\n%2").arg(page).arg(text);
+        for (int c = 1; c <= identifying; ++c)
+            QVERIFY2(text.contains(fields.at(c - 1)), qPrintable(where));
+        // The footer ("第 n 页  共 m 页"; 页 comes back as a radical NFKC leaves alone).
+        QVERIFY2(text.contains(QRegularExpression(
+                     QStringLiteral("第\\s*%1\\s*\\S\\s*共\\s*%2").arg(page).arg(pageCount))),
+                 qPrintable(where));
+        for (const QString& bid : bids) {
+            const QStringList lines = text.split(u'\n');
+            const auto line = std::find_if(lines.begin(), lines.end(),
+                                           [&](const QString& l) { return l.contains(bid); });
+            QVERIFY2(line != lines.end(), qPrintable(where));
+            QVERIFY2(line->trimmed().startsWith(bid), qPrintable(where));
+        }
+        const QStringList words =
+            text.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
+        for (const QString& word : words)
+            QVERIFY2(!(word.size() == 1 && word.at(0) >= u'A' && word.at(0) <= u'R'),
+                     qPrintable(where));
+    }
 }
 
 QTEST_MAIN(TestReportBrowser)

@@ -4,12 +4,17 @@
 
     dump_workbook.py FILE [--sample EDGE EVERY]
 
-{"sheets": [{"name": ..., "rows": [[cell, ...], ...], "widths": {"0": w, ...}}, ...],
+{"sheets": [{"name": ..., "rows": [[cell, ...], ...], "widths": {"0": w, ...}, "setup": {...}}, ...],
  "styles": [{"format": "0.00", "colour": "C06000" or null, "bold": false}, ...]}
 
 A cell is null when the reader has none, else [kind, value, style]: kind "s" (text), "n"
 (number) or "b" (blank), style an index into "styles". Widths are .xls COLINFO widths (1/256 of
 a character) or .xlsx column widths (characters). Trailing empty cells of a row are dropped.
+"setup" tells how the sheet prints and opens, rows and columns from 0: "frozen" [rows, columns],
+"titles" [first row, last row] of the print titles or null, "filter" [first row, last row,
+first column, last column] of the autofilter or null; for .xlsx also "landscape", "paper" (9 is
+A4), "fitToPage", "fitWidth", "fitHeight" (0: as many as needed) and "gridlines" (printed).
+xlrd does not read an .xls page setup: those are left out for .xls.
 With --sample only the first and last EDGE rows of each sheet and every EVERY-th row are
 given; the others are empty lists (so a sheet's row count stays), and .xlsx widths are left out.
 """
@@ -71,8 +76,43 @@ def dump_xls(path, sample):
                 row.append([kind, value, style])
             rows.append(trim(row))
         widths = {str(c): info.width for c, info in sheet.colinfo_map.items()}
-        sheets.append({"name": sheet.name, "rows": rows, "widths": widths})
+        setup = {"frozen": [sheet.horz_split_pos, sheet.vert_split_pos]
+                 if sheet.panes_are_frozen else [0, 0], "titles": None, "filter": None}
+        for name in book.name_obj_list:
+            if not name.builtin or name.scope != len(sheets) or not name.result:
+                continue
+            _, _, rlo, rhi, clo, chi = name.result.value[0].coords
+            if name.name == "Print_Titles":
+                setup["titles"] = [rlo, rhi - 1]
+            elif name.name == "_FilterDatabase":
+                setup["filter"] = [rlo, rhi - 1, clo, chi - 1]
+        sheets.append({"name": sheet.name, "rows": rows, "widths": widths, "setup": setup})
     return {"sheets": sheets, "styles": styles}
+
+
+def xlsx_setup(sheet):
+    from openpyxl.utils.cell import coordinate_from_string, column_index_from_string, \
+        range_boundaries
+    setup = {"frozen": [0, 0], "titles": None, "filter": None}
+    if sheet.freeze_panes:
+        letter, row = coordinate_from_string(sheet.freeze_panes)
+        setup["frozen"] = [row - 1, column_index_from_string(letter) - 1]
+    if sheet.print_title_rows:
+        first, last = sheet.print_title_rows.replace("$", "").split(":")
+        setup["titles"] = [int(first) - 1, int(last) - 1]
+    if sheet.auto_filter.ref:
+        clo, rlo, chi, rhi = range_boundaries(sheet.auto_filter.ref)
+        setup["filter"] = [rlo - 1, rhi - 1, clo - 1, chi - 1]
+    page = sheet.page_setup
+    setup["landscape"] = page.orientation == "landscape"
+    setup["paper"] = int(page.paperSize) if page.paperSize is not None else None
+    setup["fitToPage"] = bool(sheet.sheet_properties.pageSetUpPr is not None and
+                              sheet.sheet_properties.pageSetUpPr.fitToPage)
+    # The attributes' defaults: one page each way.
+    setup["fitWidth"] = 1 if page.fitToWidth is None else int(page.fitToWidth)
+    setup["fitHeight"] = 1 if page.fitToHeight is None else int(page.fitToHeight)
+    setup["gridlines"] = bool(sheet.print_options.gridLines)
+    return setup
 
 
 def dump_xlsx(path, sample):
@@ -120,7 +160,8 @@ def dump_xlsx(path, sample):
                 last = (dimension.max or first + 1) - 1
                 for c in range(first, max(first, last) + 1):
                     widths[str(c)] = dimension.width
-        sheets.append({"name": sheet.title, "rows": rows, "widths": widths})
+        sheets.append({"name": sheet.title, "rows": rows, "widths": widths,
+                       "setup": xlsx_setup(sheet) if sample is None else None})
     return {"sheets": sheets, "styles": styles}
 
 

@@ -8,11 +8,14 @@
 #include "progress.h"
 #include "reportbook.h"
 #include "reportlayout.h"
+#include "reportworkbook.h"
 #include "scriptedprogress.h"
 #include "testfiles.h"
 #include "workbookcontent.h"
+#include "workbooktemplate.h"
 #include "xlsfixtures.h"
 #include "xlsworkbookwriter.h"
+#include "xlsxworkbookwriter.h"
 
 #include <QDir>
 #include <QFile>
@@ -110,6 +113,8 @@ private slots:
     void withoutAnalysisTabs();
     void numberFormats_data();
     void numberFormats();
+    void sheetSetup_data();
+    void sheetSetup();
     void groupColours_data();
     void groupColours();
     void longReport_data();
@@ -320,6 +325,83 @@ void TestXlsExport::numberFormats() {
     XlsFixtures::compareSheet(workbook, 7, grid);
     QCOMPARE(workbook.cell(7, 1, 1).format,
              decimals == 0 ? QStringLiteral("0") : QStringLiteral("0.") + QString(decimals, u'0'));
+}
+
+void TestXlsExport::sheetSetup_data() {
+    QTest::addColumn<QString>("name");
+    QTest::newRow(".xls") << QStringLiteral("页面.xls");
+    QTest::newRow(".xlsx") << QStringLiteral("页面.xlsx");
+}
+
+// Every sheet, the sheets that continue a long tab included, prints on A4 landscape one page
+// wide with row 1 on every page, and opens with row 1 and column A frozen and an autofilter over
+// its titled columns; a tab's columns are as wide as its grid shows them, and numbers carry the
+// format they are shown with (thousands separators for a grouped column).
+void TestXlsExport::sheetSetup() {
+    QFETCH(QString, name);
+    ReportBook book;
+    XlsFixtures::fillBook(book);
+    ReportGrid& prices = book.grid(1);
+    prices.column(1).width = 300;
+    prices.column(4).width = 20;
+    prices.column(7).grouped = true; // 单价, 2 decimals
+    prices.column(10).decimals = 0;  // 合价
+    prices.column(10).grouped = true;
+    const WorkbookTemplate workbookTemplate = ReadWorkbookTemplate(XlsFixtures::templatePath());
+    QVERIFY2(workbookTemplate.valid(), qPrintable(workbookTemplate.error));
+    // Two rows a sheet: every tab with more goes on in further sheets.
+    const ReportWorkbook content(book, workbookTemplate, 2);
+    QVERIFY(content.error().isEmpty());
+    QVERIFY(content.continuationSheets().contains(QStringLiteral("综合单价检查(2)")));
+    const QString target = m_dir.filePath(name);
+    const bool xlsx = name.endsWith(QStringLiteral(".xlsx"));
+    const WorkbookWriteResult written = xlsx ? WriteXlsxWorkbook(content.content(), target, {})
+                                             : WriteXlsWorkbook(content.content(), target, {});
+    QVERIFY2(written.written(), qPrintable(written.error));
+
+    const Workbook workbook = XlsFixtures::readWorkbook(target);
+    QCOMPARE(workbook.sheetCount(), static_cast<int>(content.content().sheets.size()));
+    int part = 0; // the unit-price tab's sheets: the first, then its continuations
+    for (int s = 0; s < workbook.sheetCount(); ++s) {
+        const QJsonObject setup = workbook.setup(s);
+        const QByteArray where = workbook.name(s).toUtf8();
+        QCOMPARE(setup.value(QStringLiteral("frozen")).toArray(), (QJsonArray{1, 1}));
+        QCOMPARE(setup.value(QStringLiteral("titles")).toArray(), (QJsonArray{0, 0}));
+        const int titles = m_template.cellCount(std::max(0, content.tabOfSheet(s)), 0);
+        if (content.tabOfSheet(s) >= 0)
+            QVERIFY2(setup.value(QStringLiteral("filter")).toArray() ==
+                         (QJsonArray{0, std::max(1, workbook.rowCount(s)) - 1, 0, titles - 1}),
+                     where.constData());
+        if (xlsx) {
+            QVERIFY2(setup.value(QStringLiteral("landscape")).toBool(), where.constData());
+            QCOMPARE(setup.value(QStringLiteral("paper")).toInt(), 9); // A4
+            QVERIFY(setup.value(QStringLiteral("fitToPage")).toBool());
+            QCOMPARE(setup.value(QStringLiteral("fitWidth")).toInt(), 1);
+            QCOMPARE(setup.value(QStringLiteral("fitHeight")).toInt(), 0);
+            QVERIFY(setup.value(QStringLiteral("gridlines")).toBool());
+        }
+        if (content.tabOfSheet(s) != 1)
+            continue;
+        // The unit-price tab and its continuations: widths and formats as shown.
+        for (const auto& [column, pixels] :
+             {std::pair{0, 300}, std::pair{3, 20}, std::pair{1, prices.column(2).width}}) {
+            const int width = ColumnWidthFromPixels(pixels);
+            if (xlsx)
+                // The file holds the width with its padding, as the .xls format does.
+                QVERIFY2(std::abs(workbook.width(s, column) - width / 256.0) < 0.01,
+                         qPrintable(QStringLiteral("%1 column %2: %3")
+                                        .arg(workbook.name(s))
+                                        .arg(column)
+                                        .arg(workbook.width(s, column))));
+            else
+                QCOMPARE(workbook.width(s, column), double(width));
+        }
+        QCOMPARE(workbook.cell(s, 1, 6).format, QStringLiteral("#,##0.00"));
+        QCOMPARE(workbook.cell(s, 1, 8).format, QStringLiteral("0.00"));
+        QCOMPARE(workbook.cell(s, 1, 9).format, QStringLiteral("#,##0"));
+        part = content.beginsTab(s) ? 0 : part + 1;
+        XlsFixtures::compareRow(workbook, s, 1, prices, ReportGrid::FirstDataRow + 2 * part);
+    }
 }
 
 void TestXlsExport::groupColours_data() {
@@ -580,7 +662,7 @@ void TestXlsExport::unusableTemplate() {
     } else if (kind == QStringLiteral("three")) {
         WorkbookContent content;
         for (const QString& sheet : captions().mid(0, 3))
-            content.sheets.push_back({sheet, {}, nullptr});
+            content.sheets.push_back({sheet, {}, nullptr, {}});
         QVERIFY(WriteXlsWorkbook(content, templatePath, {}).written());
     }
     const QStringList before = entries(dir.path());

@@ -8,11 +8,14 @@
 #include "progress.h"
 #include "reportbook.h"
 #include "reportlayout.h"
+#include "workbookcontent.h"
 #include "xlsfixtures.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonArray>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -68,6 +71,8 @@ private slots:
     void largeWorkbook_data();
     void largeWorkbook();
     void templateSavedByLibreOffice();
+    void pageSetupInLibreOffice_data();
+    void pageSetupInLibreOffice();
 
 private:
     // Converts a workbook with LibreOffice into `folder`: every sheet as a CSV file (UTF-8, full
@@ -237,9 +242,15 @@ void TestXlsInterop::templateSavedByLibreOffice() {
                      QStringLiteral("标题%1-%2").arg(s + 1).arg(c + 1));
         QCOMPARE(workbook.cell(s, 0, 5).value.toString(), QStringLiteral("2024"));
         QCOMPARE(workbook.cell(s, 0, 6).value.toString(), QString(5000, QChar(u'长')));
-        // LibreOffice writes no width for a column of its default width.
+        // A sheet that holds a tab has the grid's widths; the template's widths are kept beyond
+        // the grid's columns and on the sheet without a tab. LibreOffice writes no width for a
+        // column of its default width.
         for (int c = 0; c < 256; ++c)
-            QCOMPARE(workbook.width(s, c), mine.width(s, c));
+            if (s < ReportLayout::TabCount && c < ReportGrid::ColumnCount - 1)
+                QCOMPARE(workbook.width(s, c),
+                         double(ColumnWidthFromPixels(book.grid(s).column(c + 1).width)));
+            else
+                QCOMPARE(workbook.width(s, c), mine.width(s, c));
         QVERIFY(mine.width(s, 6) > 0);
         if (s < ReportLayout::TabCount)
             XlsFixtures::compareSheet(workbook, s, book.grid(s));
@@ -248,6 +259,66 @@ void TestXlsInterop::templateSavedByLibreOffice() {
         if (QTest::currentTestFailed())
             return;
     }
+}
+
+void TestXlsInterop::pageSetupInLibreOffice_data() {
+    libreOfficeReadsTheCells_data();
+}
+
+// LibreOffice takes every sheet's page setup, print titles, frozen panes and autofilter (read
+// back from the .xlsx it saves), and prints each sheet of a small report on one A4 landscape
+// page.
+void TestXlsInterop::pageSetupInLibreOffice() {
+    if (m_soffice.isEmpty())
+        QFAIL("LibreOffice (soffice) is not installed; tools/install-deps.sh installs it");
+    QFETCH(QString, name);
+    ReportBook book;
+    XlsFixtures::fillBook(book);
+    const QString target = m_dir.filePath(QStringLiteral("页面") + name);
+    SilentProgress progress;
+    const ExportResult result = ExportReports(book, target, XlsFixtures::templatePath(), progress);
+    QVERIFY2(result.exported(), qPrintable(result.outcome.reason().text));
+
+    const QString folder = m_dir.filePath(name + QStringLiteral(".setup"));
+    QVERIFY(QDir().mkpath(folder));
+    QVERIFY(convert(target, folder, QStringLiteral("xlsx")));
+    const Workbook saved = XlsFixtures::readWorkbook(
+        folder + u'/' + QFileInfo(target).completeBaseName() + QStringLiteral(".xlsx"));
+    QCOMPARE(saved.sheetCount(), book.tabCount());
+    for (int s = 0; s < saved.sheetCount(); ++s) {
+        const QJsonObject setup = saved.setup(s);
+        const QByteArray where = saved.name(s).toUtf8();
+        QVERIFY2(setup.value(QStringLiteral("landscape")).toBool(), where.constData());
+        QCOMPARE(setup.value(QStringLiteral("paper")).toInt(), 9);
+        QVERIFY2(setup.value(QStringLiteral("fitToPage")).toBool(), where.constData());
+        QCOMPARE(setup.value(QStringLiteral("fitWidth")).toInt(), 1);
+        QCOMPARE(setup.value(QStringLiteral("fitHeight")).toInt(), 0);
+        QCOMPARE(setup.value(QStringLiteral("titles")).toArray(), (QJsonArray{0, 0}));
+        // Headless LibreOffice 7.4 drops the frozen panes of an .xlsx it opens (openpyxl reads
+        // them in ours: tst_xlsexport); those of an .xls it keeps.
+        if (name.endsWith(QStringLiteral(".xls")))
+            QCOMPARE(setup.value(QStringLiteral("frozen")).toArray(), (QJsonArray{1, 1}));
+        const QJsonArray filter = setup.value(QStringLiteral("filter")).toArray();
+        QVERIFY2(filter.size() == 4 && filter.at(0).toInt() == 0 && filter.at(2).toInt() == 0 &&
+                     filter.at(1).toInt() == book.grid(s).dataRowCount(),
+                 where.constData());
+    }
+
+    QVERIFY(convert(target, folder, QStringLiteral("pdf")));
+    const QString pdf =
+        folder + u'/' + QFileInfo(target).completeBaseName() + QStringLiteral(".pdf");
+    QByteArray info;
+    QCOMPARE(XlsFixtures::run(QStringLiteral("pdfinfo"),
+                              {QStringLiteral("-f"), QStringLiteral("1"), QStringLiteral("-l"),
+                               QStringLiteral("999"), pdf},
+                              &info),
+             0);
+    const QStringList sizes = QString::fromUtf8(info).split(u'\n').filter(
+        QRegularExpression(QStringLiteral("^Page +\\d+ size:")));
+    // One page a sheet, every one A4 landscape (842 × 595 points).
+    QCOMPARE(sizes.size(), book.tabCount());
+    for (const QString& size : sizes)
+        QVERIFY2(size.contains(QStringLiteral("841.89 x 595.")), qPrintable(size));
 }
 
 QTEST_GUILESS_MAIN(TestXlsInterop)

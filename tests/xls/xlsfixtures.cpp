@@ -161,6 +161,10 @@ Cell Workbook::cell(int sheet, int row, int column) const {
     return cell;
 }
 
+QJsonObject Workbook::setup(int sheet) const {
+    return m_sheets.at(sheet).toObject().value(QStringLiteral("setup")).toObject();
+}
+
 double Workbook::width(int sheet, int column) const {
     const QJsonObject widths =
         m_sheets.at(sheet).toObject().value(QStringLiteral("widths")).toObject();
@@ -213,8 +217,9 @@ Workbook readWorkbook(const QString& path, int edge, int every) {
 
 namespace {
 
-QString formatOf(int decimals) {
-    return decimals == 0 ? QStringLiteral("0") : QStringLiteral("0.") + QString(decimals, u'0');
+QString formatOf(int decimals, bool grouped) {
+    const QString whole = grouped ? QStringLiteral("#,##0") : QStringLiteral("0");
+    return decimals == 0 ? whole : whole + u'.' + QString(decimals, u'0');
 }
 
 QString colourOf(std::uint32_t rgb) {
@@ -239,8 +244,9 @@ void compareRow(const Workbook& workbook, int sheet, int sheetRow, const ReportG
         const std::uint32_t colour =
             groupRow && c <= 9 ? ReportGrid::GroupTextColour : grid.colour(gridRow, c);
         const ReportGrid::Column& column = grid.column(c);
-        const QString format = column.kind == ReportGrid::Kind::Number ? formatOf(column.decimals)
-                                                                       : QStringLiteral("General");
+        const QString format = column.kind == ReportGrid::Kind::Number
+                                   ? formatOf(column.decimals, column.grouped)
+                                   : QStringLiteral("General");
         if (grid.isEmpty(gridRow, c)) {
             if (colour == ReportGrid::NoColour) {
                 QVERIFY2(!cell.present, where.constData());

@@ -51,6 +51,10 @@ public:
     int cellCount(int sheet, int row) const;
     // The width the reader gives column `column`, or -1 without one.
     double width(int sheet, int column) const;
+    // How the sheet prints and opens, as dump_workbook.py gives it ("frozen", "titles",
+    // "filter"; for .xlsx also "landscape", "paper", "fitToPage", "fitWidth", "fitHeight",
+    // "gridlines"). Empty for a sampled read.
+    QJsonObject setup(int sheet) const;
 
     QJsonArray m_sheets;
     QJsonArray m_styles;
