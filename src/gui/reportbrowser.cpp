@@ -8,6 +8,7 @@
 #include "reportgridview.h"
 #include "reportlayout.h"
 #include "reportprintpreview.h"
+#include "reportviewsettings.h"
 #include "reportwindowlayout.h"
 
 #include <QAction>
@@ -45,6 +46,7 @@ ReportBrowser::ReportBrowser(AppState& state, Prompter& prompter, FileDialogs& d
     buildControls();
     move(50, 50);
     resize(499, 336);
+    ReportViewSettings::of(m_state.programFolder).restoreGeometry(*this);
     PrepareReportGrids(*m_book);
     showBook();
     for (BackgroundJobBase* job :
@@ -126,6 +128,7 @@ void ReportBrowser::showBook() {
         view->setLocked(busy());
         connect(view, &ReportGridView::edited, this, &ReportBrowser::edited);
         m_tabs->addTab(view, m_book->caption(t));
+        view->rememberWidths(ReportViewSettings::of(m_state.programFolder), m_book->caption(t));
     }
     if (current > 0 && current < m_tabs->count())
         m_tabs->setCurrentIndex(current);
@@ -393,5 +396,6 @@ void ReportBrowser::closeEvent(QCloseEvent* event) {
         event->ignore();
         return;
     }
+    ReportViewSettings::of(m_state.programFolder).saveGeometry(*this);
     event->accept();
 }
