@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace ReportLayout {
 
@@ -295,7 +296,15 @@ std::array<FittedColumn, ReportGrid::ColumnCount> fitColumns(const ReportGrid& g
         Longest texts;
         Longest numbers;
         Longest bids;
+        // A text merged over several columns (the catalogue's notes) does not widen its first.
+        std::vector<int> merged;
+        for (const ReportGrid::Merge& merge : grid.merges())
+            if (merge.first == c && merge.last > merge.first)
+                merged.push_back(merge.row);
+        std::sort(merged.begin(), merged.end());
         for (int row = ReportGrid::FirstDataRow; row < end; ++row) {
+            if (!merged.empty() && std::binary_search(merged.begin(), merged.end(), row))
+                continue;
             if (grid.isNumber(row, c)) {
                 numbers.offer(roughWidth(grid.number(row, c), column), row);
                 continue;

@@ -53,7 +53,8 @@ inline const QString& unitPriceCaption() {
 // Widths on screen. The widths laid out are minimums: a column widens to show its longest text
 // (a text column up to WidestText pixels: a longer text shows its start), a 文件名称 column to
 // show at least the longest bid (the text before "\"), and every column to show its field name
-// on one line or, when that is narrower, on two (headerBreak characters on the first line).
+// on one line or, when that is narrower, on two (headerBreak characters on the first line). A
+// text merged over several columns (the catalogue's notes) does not widen its first column.
 constexpr int WidestText = 360;
 
 struct FittedColumn {

@@ -162,11 +162,11 @@ void TestReportLoad::everyQueryFillsItsTab() {
             }
         }
     }
-    // The material mirror shows the mean price of 碎石 (655 / 8) with two decimals, its
-    // amount without.
+    // The material mirror shows the mean price of 碎石 (655 / 8) and its amount as money, with
+    // two decimals.
     QCOMPARE(book.grid(5).text(3, 3), QStringLiteral("碎石"));
     QCOMPARE(book.grid(5).displayText(3, 5), QStringLiteral("81.88"));
-    QCOMPARE(book.grid(5).displayText(3, 7), QStringLiteral("655"));
+    QCOMPARE(book.grid(5).displayText(3, 7), QStringLiteral("655.00"));
     // The analysis tabs keep codes and texts as texts, whatever column they are in.
     QCOMPARE(book.grid(8).text(3, 2), QStringLiteral("010101001001"));
     QCOMPARE(book.grid(8).displayText(3, 10), QStringLiteral("0.3775"));
@@ -353,7 +353,7 @@ void TestReportLoad::emptyLabourTabIsDropped() {
     QCOMPARE(mirror.fieldName(8), QStringLiteral("最低价"));
     QCOMPARE(column(mirror, 3),
              (QStringList{QStringLiteral("水泥"), QStringLiteral("碎石"), QStringLiteral("钢材")}));
-    QCOMPARE(mirror.column(7).decimals, 0);
+    QCOMPARE(mirror.column(7).decimals, 2);
     QCOMPARE(mirror.column(5).decimals, 2);
     QCOMPARE(book.grid(6).dataRowCount(), 6);
 
@@ -438,7 +438,7 @@ void TestReportLoad::analysisTabsShown() {
 }
 
 // The comparison tab alternates the colour between the groups of one unit project and code,
-// the first uncoloured; the identical-prices tab colours the pairs found.
+// the first uncoloured; the identical-prices tab shows the pairs found in red.
 void TestReportLoad::analysisTabsColoured() {
     ReportBook book;
     QVERIFY(load(book, m_filled).loaded());
@@ -459,7 +459,7 @@ void TestReportLoad::analysisTabsColoured() {
     for (int r = 0; r < found.size(); ++r)
         for (int c = 1; c <= 8; ++c)
             QCOMPARE(pairs.colour(2 + r, c),
-                     found[r] ? ReportGrid::GroupTextColour : ReportGrid::NoColour);
+                     found[r] ? ReportGrid::CountTextColour : ReportGrid::NoColour);
     // The arithmetic tab has no groups.
     QCOMPARE(book.grid(8).colour(2, 1), ReportGrid::NoColour);
 }

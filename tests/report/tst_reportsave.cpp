@@ -155,7 +155,7 @@ void TestReportSave::roundTrip() {
     QCOMPARE(shown(reopened), shown(book));
     QCOMPARE(reopened.grid(1).number(2, 7), 123456789.012345);
     QCOMPARE(reopened.grid(1).number(3, 10), 0.1 + 0.2);
-    QCOMPARE(reopened.grid(1).displayText(2, 7), QStringLiteral("123456789.01"));
+    QCOMPARE(reopened.grid(1).displayText(2, 7), QStringLiteral("123,456,789.01"));
     QCOMPARE(reopened.grid(1).text(4, 10), QStringLiteral("0"));
     QCOMPARE(reopened.grid(0).text(9, 4), QStringLiteral("0")); // a listing report's count
     QCOMPARE(reopened.grid(0).merges().size(), size_t(3));
