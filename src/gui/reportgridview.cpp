@@ -108,15 +108,15 @@ void ReportGridView::columnResized(int section, int, int newSize) {
     grid().column(c).width = newSize;
     if (m_caption.isEmpty() || !m_settings.remembers())
         return;
-    m_dragged[static_cast<size_t>(c)] = true;
+    m_dragged[static_cast<size_t>(c)] = newSize;
     m_saveTimer->start();
 }
 
 void ReportGridView::saveWidths() {
     m_saveTimer->stop();
     for (int c = 1; c < ReportGrid::ColumnCount; ++c)
-        if (std::exchange(m_dragged[static_cast<size_t>(c)], false))
-            m_settings.setColumnWidth(m_caption, c, grid().column(c).width);
+        if (const int width = std::exchange(m_dragged[static_cast<size_t>(c)], 0); width > 0)
+            m_settings.setColumnWidth(m_caption, c, width);
 }
 
 void ReportGridView::changeEvent(QEvent* event) {

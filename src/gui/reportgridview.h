@@ -65,6 +65,8 @@ private:
     bool m_applying = false;
     ReportViewSettings m_settings;
     QString m_caption;
-    std::array<bool, ReportGrid::ColumnCount> m_dragged{}; // widths waiting to be written
+    // Dragged widths waiting to be written (0: none). Kept here, not read from the grid: the
+    // view may outlive its book while its window is destroyed.
+    std::array<int, ReportGrid::ColumnCount> m_dragged{};
     QTimer* m_saveTimer;
 };
