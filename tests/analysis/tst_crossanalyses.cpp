@@ -278,7 +278,7 @@ void TestCrossAnalyses::plantedFindings_data() {
     // A fee-rate row has its rates in 规费费率 and 多数费率, not in the quantity columns.
     QTest::newRow("横向对比查询")
         << QStringLiteral("SELECT * FROM 横向对比查询")
-        << Rows{QStringLiteral("土建||规费费率||投标4.bsj|||||规费费率与多数不同|规费费率 "
+        << Rows{QStringLiteral("土建||规费费率||投标4.bsj||||||规费费率与多数不同|规费费率 "
                                "3.5，多数投标人为 3.9|3.5|3.9"),
                 QStringLiteral("土建|010501001001|混凝土|m3|投标2.bsj|55|50|310|||工程量与多数不同|"
                                "多数投标人工程量为 50.00||"),
