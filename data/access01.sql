@@ -435,10 +435,15 @@ SELECT 文件名称, 项目编码, 项目名称, 计量单位, 工程量, 单价
 FROM 计算检查结果
 ORDER BY 投标文件, 单位工程, 次序;
 
--- Tab 横向对比: the rows of one unit project and code together.
+-- Tab 横向对比: the rows of one unit project and code together. A fee-rate row (分析 5) shows
+-- its rates in 规费费率 and 多数费率 and leaves the quantity columns empty.
 CREATE VIEW 横向对比查询 AS
-SELECT 单位工程, 项目编码, 项目名称, 计量单位, 投标文件, 工程量, 多数工程量, 单价, 平均单价,
-       偏差百分比, 检查结果, 说明
+SELECT 单位工程, 项目编码, 项目名称, 计量单位, 投标文件,
+       CASE WHEN 分析 = 5 THEN NULL ELSE 工程量 END AS 工程量,
+       CASE WHEN 分析 = 5 THEN NULL ELSE 多数工程量 END AS 多数工程量,
+       单价, 平均单价, 偏差百分比, 检查结果, 说明,
+       CASE WHEN 分析 = 5 THEN 工程量 END AS 规费费率,
+       CASE WHEN 分析 = 5 THEN 多数工程量 END AS 多数费率
 FROM 横向对比结果
 ORDER BY 单位工程, 项目编码, 分析, 次序;
 

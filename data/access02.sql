@@ -59,7 +59,7 @@ CREATE TABLE 计算检查表 (
 CREATE TABLE 横向对比表 (
     单位工程 TEXT, 项目编码 TEXT, 项目名称 TEXT, 计量单位 TEXT, 投标文件 TEXT,
     工程量 REAL, 多数工程量 REAL, 单价 REAL, 平均单价 REAL, 偏差百分比 REAL,
-    检查结果 TEXT, 说明 TEXT
+    检查结果 TEXT, 说明 TEXT, 规费费率 REAL, 多数费率 REAL
 );
 
 CREATE TABLE 雷同分析表 (

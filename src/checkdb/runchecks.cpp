@@ -19,12 +19,15 @@ QString summaryLabel(const QString& query) {
     return label.replace(QStringLiteral("查询"), QStringLiteral("的错误"));
 }
 
-// "    k、label", the count and "条" in the summary's columns (31 and 36 GBK bytes).
+// "    k、label", the count and "条" in the summary's columns (31 and 39 GBK bytes: room for a
+// count of seven digits and a blank); a longer count still keeps a blank before "条".
 QString summaryLine(int k, const QString& label, qint64 count) {
     QString line = QStringLiteral("    ") + QString::number(k) + QStringLiteral("、") + label;
     padToBytes(line, 31);
     line += QString::number(count);
-    padToBytes(line, 36);
+    padToBytes(line, 39);
+    if (!line.endsWith(u' '))
+        line += u' ';
     return QStringLiteral("\r\n") + line + QStringLiteral("条");
 }
 

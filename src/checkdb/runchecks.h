@@ -17,7 +17,8 @@ QString RunChecks(const QString& checkDatabase, Connection& connection, RecordSe
 
 // The result summary for seven counts: "检查结果：" and one line per check, joined by "\r\n".
 // Each line is four blanks, k, "、" and the check's label, padded with blanks to 31 GBK bytes,
-// then the count padded to 36 bytes, then "条"; nothing is cut from a longer line.
+// then the count padded to 39 bytes (room for seven digits), then "条"; nothing is cut from a
+// longer line, and a count is always followed by a blank.
 QString CheckSummary(const std::array<qint64, 7>& counts);
 
 // The lines of the analyses across bids that follow the result summary: a blank line,

@@ -8,6 +8,7 @@
 #include "reportgridview.h"
 #include "reportlayout.h"
 #include "reportprintpreview.h"
+#include "reportviewsettings.h"
 #include "reportwindowlayout.h"
 
 #include <QAction>
@@ -50,6 +51,7 @@ ReportBrowser::ReportBrowser(AppState& state, Prompter& prompter, FileDialogs& d
     setFont(captions);
     buildControls();
     placeByDefault();
+    ReportViewSettings::of(m_state.programFolder).restoreGeometry(*this);
     PrepareReportGrids(*m_book);
     showBook();
     for (BackgroundJobBase* job :
@@ -166,6 +168,7 @@ void ReportBrowser::showBook() {
         view->setLocked(busy());
         connect(view, &ReportGridView::edited, this, &ReportBrowser::edited);
         m_tabs->addTab(view, m_book->caption(t));
+        view->rememberWidths(ReportViewSettings::of(m_state.programFolder), m_book->caption(t));
     }
     if (current > 0 && current < m_tabs->count())
         m_tabs->setCurrentIndex(current);
@@ -444,6 +447,7 @@ void ReportBrowser::closeEvent(QCloseEvent* event) {
         event->ignore();
         return;
     }
+    ReportViewSettings::of(m_state.programFolder).saveGeometry(*this);
     event->accept();
 }
 

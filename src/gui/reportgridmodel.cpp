@@ -19,6 +19,14 @@ Qt::Alignment ReportGridModel::alignment(ReportGrid::Align align) {
 ReportGridModel::ReportGridModel(ReportGrid& grid, QObject* parent)
     : QAbstractTableModel(parent), m_grid(grid) {}
 
+void ReportGridModel::setHeaderBreak(int c, int characters) {
+    if (c < 1 || c >= ReportGrid::ColumnCount ||
+        m_headerBreaks[static_cast<size_t>(c)] == characters)
+        return;
+    m_headerBreaks[static_cast<size_t>(c)] = characters;
+    emit headerDataChanged(Qt::Horizontal, c - 1, c - 1);
+}
+
 void ReportGridModel::reload() {
     beginResetModel();
     endResetModel();
@@ -46,6 +54,12 @@ QVariant ReportGridModel::data(const QModelIndex& index, int role) const {
         return m_grid.displayText(row, c);
     case Qt::EditRole:
         return m_grid.text(row, c);
+    case Qt::ToolTipRole: {
+        const QString shown = m_grid.displayText(row, c);
+        if (!shown.isEmpty() && m_isCut && m_isCut(index.column(), shown))
+            return shown;
+        return {};
+    }
     case Qt::TextAlignmentRole:
         return QVariant::fromValue(alignment(m_grid.column(c).align));
     case Qt::ForegroundRole: {
@@ -87,8 +101,12 @@ Qt::ItemFlags ReportGridModel::flags(const QModelIndex& index) const {
 QVariant ReportGridModel::headerData(int section, Qt::Orientation orientation, int role) const {
     if (orientation == Qt::Horizontal) {
         const int c = gridColumn(section);
-        if (role == Qt::DisplayRole)
-            return QString(m_grid.text(0, c) + u'\n' + m_grid.fieldName(c));
+        if (role == Qt::DisplayRole) {
+            QString name = m_grid.fieldName(c);
+            if (const int at = m_headerBreaks[static_cast<size_t>(c)]; at > 0 && at < name.size())
+                name.insert(at, u'\n');
+            return QString(m_grid.text(0, c) + u'\n' + name);
+        }
         if (role == Qt::TextAlignmentRole)
             return QVariant::fromValue(Qt::Alignment(Qt::AlignCenter));
         return {};

@@ -9,6 +9,9 @@
 
 namespace {
 
+constexpr int LabourTab = 5;
+constexpr int MaterialMirrorTab = 6;
+
 void announce(Progress& progress, const QString& what, int step, int total, int rows) {
     progress.setStatus(what + QStringLiteral("  %1/%2").arg(step).arg(total));
     progress.setMaximum(rows);
@@ -77,14 +80,31 @@ void colourComparison(ReportGrid& grid, Progress& progress) {
     }
 }
 
-// The identical-prices report: the pairs found to price alike in the group colour.
+// A price mirror: the rows of one resource (one row per bid) together, every second resource
+// in the group colour over all its columns, the first in the default colour.
+void colourMirror(ReportGrid& grid, Progress& progress) {
+    using namespace ReportGroups;
+    bool coloured = true;
+    const int end = ReportGrid::FirstDataRow + grid.dataRowCount();
+    for (int row = ReportGrid::FirstDataRow; row < end; ++row) {
+        if (row == ReportGrid::FirstDataRow || !sameMirrorResource(grid, row - 1, row))
+            coloured = !coloured;
+        grid.setColour(row, 1, MirrorLastColumn,
+                       coloured ? ReportGrid::GroupTextColour : ReportGrid::NoColour);
+        if ((row & 0x3FF) == 0)
+            progress.pump();
+    }
+}
+
+// The identical-prices report: the pairs found to price alike in red, the colour of a finding
+// (the group colour marks the second group elsewhere).
 void colourIdenticalPrices(ReportGrid& grid) {
     using namespace ReportGroups;
     static const QByteArray finding = CheckNames::LabelIdenticalPrices.toUtf8();
     const int end = ReportGrid::FirstDataRow + grid.dataRowCount();
     for (int row = ReportGrid::FirstDataRow; row < end; ++row)
         grid.setColour(row, 1, IdenticalPricesLastColumn,
-                       grid.utf8(row, IdenticalPricesLabel) == finding ? ReportGrid::GroupTextColour
+                       grid.utf8(row, IdenticalPricesLabel) == finding ? ReportGrid::CountTextColour
                                                                        : ReportGrid::NoColour);
 }
 
@@ -105,6 +125,9 @@ void ColourReportGroups(ReportBook& book, Progress& progress) {
                  materials.dataRowCount());
         colourMaterials(materials, progress);
     }
+    for (const int tab : {LabourTab, MaterialMirrorTab})
+        if (ReportGrid* mirror = book.find(ReportLayout::caption(tab)))
+            colourMirror(*mirror, progress);
     if (ReportGrid* comparison = book.find(ReportLayout::caption(ReportLayout::ComparisonTab)))
         colourComparison(*comparison, progress);
     if (ReportGrid* pairs = book.find(ReportLayout::caption(ReportLayout::IdenticalPricesTab)))

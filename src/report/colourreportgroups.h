@@ -10,6 +10,8 @@ class ReportBook;
 // analyses across bids, 14..18) in red. Groups are those of ReportGroups. Does nothing unless tab 2
 // is the unit-price report; tab 3 is coloured when it is the material report. The comparison report
 // (tab "横向对比", when present) has every second group of one unit project and item code in the
-// group colour (columns 1..12), the first in the default colour; the identical-prices report
-// (tab "雷同分析") has the pairs labelled "报价雷同" in the group colour (columns 1..8).
+// group colour (columns 1..14), the first in the default colour; the price mirrors (tabs
+// "工料机表" and "主材设备表") every second resource (columns 1..9), the first in the default
+// colour; the identical-prices report (tab "雷同分析") has the pairs labelled "报价雷同" in red
+// (columns 1..8).
 void ColourReportGroups(ReportBook& book, Progress& progress);

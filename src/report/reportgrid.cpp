@@ -137,7 +137,7 @@ QString ReportGrid::text(int row, int c) const {
 
 QString ReportGrid::displayText(int row, int c) const {
     if (isNumber(row, c))
-        return formatNumber(cell(row, c)->number, m_columns[c].decimals);
+        return formatNumber(cell(row, c)->number, m_columns[c].decimals, m_columns[c].grouped);
     return text(row, c);
 }
 
@@ -225,7 +225,7 @@ QString ReportGrid::exactNumber(double value) {
     return QString::fromLatin1(buffer, result.ptr - buffer);
 }
 
-QString ReportGrid::formatNumber(double value, int decimals) {
+QString ReportGrid::formatNumber(double value, int decimals, bool grouped) {
     if (!std::isfinite(value))
         return NumberText::g13(value);
     decimals = std::clamp(decimals, 0, 9);
@@ -253,10 +253,15 @@ QString ReportGrid::formatNumber(double value, int decimals) {
         else
             ++digits[i - 1];
     }
+    // "-0.00" reads as zero.
+    const bool zero = digits.find_first_not_of('0') == std::string::npos;
     if (decimals > 0)
         digits.insert(digits.end() - decimals, '.');
-    // "-0.00" reads as zero.
-    const bool zero = digits.find_first_not_of("0.") == std::string::npos;
+    if (grouped) {
+        const size_t integers = digits.size() - (decimals > 0 ? size_t(decimals) + 1 : 0);
+        for (size_t i = integers; i > 3; i -= 3)
+            digits.insert(i - 3, 1, ',');
+    }
     if (value < 0 && !zero)
         digits.insert(digits.begin(), '-');
     return QString::fromLatin1(digits.data(), static_cast<qsizetype>(digits.size()));

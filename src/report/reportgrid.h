@@ -74,7 +74,8 @@ public:
     // field name, a numeric data cell its full value in the shortest exact form, an empty cell
     // an empty text.
     QString text(int row, int c) const;
-    // What the grid shows: numeric data cells with the column's decimals.
+    // What the grid shows: numeric data cells with the column's decimals, and with thousands
+    // separators in a grouped column ("1,234,567.89").
     QString displayText(int row, int c) const;
 
     bool isEmpty(int row, int c) const;
@@ -99,8 +100,9 @@ public:
     const std::vector<Merge>& merges() const { return m_merges; }
     void merge(int row, int first, int last);
 
-    // Formats a number with the given decimals, the nearest decimal text, halves away from 0.
-    static QString formatNumber(double value, int decimals);
+    // Formats a number with the given decimals, the nearest decimal text, halves away from 0;
+    // grouped puts a "," between every three digits of the integer part.
+    static QString formatNumber(double value, int decimals, bool grouped = false);
     // The shortest text that reads back as the same double ("12.5", "0.1", "1e+20").
     static QString exactNumber(double value);
 

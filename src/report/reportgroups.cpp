@@ -28,6 +28,12 @@ bool sameComparisonKey(const ReportGrid& grid, int previous, int row) {
            grid.utf8(row, ComparisonCode) == grid.utf8(previous, ComparisonCode);
 }
 
+bool sameMirrorResource(const ReportGrid& grid, int previous, int row) {
+    return grid.utf8(row, MirrorName) == grid.utf8(previous, MirrorName) &&
+           grid.utf8(row, MirrorUnit) == grid.utf8(previous, MirrorUnit) &&
+           grid.utf8(row, MirrorCategory) == grid.utf8(previous, MirrorCategory);
+}
+
 MaterialKey materialKey(const ReportGrid& grid, int row) {
     return {bid(grid.utf8(row, MaterialFile)).toByteArray(),
             grid.utf8(row, MaterialLabel).toByteArray(),

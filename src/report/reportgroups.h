@@ -24,8 +24,12 @@ constexpr int UnitPriceFile = 1, UnitPriceName = 4, UnitPriceDescription = 5, Un
 constexpr int MaterialFile = 1, MaterialName = 5, MaterialUnit = 6, MaterialLabel = 9;
 
 // Columns of the comparison report (tab "横向对比"): its rows of one unit project and item
-// code form a group, whatever their labels.
-constexpr int ComparisonUnitProject = 1, ComparisonCode = 2, ComparisonLastColumn = 12;
+// code form a group, whatever their labels. Columns 13 and 14 hold the fee rates of the
+// fee-rate rows.
+constexpr int ComparisonUnitProject = 1, ComparisonCode = 2, ComparisonLastColumn = 14;
+// Columns of the price mirrors (tabs "工料机表" and "主材设备表"): the rows of one resource,
+// one row per bid, follow one another.
+constexpr int MirrorCategory = 2, MirrorName = 3, MirrorUnit = 4, MirrorLastColumn = 9;
 // Columns of the identical-prices report (tab "雷同分析").
 constexpr int IdenticalPricesLabel = 7, IdenticalPricesLastColumn = 8;
 
@@ -36,6 +40,10 @@ bool sameUnitPriceGroup(const ReportGrid& grid, int previous, int row);
 // True when data row `row` of the comparison report has the unit project and item code of
 // data row `previous`.
 bool sameComparisonKey(const ReportGrid& grid, int previous, int row);
+
+// True when data row `row` of a price mirror lists the resource of data row `previous`: the
+// same 类别属性, 材料名称 and 单位, as the mirror's lowest, highest and mean prices take them.
+bool sameMirrorResource(const ReportGrid& grid, int previous, int row);
 
 // The key of a material row, compared between adjacent rows with a label.
 struct MaterialKey {

@@ -53,26 +53,36 @@ void TestCheckDbRun::summary_data() {
     QTest::addColumn<Counts>("counts");
     QTest::addColumn<QString>("expected");
 
-    // Labels are 24 to 29 GBK bytes long; counts start in byte 32, "条" follows byte 36.
+    // Labels are 24 to 29 GBK bytes long; counts start in byte 32, "条" follows byte 39.
     QTest::newRow("five zero prices") << Counts{5, 0, 0, 0, 0, 0, 0}
                                       << QStringLiteral("检查结果：\r\n"
-                                                        "    1、综合单价为0的错误       5    条\r\n"
-                                                        "    2、综合单价不一致一的错误  0    条\r\n"
-                                                        "    3、综合单价不一致二的错误  0    条\r\n"
-                                                        "    4、主材表单位为空的错误    0    条\r\n"
-                                                        "    5、主材表单价为0的错误     0    条\r\n"
-                                                        "    6、主材表单价不一致的错误  0    条\r\n"
-                                                        "    7、措施费为0的错误         0    条");
+                                                        "    1、综合单价为0的错误       5       条\r\n"
+                                                        "    2、综合单价不一致一的错误  0       条\r\n"
+                                                        "    3、综合单价不一致二的错误  0       条\r\n"
+                                                        "    4、主材表单位为空的错误    0       条\r\n"
+                                                        "    5、主材表单价为0的错误     0       条\r\n"
+                                                        "    6、主材表单价不一致的错误  0       条\r\n"
+                                                        "    7、措施费为0的错误         0       条");
     QTest::newRow("long counts are never cut")
         << Counts{100000, 12345, 1234, 0, 0, 0, 7}
         << QStringLiteral("检查结果：\r\n"
-                          "    1、综合单价为0的错误       100000条\r\n"
-                          "    2、综合单价不一致一的错误  12345条\r\n"
-                          "    3、综合单价不一致二的错误  1234 条\r\n"
-                          "    4、主材表单位为空的错误    0    条\r\n"
-                          "    5、主材表单价为0的错误     0    条\r\n"
-                          "    6、主材表单价不一致的错误  0    条\r\n"
-                          "    7、措施费为0的错误         7    条");
+                          "    1、综合单价为0的错误       100000  条\r\n"
+                          "    2、综合单价不一致一的错误  12345   条\r\n"
+                          "    3、综合单价不一致二的错误  1234    条\r\n"
+                          "    4、主材表单位为空的错误    0       条\r\n"
+                          "    5、主材表单价为0的错误     0       条\r\n"
+                          "    6、主材表单价不一致的错误  0       条\r\n"
+                          "    7、措施费为0的错误         7       条");
+    QTest::newRow("seven digits fit, more keep a blank")
+        << Counts{1234567, 12345678, 0, 0, 0, 0, 0}
+        << QStringLiteral("检查结果：\r\n"
+                          "    1、综合单价为0的错误       1234567 条\r\n"
+                          "    2、综合单价不一致一的错误  12345678 条\r\n"
+                          "    3、综合单价不一致二的错误  0       条\r\n"
+                          "    4、主材表单位为空的错误    0       条\r\n"
+                          "    5、主材表单价为0的错误     0       条\r\n"
+                          "    6、主材表单价不一致的错误  0       条\r\n"
+                          "    7、措施费为0的错误         0       条");
 }
 
 void TestCheckDbRun::summary() {
@@ -157,7 +167,7 @@ void TestCheckDbRun::runChecksOnAnEmptyDatabase() {
     const QString summary = RunChecks(path, connection, records, counts);
     QCOMPARE(counts, Counts{});
     for (const QString& line : summary.split(QStringLiteral("\r\n")).mid(1))
-        QVERIFY2(line.endsWith(QStringLiteral("0    条")), qPrintable(line));
+        QVERIFY2(line.endsWith(QStringLiteral("0       条")), qPrintable(line));
 }
 
 void TestCheckDbRun::runChecksReportsWhatCouldNotRun_data() {
@@ -169,7 +179,7 @@ void TestCheckDbRun::runChecksReportsWhatCouldNotRun_data() {
                           "BEGIN SELECT RAISE(ABORT, '目录表只读'); END");
 }
 
-// A check that could not run must not read as "0 条": the summary is empty, the error is
+// A check that could not run must not read as "0    条": the summary is empty, the error is
 // given, and the catalogue keeps what it had.
 void TestCheckDbRun::runChecksReportsWhatCouldNotRun() {
     QFETCH(QString, damage);

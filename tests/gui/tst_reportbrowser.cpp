@@ -13,6 +13,7 @@
 #include "reportgridview.h"
 #include "reportlayout.h"
 #include "reportprintpreview.h"
+#include "reportviewsettings.h"
 #include "sampledatabase.h"
 #include "scriptedfiledialogs.h"
 #include "scriptedpathchooser.h"
@@ -153,6 +154,9 @@ private slots:
     void printPagesRepeatHeadersAndContinueColumns();
     void printedPagesOfWideTabs_data();
     void printedPagesOfWideTabs();
+    void columnsShowTheirTextsAndFieldNames();
+    void longTextIsCutWithTooltip();
+    void draggedWidthsAndPlaceAreRemembered();
 };
 
 void TestReportBrowser::createdEmpty() {
@@ -854,6 +858,118 @@ void TestReportBrowser::printedPagesOfWideTabs() {
             QVERIFY2(!(word.size() == 1 && word.at(0) >= u'A' && word.at(0) <= u'R'),
                      qPrintable(where));
     }
+}
+
+// After a load every cell shows its whole text, unless its column is at the widest a text
+// widens it to: then the cell shows the start and the whole text as its tooltip. No field
+// name is cut; the widths shown are the grid's, so print and export follow them.
+void TestReportBrowser::columnsShowTheirTextsAndFieldNames() {
+    Fixture f;
+    QVERIFY(f.openLoaded(f.sample()));
+    for (int t = 0; t < f.browser->tabs().count(); ++t) {
+        ReportGridView* view = f.browser->gridView(t);
+        const QAbstractItemModel* model = view->model();
+        const QFontMetrics cells = view->fontMetrics();
+        const QFontMetrics headers = view->horizontalHeader()->fontMetrics();
+        for (int column = 0; column < model->columnCount(); ++column) {
+            const int width = view->columnWidth(column);
+            const QString where =
+                QStringLiteral("%1, column %2").arg(f.captions().at(t)).arg(column + 1);
+            QCOMPARE(width, view->grid().column(column + 1).width);
+            QVERIFY2(width >= ReportLayout::column(t + 1, std::min(column + 1, 12)).width ||
+                         column + 1 > ReportLayout::LaidOutColumns,
+                     qPrintable(where));
+            const QStringList lines =
+                model->headerData(column, Qt::Horizontal).toString().split(u'\n');
+            QVERIFY2(lines.size() <= 3, qPrintable(where));
+            for (const QString& line : lines)
+                QVERIFY2(headers.horizontalAdvance(line) < width, qPrintable(where));
+            for (int row = 0; row < view->grid().dataRowCount(); ++row) {
+                if (view->columnSpan(row, column) > 1)
+                    continue;
+                const QModelIndex index = model->index(row, column);
+                const QString text = model->data(index, Qt::DisplayRole).toString();
+                if (text.isEmpty())
+                    continue;
+                const bool fits = cells.horizontalAdvance(text) + view->cellPadding() <= width;
+                const QVariant tip = model->data(index, Qt::ToolTipRole);
+                QVERIFY2(fits || width >= ReportLayout::WidestText, qPrintable(where + text));
+                QCOMPARE(tip.toString(), fits ? QString() : text);
+            }
+        }
+    }
+    // The file names of the check reports are shown whole.
+    ReportGridView* unitPrices = f.browser->gridView(1);
+    QVERIFY(unitPrices->columnWidth(0) >=
+            unitPrices->fontMetrics().horizontalAdvance(unitPrices->grid().text(2, 1)));
+}
+
+// A text longer than the widest a column grows to: the cell shows its start, its tooltip the
+// whole text; a short text has no tooltip.
+void TestReportBrowser::longTextIsCutWithTooltip() {
+    Fixture f;
+    QVERIFY(f.openLoaded(f.sample()));
+    ReportGridView* view = f.browser->gridView(1);
+    const QModelIndex cell = view->model()->index(0, 4); // 说明
+    const QString longText = QString(80, u'砂');
+    QVERIFY(view->model()->setData(cell, longText, Qt::EditRole));
+    QCOMPARE(view->model()->data(cell, Qt::DisplayRole).toString(), longText);
+    QCOMPARE(view->model()->data(cell, Qt::ToolTipRole).toString(), longText);
+    QVERIFY(view->model()->setData(cell, QStringLiteral("短"), Qt::EditRole));
+    QVERIFY(!view->model()->data(cell, Qt::ToolTipRole).isValid());
+    // Reloaded, the column grows up to the widest a text widens it to, not beyond.
+    QVERIFY(view->model()->setData(cell, longText, Qt::EditRole));
+    view->reload();
+    QCOMPARE(view->columnWidth(4), ReportLayout::WidestText);
+    QCOMPARE(view->model()->data(cell, Qt::ToolTipRole).toString(), longText);
+    f.browser->setUnsaved(false);
+}
+
+// A width the reviewer drags and the window's place are written to 设置.ini under [报表浏览器]
+// and come back with the next browser and the next load.
+void TestReportBrowser::draggedWidthsAndPlaceAreRemembered() {
+    Fixture f;
+    const QString path = f.sample();
+    QVERIFY(f.openLoaded(path));
+    const int tab = 1;
+    const QString caption = f.browser->tabs().tabText(tab);
+    QCOMPARE(caption, ReportLayout::caption(2));
+    ReportGridView* view = f.browser->gridView(tab);
+    const int fitted = view->columnWidth(3);
+    const int fileColumn = view->columnWidth(0);
+    view->horizontalHeader()->resizeSection(3, fitted + 57); // 项目名称, column D
+    QCOMPARE(view->grid().column(4).width, fitted + 57);
+    const QRect place(60, 70, 820, 540);
+    f.browser->setGeometry(place);
+    QTest::qWait(50);
+    const QRect shownPlace = f.browser->geometry();
+    f.browser->close();
+    f.browser.reset();
+
+    const IniFile ini(f.state.programFolder.settingsFile());
+    QCOMPARE(ini.value(ReportViewSettings::Section, caption + QStringLiteral(".D")),
+             QString::number(fitted + 57));
+    QCOMPARE(ini.value(ReportViewSettings::Section, QStringLiteral("窗口")),
+             QStringLiteral("%1,%2,%3,%4")
+                 .arg(shownPlace.x())
+                 .arg(shownPlace.y())
+                 .arg(shownPlace.width())
+                 .arg(shownPlace.height()));
+    // The file's other settings stay as they were.
+    QCOMPARE(ini.value(QStringLiteral("设置"), QStringLiteral("综合单价允许偏差")),
+             QStringLiteral("0.00"));
+    QCOMPARE(ini.value(QStringLiteral("横向分析"), QStringLiteral("报价雷同百分比")),
+             QStringLiteral("30"));
+
+    f.browser = std::make_unique<ReportBrowser>(f.state, f.prompter, f.dialogs);
+    QCOMPARE(f.browser->geometry(), shownPlace);
+    f.browser->show();
+    QVERIFY(f.openLoaded(path));
+    ReportGridView* again = f.browser->gridView(tab);
+    QCOMPARE(again->columnWidth(3), fitted + 57);
+    QCOMPARE(again->grid().column(4).width, fitted + 57);
+    // The other columns are fitted as before.
+    QCOMPARE(again->columnWidth(0), fileColumn);
 }
 
 QTEST_MAIN(TestReportBrowser)

@@ -27,6 +27,24 @@ ReportGrid numericGrid(int rows, int decimals) {
     return grid;
 }
 
+// A measure as a font draws: 7 pixels a Latin character or digit, 12 a CJK character; a cell
+// adds 6 pixels, a header section 8.
+int pixels(const QString& text) {
+    int width = 0;
+    for (const QChar ch : text)
+        width += ch.unicode() < 0x80 ? 7 : 12;
+    return width;
+}
+
+ReportLayout::TextMeasure fakeMeasure(int* calls = nullptr) {
+    return {[calls](const QString& text) {
+                if (calls)
+                    ++*calls;
+                return pixels(text);
+            },
+            pixels, 6, 8};
+}
+
 } // namespace
 
 class TestReportGrid : public QObject {
@@ -40,6 +58,8 @@ private slots:
 
     void displayText_data();
     void displayText();
+    void groupedDisplayText_data();
+    void groupedDisplayText();
     void numericCellKeepsTheFullValue();
     void setTextInNumericColumn_data();
     void setTextInNumericColumn();
@@ -51,6 +71,11 @@ private slots:
     void columnLayoutOfEveryTab();
     void decimalsOfTheTabs_data();
     void decimalsOfTheTabs();
+
+    void fittedWidths_data();
+    void fittedWidths();
+    void fittingSkipsMergedTexts();
+    void fittingMeasuresFewTexts();
 
     void windowLayout_data();
     void windowLayout();
@@ -171,6 +196,45 @@ void TestReportGrid::displayText() {
     grid.setNumber(2, 7, value);
     QCOMPARE(grid.displayText(2, 7), shown);
     QCOMPARE(grid.number(2, 7), value);
+}
+
+// A grouped column: the same rounding, with "," between every three digits of the integer part.
+void TestReportGrid::groupedDisplayText_data() {
+    QTest::addColumn<double>("value");
+    QTest::addColumn<int>("decimals");
+    QTest::addColumn<QString>("shown");
+
+    QTest::newRow("three digits, none") << 999.994 << 2 << QStringLiteral("999.99");
+    QTest::newRow("carry into a fourth digit") << 999.995 << 2 << QStringLiteral("1,000.00");
+    QTest::newRow("four digits") << 1234.5 << 2 << QStringLiteral("1,234.50");
+    QTest::newRow("six digits") << 450838.4 << 2 << QStringLiteral("450,838.40");
+    QTest::newRow("seven digits") << 5005106.25 << 2 << QStringLiteral("5,005,106.25");
+    QTest::newRow("ten digits") << 1234567890.125 << 2 << QStringLiteral("1,234,567,890.13");
+    QTest::newRow("negative") << -1234567.891 << 2 << QStringLiteral("-1,234,567.89");
+    QTest::newRow("negative, three digits") << -123.0 << 2 << QStringLiteral("-123.00");
+    QTest::newRow("small negative reads as zero") << -0.004 << 2 << QStringLiteral("0.00");
+    QTest::newRow("0 decimals") << 1234567.5 << 0 << QStringLiteral("1,234,568");
+    QTest::newRow("4 decimals") << 12345.00005 << 4 << QStringLiteral("12,345.0001");
+    QTest::newRow("1e20") << 1e20 << 2 << QStringLiteral("100,000,000,000,000,000,000.00");
+    QTest::newRow("zero") << 0.0 << 2 << QStringLiteral("0.00");
+}
+
+void TestReportGrid::groupedDisplayText() {
+    QFETCH(double, value);
+    QFETCH(int, decimals);
+    QFETCH(QString, shown);
+
+    QCOMPARE(ReportGrid::formatNumber(value, decimals, true), shown);
+    ReportGrid grid = numericGrid(1, decimals);
+    grid.column(7).grouped = true;
+    grid.setNumber(2, 7, value);
+    QCOMPARE(grid.displayText(2, 7), shown);
+    // What the cell holds, and so what is copied and saved, is the full value.
+    QCOMPARE(grid.number(2, 7), value);
+    QCOMPARE(grid.text(2, 7), ReportGrid::exactNumber(value));
+    // Not grouped, the same number has no separators.
+    grid.column(7).grouped = false;
+    QCOMPARE(grid.displayText(2, 7), QString(shown).remove(u','));
 }
 
 void TestReportGrid::numericCellKeepsTheFullValue() {
@@ -305,13 +369,22 @@ void TestReportGrid::columnLayoutOfEveryTab() {
             QCOMPARE(grid.column(c).kind, layout.kind);
             QCOMPARE(grid.column(c).align, layout.align);
         }
-        // Columns beyond the layout: numeric, right-aligned, no decimals on tabs 2..11.
+        // Columns beyond the layout: numeric and right-aligned on tabs 2..11; money has two
+        // decimals and thousands separators, other columns none.
         for (int c = ReportLayout::LaidOutColumns + 1; c < ReportGrid::columnCount(); ++c) {
             QCOMPARE(grid.column(c).kind, t == 1 ? Kind::Text : Kind::Number);
             if (t > 1)
                 QCOMPARE(grid.column(c).align, Align::Right);
-            QCOMPARE(grid.column(c).decimals, 0);
+            const ReportLayout::NumberKind kind = ReportLayout::numberKind(t, c);
+            const bool money = t > 1 && kind == ReportLayout::NumberKind::Money;
+            const bool percent = t > 1 && kind == ReportLayout::NumberKind::Percent;
+            QCOMPARE(grid.column(c).decimals, money || percent ? 2 : 0);
+            QCOMPARE(grid.column(c).grouped, money);
         }
+        // Only money is grouped; every numeric column has its decimals from its kind.
+        for (int c = 1; c < ReportGrid::columnCount(); ++c)
+            if (grid.column(c).grouped)
+                QCOMPARE(ReportLayout::numberKind(t, c), ReportLayout::NumberKind::Money);
     }
     // A few entries of the table, as designed.
     QCOMPARE(book.grid(1).column(1).width, 212);
@@ -319,45 +392,70 @@ void TestReportGrid::columnLayoutOfEveryTab() {
     QCOMPARE(book.grid(2).column(5).width, 322);
     QCOMPARE(book.grid(7).column(2).kind, Kind::Number);
     QCOMPARE(book.grid(0).column(1).align, Align::Centre);
-    // Columns 10..12 of tabs 2..8 are numeric without decimals, as before the analysis tabs.
+    // Columns 10..12 of tabs 2..8 are numeric, as before the analysis tabs.
     for (int t = 2; t <= 8; ++t)
-        for (int c = 10; c <= 12; ++c) {
+        for (int c = 10; c <= 12; ++c)
             QCOMPARE(book.grid(t - 1).column(c).kind, Kind::Number);
-            QCOMPARE(book.grid(t - 1).column(c).decimals, 0);
-        }
 }
 
 void TestReportGrid::decimalsOfTheTabs_data() {
     QTest::addColumn<int>("tab");
     QTest::addColumn<int>("column");
-    QTest::addColumn<QString>("shown"); // of 12.375
+    QTest::addColumn<double>("value");
+    QTest::addColumn<QString>("shown");
 
-    QTest::newRow("unit prices, price") << 2 << 7 << QStringLiteral("12.38");
-    QTest::newRow("unit prices, quantity") << 2 << 9 << QStringLiteral("12.38");
-    QTest::newRow("unit prices, column 10") << 2 << 10 << QStringLiteral("12");
-    QTest::newRow("materials, price") << 3 << 7 << QStringLiteral("12.38");
-    QTest::newRow("measures, column 9") << 4 << 9 << QStringLiteral("12.38");
-    QTest::newRow("labour, column 5") << 5 << 5 << QStringLiteral("12.38");
-    QTest::newRow("labour, column 7") << 5 << 7 << QStringLiteral("12.38");
-    QTest::newRow("material mirror, price") << 6 << 5 << QStringLiteral("12.38");
-    QTest::newRow("material mirror, amount") << 6 << 7 << QStringLiteral("12");
-    QTest::newRow("material mirror, highest") << 6 << 9 << QStringLiteral("12.38");
-    QTest::newRow("catalogue, count") << 1 << 4 << QStringLiteral("12");
-    QTest::newRow("total details, column 4") << 7 << 4 << QStringLiteral("12");
-    QTest::newRow("totals, column 2") << 8 << 2 << QStringLiteral("12");
-    QTest::newRow("totals, column 17") << 8 << 17 << QStringLiteral("12");
-    QTest::newRow("arithmetic, quantity") << 9 << 5 << QStringLiteral("12.375");
-    QTest::newRow("arithmetic, amount") << 9 << 7 << QStringLiteral("12.38");
-    QTest::newRow("arithmetic, difference") << 9 << 10 << QStringLiteral("12.3750");
-    QTest::newRow("comparison, majority quantity") << 10 << 7 << QStringLiteral("12.375");
-    QTest::newRow("comparison, deviation %") << 10 << 10 << QStringLiteral("12.38");
-    QTest::newRow("identical prices, common items") << 11 << 3 << QStringLiteral("12");
-    QTest::newRow("identical prices, share") << 11 << 5 << QStringLiteral("12.38");
+    // Money: 2 decimals and thousands separators.
+    QTest::newRow("unit prices, price") << 2 << 7 << 12345.675 << QStringLiteral("12,345.68");
+    QTest::newRow("unit prices, amount") << 2 << 10 << 12.375 << QStringLiteral("12.38");
+    QTest::newRow("unit prices, labour part") << 2 << 11 << 6.36 << QStringLiteral("6.36");
+    QTest::newRow("unit prices, profit part") << 2 << 17 << 12.2 << QStringLiteral("12.20");
+    QTest::newRow("materials, price") << 3 << 7 << 12.375 << QStringLiteral("12.38");
+    QTest::newRow("materials, amount") << 3 << 10 << 1234.5 << QStringLiteral("1,234.50");
+    QTest::newRow("measures, amount") << 4 << 9 << 12.375 << QStringLiteral("12.38");
+    QTest::newRow("measures, last part") << 4 << 16 << 0.5 << QStringLiteral("0.50");
+    QTest::newRow("labour, norm price") << 5 << 5 << 12.375 << QStringLiteral("12.38");
+    QTest::newRow("labour, amount") << 5 << 8 << 1e6 << QStringLiteral("1,000,000.00");
+    QTest::newRow("material mirror, price") << 6 << 5 << 12.375 << QStringLiteral("12.38");
+    QTest::newRow("material mirror, amount") << 6 << 7 << 655.0 << QStringLiteral("655.00");
+    QTest::newRow("material mirror, highest") << 6 << 9 << 12.375 << QStringLiteral("12.38");
+    QTest::newRow("total details, first amount")
+        << 7 << 4 << 5005106.25 << QStringLiteral("5,005,106.25");
+    QTest::newRow("total details, last amount") << 7 << 17 << 12.375 << QStringLiteral("12.38");
+    QTest::newRow("totals, ten digits")
+        << 8 << 2 << 1234567890.125 << QStringLiteral("1,234,567,890.13");
+    QTest::newRow("totals, negative") << 8 << 10 << -1234.5 << QStringLiteral("-1,234.50");
+    QTest::newRow("totals, column 17") << 8 << 17 << 12.375 << QStringLiteral("12.38");
+    QTest::newRow("arithmetic, amount") << 9 << 7 << 12.375 << QStringLiteral("12.38");
+    QTest::newRow("arithmetic, computed") << 9 << 9 << 1000.0 << QStringLiteral("1,000.00");
+    QTest::newRow("comparison, price") << 10 << 8 << 1449.83 << QStringLiteral("1,449.83");
+    // Percentages and rates: 2 decimals, no separators.
+    QTest::newRow("labour, deviation %") << 5 << 9 << -1.205 << QStringLiteral("-1.21");
+    QTest::newRow("totals, deviation %") << 8 << 9 << 0.86 << QStringLiteral("0.86");
+    QTest::newRow("comparison, deviation %") << 10 << 10 << 33.0463 << QStringLiteral("33.05");
+    QTest::newRow("comparison, fee rate") << 10 << 13 << 4.0 << QStringLiteral("4.00");
+    QTest::newRow("comparison, majority rate") << 10 << 14 << 4.5 << QStringLiteral("4.50");
+    QTest::newRow("identical prices, share") << 11 << 5 << 1234.5 << QStringLiteral("1234.50");
+    QTest::newRow("materials, loss") << 3 << 12 << 1.5 << QStringLiteral("1.50");
+    // Quantities keep their decimals (at least 2), without separators.
+    QTest::newRow("unit prices, quantity") << 2 << 9 << 3560.0 << QStringLiteral("3560.00");
+    QTest::newRow("materials, quantity") << 3 << 8 << 12.375 << QStringLiteral("12.38");
+    QTest::newRow("measures, quantity") << 4 << 10 << 0.5 << QStringLiteral("0.50");
+    QTest::newRow("labour, quantity") << 5 << 7 << 12.375 << QStringLiteral("12.38");
+    QTest::newRow("arithmetic, quantity") << 9 << 5 << 12.375 << QStringLiteral("12.375");
+    QTest::newRow("comparison, majority quantity")
+        << 10 << 7 << 2450.0 << QStringLiteral("2450.000");
+    // The tolerances of the arithmetic check keep their 4 decimals.
+    QTest::newRow("arithmetic, difference") << 9 << 10 << 12.375 << QStringLiteral("12.3750");
+    // Counts stay whole.
+    QTest::newRow("catalogue, count") << 1 << 4 << 12.375 << QStringLiteral("12");
+    QTest::newRow("totals, rank") << 8 << 8 << 3.0 << QStringLiteral("3");
+    QTest::newRow("identical prices, common items") << 11 << 3 << 12.375 << QStringLiteral("12");
 }
 
 void TestReportGrid::decimalsOfTheTabs() {
     QFETCH(int, tab);
     QFETCH(int, column);
+    QFETCH(double, value);
     QFETCH(QString, shown);
 
     ReportBook book;
@@ -365,9 +463,129 @@ void TestReportGrid::decimalsOfTheTabs() {
     ReportGrid& grid = book.grid(tab - 1);
     QCOMPARE(grid.column(column).kind, Kind::Number);
     grid.appendRows(1);
-    QVERIFY(grid.setText(2, column, QStringLiteral("12.375")));
+    grid.setNumber(2, column, value);
     QCOMPARE(grid.displayText(2, column), shown);
-    QCOMPARE(grid.number(2, column), 12.375);
+    // The cell keeps the full value: its text, the number saved and copied.
+    QCOMPARE(grid.number(2, column), value);
+    QCOMPARE(grid.text(2, column), ReportGrid::exactNumber(value));
+}
+
+// The laid-out width is a minimum: a column widens to its longest text (text columns up to
+// ReportLayout::WidestText), a 文件名称 column at least to its longest bid, and its field name is
+// never cut: on one line when it fits, else on two.
+void TestReportGrid::fittedWidths_data() {
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<int>("laidOut");
+    QTest::addColumn<bool>("numeric");
+    QTest::addColumn<QStringList>("cells");
+    QTest::addColumn<int>("width");
+    QTest::addColumn<int>("headerBreak");
+
+    const QString fileName = QStringLiteral("文件名称");
+    const QString longFile = QStringLiteral("投标1-江北建设集团有限公司.bsj\\综合楼安装工程");
+    // 19 CJK, 7 Latin: 228 + 49 + 6.
+    QTest::newRow("a file name widens its column")
+        << fileName << 35 << false << QStringList{QStringLiteral("A.bsj"), longFile} << 283 << 0;
+    const QString longBid =
+        QString(QStringLiteral("投标2-")) + QString(30, u'建') + QStringLiteral(".bsj\\安装");
+    QTest::newRow("a file name beyond the cap shows its bid") // 32 CJK and 6 Latin before the "\\"
+        << fileName << 212 << false << QStringList{longBid} << 32 * 12 + 6 * 7 + 6 << 0;
+    QTest::newRow("a code widens its column")
+        << QStringLiteral("项目编码") << 62 << false << QStringList{QStringLiteral("030404017001")}
+        << 12 * 7 + 6 << 0;
+    QTest::newRow("a text beyond the cap is cut at the cap")
+        << QStringLiteral("说明") << 120 << false << QStringList{QString(40, u'砂')}
+        << ReportLayout::WidestText << 0;
+    QTest::newRow("a layout wider than the cap stays")
+        << QStringLiteral("说明") << 420 << false << QStringList{QString(40, u'砂')} << 420 << 0;
+    QTest::newRow("the laid-out width is kept for short texts")
+        << QStringLiteral("检查结果") << 250 << false << QStringList{QStringLiteral("单价为0")}
+        << 250 << 0;
+    QTest::newRow("numbers widen to their shown text")
+        << QStringLiteral("含税总计") << 80 << true
+        << QStringList{QStringLiteral("5005106.25"), QStringLiteral("1234567890.125")} << 16 * 7 + 6
+        << 0;
+    QTest::newRow("a header that fits stays on one line")
+        << QStringLiteral("单价") << 70 << true << QStringList{} << 70 << 0;
+    QTest::newRow("a long header on two lines") << QStringLiteral("与均价偏差百分比") << 64 << true
+                                                << QStringList{QStringLiteral("-1.21")} << 64 << 4;
+    QTest::newRow("the first line takes the odd character")
+        << QStringLiteral("措施清单一合计") << 40 << true << QStringList{} << 4 * 12 + 8 << 4;
+    QTest::newRow("a header of one character widens its column")
+        << QStringLiteral("甲") << 10 << false << QStringList{} << 12 + 8 << 0;
+}
+
+void TestReportGrid::fittedWidths() {
+    QFETCH(QString, field);
+    QFETCH(int, laidOut);
+    QFETCH(bool, numeric);
+    QFETCH(QStringList, cells);
+    QFETCH(int, width);
+    QFETCH(int, headerBreak);
+
+    ReportGrid grid;
+    ReportGrid::Column& column = grid.column(3);
+    column.width = laidOut;
+    if (numeric) {
+        column.kind = Kind::Number;
+        column.decimals = 2;
+        column.grouped = true;
+    }
+    grid.setFieldName(3, field);
+    const int first = grid.appendRows(static_cast<int>(cells.size()));
+    for (qsizetype i = 0; i < cells.size(); ++i)
+        QVERIFY(grid.setText(first + static_cast<int>(i), 3, cells[i]));
+
+    const auto fitted = ReportLayout::fitColumns(grid, fakeMeasure());
+    QCOMPARE(fitted[3].width, width);
+    QCOMPARE(fitted[3].headerBreak, headerBreak);
+    // Its header is not cut.
+    const QString name = grid.fieldName(3);
+    const int headerWidth =
+        headerBreak == 0 ? pixels(name)
+                         : std::max(pixels(name.left(headerBreak)), pixels(name.mid(headerBreak)));
+    QVERIFY(headerWidth + 8 <= fitted[3].width);
+    // Its texts are not cut, up to the cap.
+    for (int row = first; row < first + grid.dataRowCount(); ++row)
+        QVERIFY(std::min(pixels(grid.displayText(row, 3)) + 6, ReportLayout::WidestText) <=
+                fitted[3].width);
+    // The other columns keep their widths; the grid is not changed.
+    QCOMPARE(fitted[4].width, 64);
+    QCOMPARE(grid.column(3).width, laidOut);
+}
+
+// A text merged over several columns does not widen the first of them; the same text unmerged
+// does.
+void TestReportGrid::fittingSkipsMergedTexts() {
+    ReportGrid grid;
+    grid.column(2).width = 160;
+    const int first = grid.appendRows(2);
+    grid.setText(first, 2, QString(20, u'注'));
+    grid.merge(first, 2, 5);
+    grid.setText(first + 1, 3, QString(20, u'注'));
+    const auto fitted = ReportLayout::fitColumns(grid, fakeMeasure());
+    QCOMPARE(fitted[2].width, 160);
+    QCOMPARE(fitted[3].width, 20 * 12 + 6);
+}
+
+// A large tab costs one pass: only the few longest texts of a column are measured, yet the
+// longest one wins.
+void TestReportGrid::fittingMeasuresFewTexts() {
+    ReportGrid grid;
+    grid.column(2).kind = Kind::Number;
+    grid.column(2).decimals = 2;
+    const int rows = 20000;
+    const int first = grid.appendRows(rows);
+    for (int r = 0; r < rows; ++r) {
+        grid.setText(first + r, 1, QString(QStringLiteral("项目") + QString::number(r % 997)));
+        grid.setNumber(first + r, 2, r);
+    }
+    grid.setText(first + 12345, 1, QStringLiteral("最长的项目名称在这里"));
+    int calls = 0;
+    const auto fitted = ReportLayout::fitColumns(grid, fakeMeasure(&calls));
+    QCOMPARE(fitted[1].width, 10 * 12 + 6);
+    QCOMPARE(fitted[2].width, 64); // "19999.00": 56 + 6
+    QVERIFY2(calls <= 2 * 8, qPrintable(QString::number(calls)));
 }
 
 void TestReportGrid::windowLayout_data() {
@@ -412,7 +630,7 @@ void TestReportGrid::csvOfAGrid() {
     QCOMPARE(lines.size(), 4); // header, two rows, the end after the last CRLF
     // The named columns, and the unnamed ones that hold data under their letters.
     QCOMPARE(lines[0], QByteArray("文件名称,单价,H,J,colour\r"));
-    QCOMPARE(lines[1], QByteArray("A.bsj\\土建,12.38,,12,\r"));
+    QCOMPARE(lines[1], QByteArray("A.bsj\\土建,12.38,,12.38,\r"));
     QCOMPARE(lines[2], QByteArray(",,单价为0,,#c06000\r"));
     QCOMPARE(lines[3], QByteArray());
 
@@ -470,7 +688,8 @@ void TestReportGrid::csvFilesOfEveryTab() {
     }
     QFile totals(QDir(folder).filePath(QStringLiteral("8-总价表.csv")));
     QVERIFY(totals.open(QIODevice::ReadOnly));
-    QVERIFY(totals.readAll().contains("\n1101,"));
+    // Numbers with the column's decimals, without separators (no quoting needed).
+    QVERIFY(totals.readAll().contains("\n1100.50,"));
 }
 
 QTEST_GUILESS_MAIN(TestReportGrid)

@@ -73,6 +73,8 @@ private slots:
     void analysisTabsShown_data();
     void analysisTabsShown();
     void analysisTabsColoured();
+    void feeRateRowsShowTheirRates_data();
+    void feeRateRowsShowTheirRates();
 
     void refusesOtherFileNames_data();
     void refusesOtherFileNames();
@@ -162,11 +164,11 @@ void TestReportLoad::everyQueryFillsItsTab() {
             }
         }
     }
-    // The material mirror shows the mean price of 碎石 (655 / 8) with two decimals, its
-    // amount without.
+    // The material mirror shows the mean price of 碎石 (655 / 8) and its amount as money, with
+    // two decimals.
     QCOMPARE(book.grid(5).text(3, 3), QStringLiteral("碎石"));
     QCOMPARE(book.grid(5).displayText(3, 5), QStringLiteral("81.88"));
-    QCOMPARE(book.grid(5).displayText(3, 7), QStringLiteral("655"));
+    QCOMPARE(book.grid(5).displayText(3, 7), QStringLiteral("655.00"));
     // The analysis tabs keep codes and texts as texts, whatever column they are in.
     QCOMPARE(book.grid(8).text(3, 2), QStringLiteral("010101001001"));
     QCOMPARE(book.grid(8).displayText(3, 10), QStringLiteral("0.3775"));
@@ -353,7 +355,7 @@ void TestReportLoad::emptyLabourTabIsDropped() {
     QCOMPARE(mirror.fieldName(8), QStringLiteral("最低价"));
     QCOMPARE(column(mirror, 3),
              (QStringList{QStringLiteral("水泥"), QStringLiteral("碎石"), QStringLiteral("钢材")}));
-    QCOMPARE(mirror.column(7).decimals, 0);
+    QCOMPARE(mirror.column(7).decimals, 2);
     QCOMPARE(mirror.column(5).decimals, 2);
     QCOMPARE(book.grid(6).dataRowCount(), 6);
 
@@ -438,7 +440,7 @@ void TestReportLoad::analysisTabsShown() {
 }
 
 // The comparison tab alternates the colour between the groups of one unit project and code,
-// the first uncoloured; the identical-prices tab colours the pairs found.
+// the first uncoloured; the identical-prices tab shows the pairs found in red.
 void TestReportLoad::analysisTabsColoured() {
     ReportBook book;
     QVERIFY(load(book, m_filled).loaded());
@@ -459,9 +461,63 @@ void TestReportLoad::analysisTabsColoured() {
     for (int r = 0; r < found.size(); ++r)
         for (int c = 1; c <= 8; ++c)
             QCOMPARE(pairs.colour(2 + r, c),
-                     found[r] ? ReportGrid::GroupTextColour : ReportGrid::NoColour);
+                     found[r] ? ReportGrid::CountTextColour : ReportGrid::NoColour);
     // The arithmetic tab has no groups.
     QCOMPARE(book.grid(8).colour(2, 1), ReportGrid::NoColour);
+}
+
+// The comparison tab shows a fee-rate row's rates in 规费费率 and 多数费率 (columns 13 and 14),
+// its quantity columns empty; a database made by an earlier version, whose view has no such
+// columns, still opens with the rates where that version put them.
+void TestReportLoad::feeRateRowsShowTheirRates_data() {
+    QTest::addColumn<QStringList>("changes");
+    QTest::addColumn<int>("fields");
+    QTest::addColumn<int>("rateColumn");
+    QTest::addColumn<QStringList>("rates"); // as shown
+
+    QTest::newRow("rates apart") << QStringList{} << 14 << 13
+                                 << QStringList{QStringLiteral("3.90"), QStringLiteral("4.10")};
+    QTest::newRow("made by an earlier version")
+        << QStringList{QStringLiteral("DROP VIEW 横向对比查询"),
+                       QStringLiteral("CREATE VIEW 横向对比查询 AS SELECT 单位工程, 项目编码, "
+                                      "项目名称, 计量单位, 投标文件, 工程量, 多数工程量, 单价, "
+                                      "平均单价, 偏差百分比, 检查结果, 说明 FROM 横向对比结果 "
+                                      "ORDER BY 单位工程, 项目编码, 分析, 次序")}
+        << 12 << 6 << QStringList{QStringLiteral("3.900"), QStringLiteral("4.100")};
+}
+
+void TestReportLoad::feeRateRowsShowTheirRates() {
+    QFETCH(QStringList, changes);
+    QFETCH(int, fields);
+    QFETCH(int, rateColumn);
+    QFETCH(QStringList, rates);
+
+    const QString path =
+        ReportFixtures::checkDatabase(m_dir.path(), QStringLiteral("feerates.mdb"), changes);
+    QVERIFY(!path.isEmpty());
+    ReportBook book;
+    QVERIFY(load(book, path).loaded());
+    const ReportGrid& comparison = book.grid(ReportLayout::ComparisonTab - 1);
+    QCOMPARE(comparison.fieldName(fields),
+             fields == 14 ? QStringLiteral("多数费率") : QStringLiteral("说明"));
+    QVERIFY(comparison.fieldName(fields + 1).isEmpty());
+    if (fields == 14)
+        QCOMPARE(comparison.fieldName(13), QStringLiteral("规费费率"));
+    const int feeRow = 2; // the unit project's fee rate comes before its codes
+    QCOMPARE(comparison.text(feeRow, 11), CheckNames::LabelFeeRate);
+    QCOMPARE(comparison.displayText(feeRow, rateColumn), rates.at(0));
+    QCOMPARE(comparison.displayText(feeRow, rateColumn + 1), rates.at(1));
+    QCOMPARE(comparison.number(feeRow, rateColumn), 3.9);
+    if (fields == 14) {
+        QVERIFY(comparison.isEmpty(feeRow, 6));
+        QVERIFY(comparison.isEmpty(feeRow, 7));
+    }
+    // The other rows have no rates; their quantities stay where they were.
+    for (int row = feeRow + 1; row < ReportGrid::FirstDataRow + comparison.dataRowCount(); ++row) {
+        QVERIFY(comparison.isEmpty(row, 13));
+        QVERIFY(comparison.isEmpty(row, 14));
+    }
+    QCOMPARE(comparison.displayText(4, 6), QStringLiteral("11.000"));
 }
 
 void TestReportLoad::refusesOtherFileNames_data() {

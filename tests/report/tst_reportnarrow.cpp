@@ -63,9 +63,30 @@ void appendMaterialRows(ReportGrid& grid, const QList<MaterialRow>& rows) {
     }
 }
 
+// A row of a price mirror (tabs 工料机表 and 主材设备表): bid, 类别属性, 材料名称, 单位.
+struct MirrorRow {
+    QString bid;
+    QString category;
+    QString name;
+    QString unit;
+};
+
+void appendMirrorRows(ReportGrid& grid, const QList<MirrorRow>& rows) {
+    const int first = grid.appendRows(static_cast<int>(rows.size()));
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        const int row = first + static_cast<int>(i);
+        grid.setText(row, 1, rows[i].bid);
+        grid.setText(row, ReportGroups::MirrorCategory, rows[i].category);
+        grid.setText(row, ReportGroups::MirrorName, rows[i].name);
+        grid.setText(row, ReportGroups::MirrorUnit, rows[i].unit);
+        grid.setNumber(row, 5, 100 + static_cast<double>(i));
+    }
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(MaterialRow)
+Q_DECLARE_METATYPE(MirrorRow)
 
 class TestReportNarrow : public QObject {
     Q_OBJECT
@@ -85,6 +106,9 @@ private slots:
     void materialGroupColours_data();
     void materialGroupColours();
     void catalogueCountsInRed();
+    void mirrorColoursByResource_data();
+    void mirrorColoursByResource();
+    void identicalPricePairsInRed();
     void colouringAgainFollowsTheNarrowedRows();
 
     void largeTabIsHandledInOnePass();
@@ -413,6 +437,93 @@ void TestReportNarrow::catalogueCountsInRed() {
     }
     QCOMPARE(catalogue.colour(9, 4), None);
     QCOMPARE(catalogue.colour(1, 4), None);
+}
+
+// The price mirrors list one row per bid and resource, the bids of one resource together: every
+// second resource is in the group colour over the mirror's columns 1..9, the first in the
+// default colour.
+void TestReportNarrow::mirrorColoursByResource_data() {
+    QTest::addColumn<int>("tab");
+    QTest::addColumn<QList<MirrorRow>>("rows");
+    QTest::addColumn<Colours>("colours"); // of every data row, columns 1..9
+
+    const QString a = QStringLiteral("A.bsj"), b = QStringLiteral("B.bsj"),
+                  c = QStringLiteral("C.bsj");
+    const QString material = QStringLiteral("材料"), main = QStringLiteral("主材");
+    const QString t = QStringLiteral("t"), m3 = QStringLiteral("m3");
+    const QList<MirrorRow> threeResources{
+        {a, material, QStringLiteral("中砂"), m3}, {b, material, QStringLiteral("中砂"), m3},
+        {c, material, QStringLiteral("中砂"), m3}, {a, material, QStringLiteral("水泥"), t},
+        {b, material, QStringLiteral("水泥"), t},  {a, material, QStringLiteral("钢筋"), t},
+        {b, material, QStringLiteral("钢筋"), t},  {c, material, QStringLiteral("钢筋"), t}};
+    const Colours threeGroups{None, None, None, Group, Group, None, None, None};
+    QTest::newRow("labour: three resources") << 5 << threeResources << threeGroups;
+    QTest::newRow("materials: three resources") << 6 << threeResources << threeGroups;
+    QTest::newRow("another unit is another resource")
+        << 6
+        << QList<MirrorRow>{{a, main, QStringLiteral("电缆"), QStringLiteral("m")},
+                            {b, main, QStringLiteral("电缆"), QStringLiteral("m")},
+                            {a, main, QStringLiteral("电缆"), QStringLiteral("km")}}
+        << Colours{None, None, Group};
+    QTest::newRow("another category is another resource")
+        << 5
+        << QList<MirrorRow>{{a, main, QStringLiteral("水泥"), t},
+                            {a, material, QStringLiteral("水泥"), t},
+                            {b, material, QStringLiteral("水泥"), t}}
+        << Colours{None, Group, Group};
+    QTest::newRow("a resource of one bid")
+        << 6
+        << QList<MirrorRow>{{a, material, QStringLiteral("中砂"), QString()},
+                            {b, material, QStringLiteral("中砂"), m3},
+                            {c, material, QStringLiteral("中砂"), m3}}
+        << Colours{None, Group, Group};
+}
+
+void TestReportNarrow::mirrorColoursByResource() {
+    QFETCH(int, tab);
+    QFETCH(QList<MirrorRow>, rows);
+    QFETCH(Colours, colours);
+
+    ReportBook book;
+    ReportFixtures::buildBook(book);
+    ReportGrid& grid = book.grid(tab - 1);
+    QCOMPARE(book.caption(tab - 1), ReportLayout::caption(tab));
+    grid.clearRows();
+    appendMirrorRows(grid, rows);
+    SilentProgress progress;
+    ColourReportGroups(book, progress);
+
+    for (int c = 1; c <= 9; ++c)
+        QCOMPARE(columnColours(grid, c), colours);
+    QCOMPARE(columnColours(grid, 10), Colours(rows.size(), None));
+    // Colouring again gives the same colours.
+    ColourReportGroups(book, progress);
+    QCOMPARE(columnColours(grid, 1), colours);
+}
+
+// The pairs the identical-prices analysis found are red over columns 1..8, as every finding's
+// count is; the other pairs keep the default colour.
+void TestReportNarrow::identicalPricePairsInRed() {
+    ReportBook book;
+    ReportFixtures::buildBook(book);
+    ReportGrid& pairs = book.grid(ReportLayout::IdenticalPricesTab - 1);
+    pairs.clearRows();
+    const int first = pairs.appendRows(3);
+    for (int r = 0; r < 3; ++r) {
+        pairs.setText(first + r, 1, QStringLiteral("A.bsj"));
+        pairs.setText(first + r, 2, QStringLiteral("B%1.bsj").arg(r));
+        pairs.setNumber(first + r, 5, 50 - r);
+    }
+    pairs.setText(first, ReportGroups::IdenticalPricesLabel, CheckNames::LabelIdenticalPrices);
+    pairs.setText(first + 2, ReportGroups::IdenticalPricesLabel, CheckNames::LabelIdenticalPrices);
+    SilentProgress progress;
+    ColourReportGroups(book, progress);
+
+    const Colours red{ReportGrid::CountTextColour, None, ReportGrid::CountTextColour};
+    for (int c = 1; c <= 8; ++c)
+        QCOMPARE(columnColours(pairs, c), red);
+    QCOMPARE(columnColours(pairs, 9), Colours(3, None));
+    QVERIFY(ReportGrid::CountTextColour != Group);
 }
 
 // After a second narrowing the group that now comes first takes the default colour again.

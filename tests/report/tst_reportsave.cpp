@@ -155,7 +155,7 @@ void TestReportSave::roundTrip() {
     QCOMPARE(shown(reopened), shown(book));
     QCOMPARE(reopened.grid(1).number(2, 7), 123456789.012345);
     QCOMPARE(reopened.grid(1).number(3, 10), 0.1 + 0.2);
-    QCOMPARE(reopened.grid(1).displayText(2, 7), QStringLiteral("123456789.01"));
+    QCOMPARE(reopened.grid(1).displayText(2, 7), QStringLiteral("123,456,789.01"));
     QCOMPARE(reopened.grid(1).text(4, 10), QStringLiteral("0"));
     QCOMPARE(reopened.grid(0).text(9, 4), QStringLiteral("0")); // a listing report's count
     QCOMPARE(reopened.grid(0).merges().size(), size_t(3));
@@ -191,6 +191,15 @@ void TestReportSave::savedFileReadByTheSqliteTool() {
         readWithTool(target, QStringLiteral("SELECT 投标文件, typeof(多数工程量), 偏差百分比 "
                                             "FROM 横向对比表 WHERE 检查结果 = '单价偏离均价'")),
         (QStringList{QStringLiteral("B.bsj|null|41.176"), QStringLiteral("C.bsj|null|-50.0")}));
+    // A fee-rate row keeps its rates in columns of their own, its quantities empty.
+    QCOMPARE(
+        readWithTool(target, QStringLiteral("SELECT 规费费率, 多数费率, typeof(工程量), "
+                                            "typeof(多数工程量) FROM 横向对比表 WHERE 检查结果 "
+                                            "= '规费费率与多数不同'")),
+        QStringList{QStringLiteral("3.9|4.1|null|null")});
+    QCOMPARE(readWithTool(target, QStringLiteral("SELECT count(*) FROM 横向对比表 WHERE 规费费率 "
+                                                 "IS NOT NULL OR 多数费率 IS NOT NULL")),
+             QStringList{QStringLiteral("1")});
     QCOMPARE(readWithTool(target, QStringLiteral("SELECT (SELECT count(*) FROM 目录表), "
                                                  "(SELECT count(*) FROM 主材设备检查表), "
                                                  "(SELECT count(*) FROM 措施费检查表), "

@@ -233,7 +233,7 @@ void TestXlsExport::sheetsTitlesAndCells() {
     QCOMPARE(workbook.cell(9, 3, 0).colour, Group);
     QCOMPARE(workbook.cell(9, 2, 11).value.toString(), QStringLiteral("单价偏离均价：乙公司"));
     QCOMPARE(workbook.cell(9, 2, 9).format, QStringLiteral("0.00"));
-    QCOMPARE(workbook.cell(10, 1, 6).colour, Group);
+    QCOMPARE(workbook.cell(10, 1, 6).colour, QStringLiteral("FF0000")); // a finding, in red
     QCOMPARE(workbook.cell(10, 2, 0).colour, QString());
 }
 
