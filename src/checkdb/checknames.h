@@ -75,6 +75,10 @@ inline const QString ToleranceNoteTail = QStringLiteral("元内的差别，在�
 inline QString ToleranceNote(const QString& amount) {
     return ToleranceNoteHead + amount + ToleranceNoteTail;
 }
+// What the note adds when the catalogue's unit-price counts are lower than the run's summary
+// because groups within the tolerance were left out: the head, the rows left out, the tail.
+inline const QString LoweredCountsHead = QStringLiteral("目录中综合单价不一致的条数比检查结果少 ");
+inline const QString LoweredCountsTail = QStringLiteral(" 条，是允许偏差内没有列出的。");
 
 // The five analyses across bids in catalogue order: analysis k counts into the catalogue row
 // with ID FirstAnalysisId + k - 1.

@@ -41,15 +41,34 @@ double namedTolerance(const QString& note) {
     return NumberText::parsePrefix(amount);
 }
 
+// The rows a note says were left out of the catalogue's unit-price counts (0 when it says none).
+qint64 namedLoweredRows(QStringView note) {
+    const qsizetype at = note.indexOf(CheckNames::LoweredCountsHead);
+    if (at < 0)
+        return 0;
+    return static_cast<qint64>(
+        NumberText::parsePrefix(note.sliced(at + CheckNames::LoweredCountsHead.size())));
+}
+
 // The tolerance note (the row with its ID) names the larger of the tolerance it names and this
-// one.
-void updateNote(ReportGrid& catalogue, float tolerance) {
+// one; when unit-price rows were left out (now or by an earlier narrowing), one more sentence
+// says by how many rows the catalogue's counts are below the run's summary.
+void updateNote(ReportGrid& catalogue, float tolerance, qint64 removed) {
     const int row = CatalogueRows::rowOf(catalogue, CheckNames::ToleranceNoteId);
     if (row < 0)
         return;
-    if (namedTolerance(catalogue.text(row, NoteColumn)) - static_cast<double>(tolerance) <= Margin)
-        catalogue.setText(row, NoteColumn,
-                          CheckNames::ToleranceNote(NumberText::floatText(tolerance)));
+    const QString note = catalogue.text(row, NoteColumn);
+    QString text = note;
+    if (const qsizetype end = text.indexOf(CheckNames::ToleranceNoteTail); end >= 0)
+        text.truncate(end + CheckNames::ToleranceNoteTail.size());
+    if (namedTolerance(note) - static_cast<double>(tolerance) <= Margin)
+        text = CheckNames::ToleranceNote(NumberText::floatText(tolerance));
+    const qint64 lowered = namedLoweredRows(note) + removed;
+    if (lowered > 0)
+        text += CheckNames::LoweredCountsHead + QString::number(lowered) +
+                CheckNames::LoweredCountsTail;
+    if (text != note)
+        catalogue.setText(row, NoteColumn, text);
 }
 
 } // namespace
@@ -107,5 +126,5 @@ void AdjustUnitPriceReport(ReportBook& book, float tolerance, Progress& progress
     ReportGrid& catalogue = book.grid(0);
     lowerCount(catalogue, CheckKind::UnitPriceByNameUnit, removedByNameUnit);
     lowerCount(catalogue, CheckKind::UnitPriceByNameUnitDescription, removedByDescription);
-    updateNote(catalogue, tolerance);
+    updateNote(catalogue, tolerance, removedByNameUnit + removedByDescription);
 }

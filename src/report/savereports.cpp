@@ -95,9 +95,13 @@ bool writeTab(Connection& db, const ReportGrid& grid, const QString& caption, Sa
             if (emptyAsNull && grid.isEmpty(row, c)) {
                 statement.bindNull(parameter);
             } else if (grid.column(c).kind == ReportGrid::Kind::Number) {
-                // An empty numeric cell is stored as 0, as other readers of saved reports
-                // expect a number there.
-                statement.bindDouble(parameter, grid.number(row, c));
+                // A blank numeric cell means "no value" (a note's count, the rank of a summary
+                // row): it is stored as NULL, so that it opens blank again and never reads as a
+                // count of 0.
+                if (grid.isEmpty(row, c))
+                    statement.bindNull(parameter);
+                else
+                    statement.bindDouble(parameter, grid.number(row, c));
             } else if (grid.isNumber(row, c)) {
                 statement.bindText(parameter, grid.text(row, c));
             } else {

@@ -24,8 +24,8 @@ struct SaveResult {
 // Saves what the tabs show into a new database made from the save template: tab i's rows go
 // to the table named after its caption (with "表" appended unless it ends in "表"), each grid
 // column with a non-empty field name in row 1 among columns 1..17 into the column of that
-// name, texts as texts and numbers at full precision (an empty numeric cell as 0, except on
-// the tabs of the analyses across bids, where an empty cell is saved as NULL), all in one
+// name, texts as texts and numbers at full precision (an empty numeric cell as NULL, so that it
+// opens blank again; on the tabs of the analyses across bids every empty cell), all in one
 // transaction. The views of the analysis tabs the book does not show are dropped from the
 // file, so that it opens again with the tabs it was saved with. A template that lacks
 // the catalogue query or the saved-report tables is refused (WriteFailed).

@@ -1,4 +1,5 @@
 #include "compoundfile.h"
+#include "systemerror.h"
 
 #include <QFile>
 
@@ -24,7 +25,7 @@ void initialiseGsf() {
 }
 
 QString systemReason(int error) {
-    return QString::fromLocal8Bit(std::strerror(error));
+    return SystemErrorText(error);
 }
 
 QString reasonOf(const GError* error) {

@@ -1,4 +1,5 @@
 #include "xlsxworkbookwriter.h"
+#include "systemerror.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -87,7 +88,7 @@ QString lxwReason(lxw_error error) {
 }
 
 QString systemReason(int error) {
-    return QString::fromLocal8Bit(std::strerror(error));
+    return SystemErrorText(error);
 }
 
 // True when the file ends in a zip directory that follows the entries directly: all of it was

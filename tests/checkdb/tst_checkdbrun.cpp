@@ -54,15 +54,16 @@ void TestCheckDbRun::summary_data() {
     QTest::addColumn<QString>("expected");
 
     // Labels are 24 to 29 GBK bytes long; counts start in byte 32, "条" follows byte 39.
-    QTest::newRow("five zero prices") << Counts{5, 0, 0, 0, 0, 0, 0}
-                                      << QStringLiteral("检查结果：\r\n"
-                                                        "    1、综合单价为0的错误       5       条\r\n"
-                                                        "    2、综合单价不一致一的错误  0       条\r\n"
-                                                        "    3、综合单价不一致二的错误  0       条\r\n"
-                                                        "    4、主材表单位为空的错误    0       条\r\n"
-                                                        "    5、主材表单价为0的错误     0       条\r\n"
-                                                        "    6、主材表单价不一致的错误  0       条\r\n"
-                                                        "    7、措施费为0的错误         0       条");
+    QTest::newRow("five zero prices")
+        << Counts{5, 0, 0, 0, 0, 0, 0}
+        << QStringLiteral("检查结果：\r\n"
+                          "    1、综合单价为0的错误       5       条\r\n"
+                          "    2、综合单价不一致一的错误  0       条\r\n"
+                          "    3、综合单价不一致二的错误  0       条\r\n"
+                          "    4、主材表单位为空的错误    0       条\r\n"
+                          "    5、主材表单价为0的错误     0       条\r\n"
+                          "    6、主材表单价不一致的错误  0       条\r\n"
+                          "    7、措施费为0的错误         0       条");
     QTest::newRow("long counts are never cut")
         << Counts{100000, 12345, 1234, 0, 0, 0, 7}
         << QStringLiteral("检查结果：\r\n"
@@ -94,7 +95,8 @@ void TestCheckDbRun::summary() {
     QCOMPARE(lines.size(), 8);
     for (int k = 1; k <= 7; ++k) {
         const qsizetype digits = QString::number(counts[k - 1]).size();
-        QCOMPARE(Gbk::byteLength(lines[k]), qMax<qsizetype>(36, 31 + digits) + 2);
+        // Room for seven digits; a longer count keeps one blank before "条".
+        QCOMPARE(Gbk::byteLength(lines[k]), qMax<qsizetype>(39, 31 + digits + 1) + 2);
     }
 }
 

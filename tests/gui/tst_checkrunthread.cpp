@@ -10,10 +10,13 @@
 #include "prompter.h"
 #include "testfolder.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QSignalSpy>
 #include <QTest>
+#include <chrono>
+#include <thread>
 
 #include <QThread>
 
@@ -225,9 +228,15 @@ void TestCheckRunThread::destroyedDuringTheRunEndsItSilently() {
     std::atomic_bool reached{false};
     {
         CheckRunThread run(prompter, f.decryptor);
+        // The worker is held at its fifth pump until the destruction asks it to stop, so the
+        // small run cannot finish in between.
         run.setPumpTap([&](qint64 k, qsizetype) {
-            if (k == 5)
-                reached = true;
+            if (k != 5)
+                return;
+            reached = true;
+            QDeadlineTimer deadline(10000);
+            while (!run.stopRequested() && !deadline.hasExpired())
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
         });
         QObject::connect(&run, &CheckRunThread::ended, [&] { ++ends; });
         run.start(f.request);

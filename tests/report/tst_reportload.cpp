@@ -230,7 +230,10 @@ void TestReportLoad::catalogueNotesMerged() {
         QCOMPARE(catalogue.merges()[i].last, 5);
     }
     // The tolerance note is the one the narrowing rewrites, wherever it stands.
-    QCOMPARE(catalogue.text(firstNote, 2), ReportFixtures::toleranceNote(QStringLiteral("0.5")));
+    // It says by how many rows the narrowing lowered the counts (the two of ID 2).
+    QCOMPARE(catalogue.text(firstNote, 2), ReportFixtures::toleranceNote(QStringLiteral("0.5")) +
+                                               CheckNames::LoweredCountsHead + QStringLiteral("2") +
+                                               CheckNames::LoweredCountsTail);
     QCOMPARE(catalogue.text(3, 1), QStringLiteral("2"));
     QCOMPARE(catalogue.text(3, 4), QStringLiteral("0")); // lowered by the narrowing
     QCOMPARE(catalogue.text(4, 4), QStringLiteral("2"));
@@ -255,7 +258,9 @@ void TestReportLoad::narrowedAndColouredAtLoad() {
     const ReportGrid& catalogue = book.grid(0);
     QCOMPARE(catalogue.text(3, 4), QStringLiteral("0"));
     QCOMPARE(catalogue.text(4, 4), QStringLiteral("2"));
-    QCOMPARE(catalogue.text(17, 2), ReportFixtures::toleranceNote(QStringLiteral("0.5")));
+    QCOMPARE(catalogue.text(17, 2), ReportFixtures::toleranceNote(QStringLiteral("0.5")) +
+                                        CheckNames::LoweredCountsHead + QStringLiteral("2") +
+                                        CheckNames::LoweredCountsTail);
 
     for (int c = 1; c <= 8; ++c) {
         QCOMPARE(grid.colour(2, c), ReportGrid::NoColour);

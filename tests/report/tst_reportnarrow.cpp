@@ -276,9 +276,14 @@ void TestReportNarrow::narrowingAgainWithALargerTolerance() {
     AdjustUnitPriceReport(book, 2.0f, progress);
     QCOMPARE(ReportFixtures::rowIndices(book.grid(1)), Indices{});
     QCOMPARE(book.grid(0).number(3, 4), 6.0);
-    QCOMPARE(book.grid(0).text(12, 2), ReportFixtures::toleranceNote(QStringLiteral("2")));
+    // The note names the larger tolerance and says by how many rows (both passes) the
+    // catalogue's counts are below the run's.
+    const QString note = ReportFixtures::toleranceNote(QStringLiteral("2")) +
+                         CheckNames::LoweredCountsHead + QStringLiteral("4") +
+                         CheckNames::LoweredCountsTail;
+    QCOMPARE(book.grid(0).text(12, 2), note);
     AdjustUnitPriceReport(book, 0.5f, progress);
-    QCOMPARE(book.grid(0).text(12, 2), ReportFixtures::toleranceNote(QStringLiteral("2")));
+    QCOMPARE(book.grid(0).text(12, 2), note);
 }
 
 void TestReportNarrow::catalogueRowsFoundById_data() {
@@ -325,9 +330,11 @@ void TestReportNarrow::catalogueRowsFoundById() {
         const int row = first + static_cast<int>(i);
         const double count = id == 2 ? 8 : id == 3 ? 7 : 10;
         QCOMPARE(catalogue.number(row, 4), count);
-        QCOMPARE(catalogue.text(row, 2), id == 11
-                                             ? ReportFixtures::toleranceNote(QStringLiteral("0.5"))
-                                             : QStringLiteral("检查%1").arg(id));
+        QCOMPARE(catalogue.text(row, 2),
+                 id == 11 ? ReportFixtures::toleranceNote(QStringLiteral("0.5")) +
+                                CheckNames::LoweredCountsHead + QStringLiteral("5") +
+                                CheckNames::LoweredCountsTail
+                          : QStringLiteral("检查%1").arg(id));
         const bool counts = id <= 7 || id >= 14;
         QCOMPARE(catalogue.colour(row, 4), counts ? ReportGrid::CountTextColour : None);
     }

@@ -68,21 +68,6 @@ QStringList shown(const ReportBook& book) {
     return lines;
 }
 
-// A saved file holds 0 for an empty numeric cell: what the saved book reads as once reopened.
-// The analysis tabs keep their empty cells.
-void zeroEmptyNumbers(ReportBook& book) {
-    for (int t = 0; t < book.tabCount(); ++t) {
-        if (book.caption(t) == ReportLayout::caption(ReportLayout::FirstAnalysisTab))
-            break;
-        ReportGrid& grid = book.grid(t);
-        for (int row = 2; row < grid.rowCount() - ReportGrid::SpareRows; ++row)
-            for (int c = 1; c <= 17; ++c)
-                if (grid.column(c).kind == ReportGrid::Kind::Number &&
-                    !grid.fieldName(c).isEmpty() && grid.isEmpty(row, c))
-                    grid.setNumber(row, c, 0);
-    }
-}
-
 } // namespace
 
 class TestReportSave : public QObject {
@@ -132,7 +117,7 @@ void TestReportSave::roundTrip() {
     QVERIFY(unitPrices.setText(2, 4, QStringLiteral("O'Brien’s \"挖土方\"")));
     QVERIFY(unitPrices.setText(2, 7, QStringLiteral("123456789.012345")));
     QVERIFY(unitPrices.setText(3, 10, QStringLiteral("0.30000000000000004")));
-    QVERIFY(unitPrices.setText(4, 10, QString())); // an emptied amount is saved as 0
+    QVERIFY(unitPrices.setText(4, 10, QString())); // an emptied amount stays blank
     QVERIFY(book.grid(6).setText(2, 3, QStringLiteral("'土建'")));
 
     const QString target = m_dir.filePath(QStringLiteral("saved.mdb"));
@@ -151,13 +136,13 @@ void TestReportSave::roundTrip() {
     LoadResult result;
     QVERIFY(loadFile(reopened, target, 0.5f, &result));
     QVERIFY(result.savedReport);
-    zeroEmptyNumbers(book);
+    // Every blank stays blank: nothing is read back as 0 that was not 0.
     QCOMPARE(shown(reopened), shown(book));
     QCOMPARE(reopened.grid(1).number(2, 7), 123456789.012345);
     QCOMPARE(reopened.grid(1).number(3, 10), 0.1 + 0.2);
     QCOMPARE(reopened.grid(1).displayText(2, 7), QStringLiteral("123,456,789.01"));
-    QCOMPARE(reopened.grid(1).text(4, 10), QStringLiteral("0"));
-    QCOMPARE(reopened.grid(0).text(9, 4), QStringLiteral("0")); // a listing report's count
+    QVERIFY(reopened.grid(1).isEmpty(4, 10));
+    QVERIFY(reopened.grid(0).isEmpty(9, 4)); // a listing report has no count
     QCOMPARE(reopened.grid(0).merges().size(), size_t(3));
     for (int row = 2; row <= 8; ++row)
         QCOMPARE(reopened.grid(0).colour(row, 4), ReportGrid::CountTextColour);
@@ -185,7 +170,7 @@ void TestReportSave::savedFileReadByTheSqliteTool() {
     QCOMPARE(
         readWithTool(target, QStringLiteral("SELECT ID, 错误数量, typeof(错误数量) FROM 目录表 "
                                             "WHERE ID IN (2, 8) ORDER BY rowid")),
-        (QStringList{QStringLiteral("2.0|0.0|real"), QStringLiteral("8.0|0.0|real")}));
+        (QStringList{QStringLiteral("2.0|0.0|real"), QStringLiteral("8.0||null")}));
     // An empty cell of an analysis tab stays empty: no majority quantity for a deviating price.
     QCOMPARE(
         readWithTool(target, QStringLiteral("SELECT 投标文件, typeof(多数工程量), 偏差百分比 "
@@ -258,7 +243,7 @@ void TestReportSave::sevenTabsLeaveTheLabourTableEmpty() {
     ReportBook reopened;
     QVERIFY(loadFile(reopened, target, 0));
     QCOMPARE(reopened.tabCount(), 10);
-    zeroEmptyNumbers(book);
+    // Every blank stays blank: nothing is read back as 0 that was not 0.
     QCOMPARE(shown(reopened), shown(book));
 }
 
@@ -297,7 +282,7 @@ void TestReportSave::tabsOfTheSourceComeBack() {
 
     ReportBook reopened;
     QVERIFY(loadFile(reopened, target, 0));
-    zeroEmptyNumbers(book);
+    // Every blank stays blank: nothing is read back as 0 that was not 0.
     QCOMPARE(shown(reopened), shown(book));
     // Saving the reopened report again gives the same tabs once more.
     const QString second = m_dir.filePath(QStringLiteral("again2.mdb"));

@@ -10,6 +10,7 @@
 #include "reportlayout.h"
 #include "reportworkbook.h"
 #include "scriptedprogress.h"
+#include "systemerror.h"
 #include "testfiles.h"
 #include "workbookcontent.h"
 #include "workbooktemplate.h"
@@ -323,8 +324,11 @@ void TestXlsExport::numberFormats() {
     QVERIFY2(result.exported(), qPrintable(result.outcome.reason().text));
     const Workbook workbook = XlsFixtures::readWorkbook(target);
     XlsFixtures::compareSheet(workbook, 7, grid);
+    // The total column shows thousands separators: its format carries them too.
+    QVERIFY(grid.column(2).grouped);
     QCOMPARE(workbook.cell(7, 1, 1).format,
-             decimals == 0 ? QStringLiteral("0") : QStringLiteral("0.") + QString(decimals, u'0'));
+             decimals == 0 ? QStringLiteral("#,##0")
+                           : QStringLiteral("#,##0.") + QString(decimals, u'0'));
 }
 
 void TestXlsExport::sheetSetup_data() {
@@ -710,7 +714,7 @@ void TestXlsExport::fileSizeLimit() {
     QVERIFY2(
         result.outcome.reason().text.startsWith(QStringLiteral("无法写入文件：") + target + u'\n'),
         qPrintable(result.outcome.reason().text));
-    QVERIFY2(result.outcome.reason().text.contains(QString::fromLocal8Bit(std::strerror(EFBIG))),
+    QVERIFY2(result.outcome.reason().text.contains(SystemErrorText(EFBIG)),
              qPrintable(result.outcome.reason().text));
     QCOMPARE(contents(target), OldBytes);
     QCOMPARE(entries(dir.path()), QStringList{name});
@@ -746,7 +750,7 @@ void TestXlsExport::unwritableFolder() {
         return result.outcome.isFailed() && result.failure == ExportResult::Failure::WriteFailed &&
                result.outcome.reason().text.startsWith(QStringLiteral("无法写入文件：") + target +
                                                        u'\n') &&
-               result.outcome.reason().text.contains(QString::fromLocal8Bit(std::strerror(EACCES)));
+               result.outcome.reason().text.contains(SystemErrorText(EACCES));
     };
     bool refused = false;
     if (geteuid() != 0) {
@@ -881,7 +885,7 @@ void TestXlsExport::missingFolder() {
     QVERIFY2(
         result.outcome.reason().text.startsWith(QStringLiteral("无法写入文件：") + target + u'\n'),
         qPrintable(result.outcome.reason().text));
-    QVERIFY2(result.outcome.reason().text.contains(QString::fromLocal8Bit(std::strerror(ENOENT))),
+    QVERIFY2(result.outcome.reason().text.contains(SystemErrorText(ENOENT)),
              qPrintable(result.outcome.reason().text));
     QCOMPARE(entries(dir.path()), QStringList());
 }
