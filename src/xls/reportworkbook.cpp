@@ -121,13 +121,14 @@ QString continuationName(const QString& name, int& k, const QStringList& names) 
     }
 }
 
-// The widths of a tab's sheet: grid column c (1..18) as it is shown, in sheet column c - 1;
+// The widths of a tab's sheet: grid column c (1..18) as wide as it is shown (for the sheet's
+// larger font), in sheet column c - 1;
 // the template's widths for columns beyond the grid.
 std::vector<ColumnWidth> gridWidths(const ReportGrid& grid,
                                     const std::vector<ColumnWidth>& others) {
     std::vector<ColumnWidth> widths;
     for (int c = 1; c < ReportGrid::ColumnCount; ++c)
-        widths.push_back({c - 1, c - 1, ColumnWidthFromPixels(grid.column(c).width)});
+        widths.push_back({c - 1, c - 1, SheetWidthOfGridColumn(grid.column(c).width)});
     const int past = ReportGrid::ColumnCount - 1;
     for (const ColumnWidth& width : others)
         if (width.last >= past)

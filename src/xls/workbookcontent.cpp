@@ -25,6 +25,13 @@ int ColumnWidthFromPixels(int pixels) {
     return static_cast<int>(std::lround(std::max(pixels, 0) * 256.0 / DigitPixels));
 }
 
+int SheetWidthOfGridColumn(int pixels) {
+    constexpr double ScreenTextPixels = 12.0;
+    constexpr double SheetTextPixels = 11.0 * 96.0 / 72.0;
+    return ColumnWidthFromPixels(
+        static_cast<int>(std::lround(pixels * SheetTextPixels / ScreenTextPixels)));
+}
+
 double ColumnCharactersWithoutPadding(int width) {
     const double characters = width / 256.0;
     const double pixels = characters * DigitPixels;

@@ -96,6 +96,10 @@ QString NumberFormatCode(const CellStyle& style);
 // A column width in screen pixels as the width the .xls format keeps (1/256 of a character,
 // padding included), for a font whose digits are 7 pixels wide.
 int ColumnWidthFromPixels(int pixels);
+// The sheet width of a grid column shown `pixels` wide in the browser: the browser's text is 12
+// pixels high, the workbook's 11 points (about 14.7 pixels), so the column is widened by the
+// same proportion to hold the same text.
+int SheetWidthOfGridColumn(int pixels);
 // The width in characters that a writer of .xlsx files is given for a column of `width`
 // (1/256 of a character, padding included): the width without its padding.
 double ColumnCharactersWithoutPadding(int width);

@@ -99,24 +99,24 @@ int main(int argc, char* argv[]) {
         return 1;
     if (!QTest::qWaitFor([browser] { return !browser->busy(); }, 60000))
         return 1;
-    browser->resize(1000, 560);
     browser->tabs().setCurrentIndex(1);
     save(*browser, QStringLiteral("report-unit-prices.png"));
     browser->tabs().setCurrentIndex(0);
     save(*browser, QStringLiteral("report-catalogue.png"));
-    // The tabs of the analyses across bids.
-    const std::pair<const char16_t*, const char*> analysisTabs[] = {
+    // The price mirror, the totals and the tabs of the analyses across bids, at the size the
+    // browser opens with.
+    const std::pair<const char16_t*, const char*> namedTabs[] = {
+        {u"主材设备表", "report-materials.png"},
+        {u"总价表", "report-totals.png"},
         {u"计算检查", "report-arithmetic.png"},
         {u"横向对比", "report-comparison.png"},
         {u"雷同分析", "report-identical-prices.png"}};
-    browser->resize(1270, 560);
-    for (const auto& [caption, file] : analysisTabs)
+    for (const auto& [caption, file] : namedTabs)
         for (int t = 0; t < browser->tabs().count(); ++t)
             if (browser->tabs().tabText(t) == QStringView(caption)) {
                 browser->tabs().setCurrentIndex(t);
                 save(*browser, QString::fromLatin1(file));
             }
-    browser->resize(1000, 560);
 
     // The print preview is modal too: the watcher photographs and closes it.
     browser->tabs().setCurrentIndex(1);

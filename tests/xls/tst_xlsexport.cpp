@@ -172,8 +172,10 @@ void TestXlsExport::builtTemplate() {
             const int pixels = c < ReportLayout::LaidOutColumns
                                    ? ReportLayout::column(t, c + 1).width
                                    : ReportGrid::Column{}.width;
-            // 1/256 of a character of 7 pixels
-            QCOMPARE(m_template.width(t - 1, c), std::round(pixels * 256.0 / 7));
+            // 1/256 of a character of 7 pixels, widened for the sheet's 11-point text from the
+            // screen's 12 pixels
+            QCOMPARE(m_template.width(t - 1, c),
+                     std::round(std::lround(pixels * (11.0 * 96 / 72) / 12.0) * 256.0 / 7));
         }
     }
 }
@@ -389,7 +391,7 @@ void TestXlsExport::sheetSetup() {
         // The unit-price tab and its continuations: widths and formats as shown.
         for (const auto& [column, pixels] :
              {std::pair{0, 300}, std::pair{3, 20}, std::pair{1, prices.column(2).width}}) {
-            const int width = ColumnWidthFromPixels(pixels);
+            const int width = SheetWidthOfGridColumn(pixels);
             if (xlsx)
                 // The file holds the width with its padding, as the .xls format does.
                 QVERIFY2(std::abs(workbook.width(s, column) - width / 256.0) < 0.01,

@@ -248,7 +248,7 @@ void TestXlsInterop::templateSavedByLibreOffice() {
         for (int c = 0; c < 256; ++c)
             if (s < ReportLayout::TabCount && c < ReportGrid::ColumnCount - 1)
                 QCOMPARE(workbook.width(s, c),
-                         double(ColumnWidthFromPixels(book.grid(s).column(c + 1).width)));
+                         double(SheetWidthOfGridColumn(book.grid(s).column(c + 1).width)));
             else
                 QCOMPARE(workbook.width(s, c), mine.width(s, c));
         QVERIFY(mine.width(s, 6) > 0);

@@ -125,7 +125,7 @@ int main(int argc, char* argv[]) {
         for (int c = 1; c <= columns; ++c) {
             const int pixels = c <= ReportLayout::LaidOutColumns ? ReportLayout::column(t, c).width
                                                                  : ReportGrid::Column{}.width;
-            sheet.widths.push_back({c - 1, c - 1, ColumnWidthFromPixels(pixels)});
+            sheet.widths.push_back({c - 1, c - 1, SheetWidthOfGridColumn(pixels)});
         }
         rows.push_back(std::make_unique<TitleRow>(std::move(titles)));
         sheet.rows = rows.back().get();
