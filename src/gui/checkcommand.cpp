@@ -18,7 +18,7 @@ void tell(RunEnvironment& env, const Notice& notice) {
     env.prompter.tell(notice.icon, notice.title, notice.text);
 }
 
-void tell(RunEnvironment& env, const std::optional<RunMessage>& message) {
+void tell(RunEnvironment& env, const std::optional<Notice>& message) {
     if (message)
         tell(env, *message);
 }

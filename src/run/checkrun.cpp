@@ -23,7 +23,7 @@ const QString ErrorTitle = QStringLiteral("错误提示：");
 CheckRunResult refused(Ending outcome, PromptIcon icon, const QString& text) {
     CheckRunResult result;
     result.outcome = outcome;
-    result.message = RunMessage{icon, ErrorTitle, text};
+    result.message = Notice{icon, ErrorTitle, text};
     return result;
 }
 
@@ -178,9 +178,8 @@ CheckRunResult RunCheck(const CheckRunRequest& request, const CheckRunPorts& por
     // A check or analysis that could not run must not look like a bid without findings.
     const auto checksFailed = [&](const QString& what, const QString& error) {
         result.error = error;
-        result.message =
-            RunMessage{PromptIcon::Question, ErrorTitle,
-                       what + database + (error.isEmpty() ? QString() : u'\n' + error)};
+        result.message = Notice{PromptIcon::Question, ErrorTitle,
+                                what + database + (error.isEmpty() ? QString() : u'\n' + error)};
         return unfinished(Ending::ChecksFailed);
     };
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "appstate.h"
-#include "runmessage.h"
+#include "outcome.h"
 
 #include <QString>
 #include <QStringList>
@@ -45,7 +45,7 @@ struct CheckRunResult {
     bool databaseKept = false;
     qsizetype failedFile = -1;
     // Why the run failed or was refused, in the user's words (not set for Finished, Stopped).
-    std::optional<RunMessage> message;
+    std::optional<Notice> message;
     // ChecksFailed: the database's own error text.
     QString error;
     std::array<qint64, 7> counts{};
