@@ -8,6 +8,7 @@
 #include "reportlayout.h"
 #include "savereports.h"
 #include "scriptedprogress.h"
+#include "testfiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -34,21 +35,9 @@ bool loadFile(ReportBook& book, const QString& path, float tolerance, LoadResult
     return result.loaded();
 }
 
-QByteArray contents(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-bool writeFile(const QString& path, const QByteArray& bytes) {
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
-
-// Files and folders in a folder, hidden ones included.
-QStringList entries(const QString& folder) {
-    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot,
-                                  QDir::Name);
-}
+using TestFiles::contents;
+using TestFiles::entries;
+using TestFiles::writeFile;
 
 // What a reviewer sees of every tab: captions, row counts, cell texts of columns 1..17 and
 // the colours of columns 1..9.
