@@ -79,6 +79,9 @@ inline QString ToleranceNote(const QString& amount) {
 // because groups within the tolerance were left out: the head, the rows left out, the tail.
 inline const QString LoweredCountsHead = QStringLiteral("目录中综合单价不一致的条数比检查结果少 ");
 inline const QString LoweredCountsTail = QStringLiteral(" 条，是允许偏差内没有列出的。");
+inline QString LoweredCountsNote(qint64 rows) {
+    return LoweredCountsHead + QString::number(rows) + LoweredCountsTail;
+}
 
 // The five analyses across bids in catalogue order: analysis k counts into the catalogue row
 // with ID FirstAnalysisId + k - 1.

@@ -65,8 +65,7 @@ void updateNote(ReportGrid& catalogue, float tolerance, qint64 removed) {
         text = CheckNames::ToleranceNote(NumberText::floatText(tolerance));
     const qint64 lowered = namedLoweredRows(note) + removed;
     if (lowered > 0)
-        text += CheckNames::LoweredCountsHead + QString::number(lowered) +
-                CheckNames::LoweredCountsTail;
+        text += CheckNames::LoweredCountsNote(lowered);
     if (text != note)
         catalogue.setText(row, NoteColumn, text);
 }

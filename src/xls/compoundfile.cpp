@@ -14,7 +14,6 @@
 #include <gsf/gsf-utils.h>
 
 #include <cerrno>
-#include <cstring>
 #include <mutex>
 
 namespace {
@@ -22,10 +21,6 @@ namespace {
 void initialiseGsf() {
     static std::once_flag once;
     std::call_once(once, [] { gsf_init(); });
-}
-
-QString systemReason(int error) {
-    return SystemErrorText(error);
 }
 
 QString reasonOf(const GError* error) {
@@ -52,7 +47,7 @@ bool CompoundFileWriter::open(const QString& path, const char* streamName) {
     m_path = path;
     m_file = std::fopen(QFile::encodeName(path).constData(), "wb");
     if (!m_file) {
-        m_error = path + QStringLiteral("：") + systemReason(errno);
+        m_error = path + QStringLiteral("：") + SystemErrorText(errno);
         return false;
     }
     const QByteArray name = QFile::encodeName(path);
@@ -101,7 +96,7 @@ bool CompoundFileWriter::close() {
     m_file = nullptr;
     if (closed && (!written || !fileClosed))
         m_error =
-            m_path + QStringLiteral("：") + systemReason(flushError ? flushError : closeError);
+            m_path + QStringLiteral("：") + SystemErrorText(flushError ? flushError : closeError);
     return closed && written && fileClosed;
 }
 

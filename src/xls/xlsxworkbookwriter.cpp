@@ -10,7 +10,6 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
-#include <cstring>
 #include <string>
 
 namespace {
@@ -85,10 +84,6 @@ void cellText(QByteArrayView utf8, std::string& text) {
 
 QString lxwReason(lxw_error error) {
     return QString::fromUtf8(lxw_strerror(error));
-}
-
-QString systemReason(int error) {
-    return SystemErrorText(error);
 }
 
 // True when the file ends in a zip directory that follows the entries directly: all of it was
@@ -204,7 +199,7 @@ QString XlsxWriter::writeSheet(int index, bool& stopped) {
     errno = 0;
     lxw_worksheet* worksheet = workbook_add_worksheet(m_workbook, name.constData());
     if (!worksheet || !worksheet->optimize_tmpfile)
-        return QStringLiteral("无法建立临时文件：") + systemReason(errno ? errno : EIO);
+        return QStringLiteral("无法建立临时文件：") + SystemErrorText(errno ? errno : EIO);
     for (const ColumnWidth& width : sheet.widths) {
         if (width.first > width.last || width.first >= MaxSheetColumns)
             continue;
@@ -223,7 +218,7 @@ QString XlsxWriter::writeSheet(int index, bool& stopped) {
                 return {};
             }
             if (std::ferror(worksheet->optimize_tmpfile))
-                return QStringLiteral("写入临时文件失败：") + systemReason(errno ? errno : EIO);
+                return QStringLiteral("写入临时文件失败：") + SystemErrorText(errno ? errno : EIO);
         }
         sheet.rows->cells(row, m_cells);
         for (const SheetCell& cell : m_cells) {
@@ -253,7 +248,7 @@ QString XlsxWriter::writeSheet(int index, bool& stopped) {
     lxw_worksheet_write_single_row(worksheet);
     errno = 0;
     if (std::fflush(worksheet->optimize_tmpfile) != 0 || std::ferror(worksheet->optimize_tmpfile))
-        return QStringLiteral("写入临时文件失败：") + systemReason(errno ? errno : EIO);
+        return QStringLiteral("写入临时文件失败：") + SystemErrorText(errno ? errno : EIO);
     return {};
 }
 
@@ -297,7 +292,7 @@ WorkbookWriteResult XlsxWriter::write(const QString& path) {
     }
     QString reason = path + QStringLiteral("：") + lxwReason(error);
     if (systemError != 0)
-        reason += QStringLiteral("（") + systemReason(systemError) + QStringLiteral("）");
+        reason += QStringLiteral("（") + SystemErrorText(systemError) + QStringLiteral("）");
     return {false, reason};
 }
 
