@@ -8,6 +8,8 @@
 int runCheckCommand(const QStringList& arguments);
 int runDumpCommand(const QStringList& arguments);
 int runReportCommand(const QStringList& arguments);
+// True when the report command writes the review report, which needs the GUI application.
+bool ReportCommandNeedsGui(const QStringList& arguments);
 
 // Exit codes shared by the commands.
 enum ExitCode { ExitSuccess = 0, ExitFailure = 1, ExitUsage = 2 };

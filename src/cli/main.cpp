@@ -6,6 +6,9 @@
 #include "programversion.h"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
+
+#include <memory>
 
 namespace {
 
@@ -17,8 +20,9 @@ const QString Usage = QStringLiteral(
     "      输出检查结果汇总（--json：以 JSON 输出）。已有的 --out 文件只有是检查数据库时\n"
     "      才覆盖，或加 --force。\n"
     "  veredo-cli report DB.mdb [--tolerance T] [--tabs DIR] [--xls FILE] [--save FILE.mdb]\n"
+    "                   [--pdf FILE] [--odt FILE] [--reviewer NAME]\n"
     "      把检查数据库读入各报表页（综合单价按单价允许偏差筛选，各组着色），列出各页，\n"
-    "      或写成 CSV 文件、工作簿、报表数据库。\n"
+    "      或写成 CSV 文件、工作簿、报表数据库、清标报告（PDF、ODT）。\n"
     "  veredo-cli dump BIDFILE [SEGMENT]\n"
     "      列出投标文件的各数据段，或把一个数据段的表输出为 CSV。\n"
     "  veredo-cli -h | --help      显示本说明\n"
@@ -40,7 +44,20 @@ QTextStream& standardError() {
 }
 
 int main(int argc, char* argv[]) {
-    QCoreApplication app(argc, argv);
+    // The review report lays out text and paints charts: it needs the GUI application, on the
+    // offscreen platform unless another is asked for. Every other command runs without it.
+    std::unique_ptr<QCoreApplication> application;
+    QStringList raw;
+    for (int i = 1; i < argc; ++i)
+        raw << QString::fromLocal8Bit(argv[i]);
+    if (!raw.isEmpty() && raw.first() == u"report" && ReportCommandNeedsGui(raw.mid(1))) {
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+        application = std::make_unique<QGuiApplication>(argc, argv);
+    } else {
+        application = std::make_unique<QCoreApplication>(argc, argv);
+    }
+    QCoreApplication& app = *application;
     QStringList arguments = app.arguments().mid(1);
     if (arguments.isEmpty()) {
         standardError() << Usage << Qt::flush;

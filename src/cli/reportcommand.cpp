@@ -8,13 +8,16 @@
 #include "exportreports.h"
 #include "loadcheckdatabase.h"
 #include "programfolder.h"
+#include "programversion.h"
 #include "reportbook.h"
 #include "reportcsv.h"
 #include "reportlayout.h"
+#include "reviewreport.h"
 #include "savereports.h"
 #include "settingsfile.h"
 #include "stderrprogress.h"
 
+#include <QDate>
 #include <QFileInfo>
 
 #include <optional>
@@ -24,10 +27,11 @@ namespace {
 const CommandText Report{
     QStringLiteral("report"),
     QStringLiteral("veredo-cli report DB.mdb [--tolerance T] [--tabs DIR] [--xls FILE] "
-                   "[--save FILE.mdb]"),
+                   "[--save FILE.mdb] [--pdf FILE] [--odt FILE] [--reviewer NAME]"),
     QStringLiteral(
         "用法：veredo-cli report DB.mdb [--tolerance T] [--tabs DIR] [--xls FILE] "
         "[--save FILE.mdb]\n"
+        "                        [--pdf FILE] [--odt FILE] [--reviewer NAME]\n"
         "  像报表浏览器一样把检查数据库（或保存的报表）读入各报表页：综合单价报表按单价允许偏差\n"
         "  筛选，各组着色；保存的报表按原样显示。\n"
         "  不加 --tabs、--xls、--save 时每页输出一行：页号、标题、数据行数，以制表符分隔。\n"
@@ -36,6 +40,9 @@ const CommandText Report{
         "  --tabs DIR        每页写一个 UTF-8 CSV 文件到 DIR（1-目录.csv ……）\n"
         "  --xls FILE        把各页导出为工作簿（FILE.xls 或 FILE.xlsx）\n"
         "  --save FILE.mdb   把各页保存为报表数据库\n"
+        "  --pdf FILE        把清标报告写成 PDF 文件\n"
+        "  --odt FILE        把清标报告写成 ODT 文件（可在文字处理软件中编辑）\n"
+        "  --reviewer NAME   清标报告封面上的审查人\n"
         "  -h, --help        显示本说明\n"
         "  --                其后的参数都是 DB.mdb\n"
         "\n"
@@ -45,12 +52,18 @@ const QString Tolerance = QStringLiteral("--tolerance");
 const QString Tabs = QStringLiteral("--tabs");
 const QString Xls = QStringLiteral("--xls");
 const QString Save = QStringLiteral("--save");
+const QString Pdf = QStringLiteral("--pdf");
+const QString Odt = QStringLiteral("--odt");
+const QString Reviewer = QStringLiteral("--reviewer");
 
 struct ReportOptions {
     std::optional<float> tolerance;
     QString tabs;
     QString save;
     QString xls;
+    QString pdf;
+    QString odt;
+    QString reviewer;
     QString database;
 };
 
@@ -64,7 +77,10 @@ std::optional<int> parse(const QStringList& arguments, ReportOptions& options) {
     ArgumentReader reader({{Tolerance, QStringLiteral("数值")},
                            {Tabs, QStringLiteral("文件夹名")},
                            {Xls, QStringLiteral("工作簿文件名")},
-                           {Save, QStringLiteral("数据库文件名")}});
+                           {Save, QStringLiteral("数据库文件名")},
+                           {Pdf, QStringLiteral("报告文件名")},
+                           {Odt, QStringLiteral("报告文件名")},
+                           {Reviewer, QStringLiteral("审查人")}});
     if (!reader.read(arguments))
         return UsageError(Report, reader.error());
     if (reader.helpRequested())
@@ -78,6 +94,9 @@ std::optional<int> parse(const QStringList& arguments, ReportOptions& options) {
     options.tabs = reader.value(Tabs).value_or(QString());
     options.xls = reader.value(Xls).value_or(QString());
     options.save = reader.value(Save).value_or(QString());
+    options.pdf = reader.value(Pdf).value_or(QString());
+    options.odt = reader.value(Odt).value_or(QString());
+    options.reviewer = reader.value(Reviewer).value_or(QString());
     const QStringList& databases = reader.positional();
     if (databases.isEmpty())
         return UsageError(Report, QStringLiteral("缺少检查数据库文件"));
@@ -129,7 +148,8 @@ int runReportCommand(const QStringList& arguments) {
         return failure(reason + QStringLiteral("：") + database);
     }
 
-    if (options.tabs.isEmpty() && options.save.isEmpty() && options.xls.isEmpty()) {
+    if (options.tabs.isEmpty() && options.save.isEmpty() && options.xls.isEmpty() &&
+        options.pdf.isEmpty() && options.odt.isEmpty()) {
         listTabs(book);
         return ExitSuccess;
     }
@@ -167,5 +187,22 @@ int runReportCommand(const QStringList& arguments) {
         if (const QString rejected = RejectedRowsMessage(saved); !rejected.isEmpty())
             progress.message(rejected);
     }
+    if (!options.pdf.isEmpty() || !options.odt.isEmpty()) {
+        progress.message(QStringLiteral("写入清标报告：") +
+                         QStringList{options.pdf, options.odt}.join(u' ').trimmed());
+        ReviewReport::Options report;
+        report.reviewer = options.reviewer;
+        report.date = QDate::currentDate();
+        report.programVersion = ProgramVersion::Number;
+        const ReviewReport::WriteResult written =
+            ReviewReport::writeReport(book, database, report, options.pdf, options.odt);
+        progress.finish();
+        if (written.outcome.isFailed())
+            return failure(written.outcome.reason().text);
+    }
     return ExitSuccess;
+}
+
+bool ReportCommandNeedsGui(const QStringList& arguments) {
+    return arguments.contains(Pdf) || arguments.contains(Odt);
 }
