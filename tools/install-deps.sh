@@ -13,7 +13,7 @@ packages=(
   python3-dbfread python3-dbf python3-xlrd python3-openpyxl
   libreoffice-calc-nogui
   bc time
-  poppler-utils
+  poppler-utils qt6-svg-dev libreoffice-writer-nogui
 )
 missing=()
 for p in "${packages[@]}"; do

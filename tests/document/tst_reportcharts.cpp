@@ -1,0 +1,230 @@
+// The charts drawn from report grids as shown: one bar per bid in rank order, the heat map's
+// flagged pairs outlined in a stable order, and the files a chart is saved as.
+
+#include "reportbook.h"
+#include "reportcharts.h"
+#include "reportlayout.h"
+#include "testfolder.h"
+
+#include <QFile>
+#include <QImage>
+#include <QPainter>
+#include <QTest>
+
+namespace {
+
+int column(const ReportGrid& grid, const QString& field) {
+    for (int c = 1; c < ReportGrid::ColumnCount; ++c)
+        if (grid.fieldName(c) == field)
+            return c;
+    return 0;
+}
+
+// A 总价表 of the given totals (ranked by amount) with the three summary rows below.
+void fillTotals(ReportBook& book, const QList<double>& totals) {
+    ReportGrid& grid = *book.find(QStringLiteral("总价表"));
+    const QStringList fields = {QStringLiteral("投标文件"), QStringLiteral("含税总计"),
+                                QStringLiteral("报价排名")};
+    for (int c = 0; c < fields.size(); ++c)
+        grid.setFieldName(c + 1, fields[c]);
+    grid.column(2).kind = ReportGrid::Kind::Number;
+    grid.column(3).kind = ReportGrid::Kind::Number;
+    QList<double> sorted = totals;
+    std::sort(sorted.begin(), sorted.end());
+    for (int i = 0; i < totals.size(); ++i) {
+        const int row = grid.appendRows(1);
+        grid.setText(row, 1, QStringLiteral("D:\\标书\\投标%1.bsj").arg(i + 1));
+        grid.setNumber(row, 2, totals[i]);
+        grid.setNumber(row, 3, sorted.indexOf(totals[i]) + 1);
+    }
+    for (const QString& label :
+         {QStringLiteral("最低报价"), QStringLiteral("最高报价"), QStringLiteral("平均报价")}) {
+        const int row = grid.appendRows(1);
+        grid.setText(row, 1, label);
+        grid.setNumber(row, 2, sorted.first());
+    }
+}
+
+struct Pair {
+    int a, b;
+    double share;
+    bool flagged;
+};
+
+void fillPairs(ReportBook& book, const QList<Pair>& pairs) {
+    ReportGrid& grid = *book.find(QStringLiteral("雷同分析"));
+    const QStringList fields = {QStringLiteral("投标文件一"), QStringLiteral("投标文件二"),
+                                QStringLiteral("相同单价比例"), QStringLiteral("检查结果")};
+    for (int c = 0; c < fields.size(); ++c)
+        grid.setFieldName(c + 1, fields[c]);
+    grid.column(3).kind = ReportGrid::Kind::Number;
+    grid.column(4).kind = ReportGrid::Kind::Text;
+    for (const Pair& pair : pairs) {
+        const int row = grid.appendRows(1);
+        grid.setText(row, 1, QStringLiteral("投标%1.bsj").arg(pair.a));
+        grid.setText(row, 2, QStringLiteral("投标%1.bsj").arg(pair.b));
+        grid.setNumber(row, 3, pair.share);
+        if (pair.flagged)
+            grid.setText(row, 4, QStringLiteral("报价雷同"));
+    }
+}
+
+// Paints the chart on a white image; the geometry and the image.
+std::pair<ChartGeometry, QImage> painted(const Chart& chart) {
+    QImage image(960, 540, QImage::Format_ARGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    const ChartGeometry geometry = ReportCharts::paintChart(painter, QRectF(0, 0, 960, 540), chart);
+    painter.end();
+    return {geometry, image};
+}
+
+} // namespace
+
+class TestReportCharts : public QObject {
+    Q_OBJECT
+private slots:
+    void totalsHaveOneBarPerBid_data();
+    void totalsHaveOneBarPerBid();
+    void heatMapOutlinesTheFlaggedPairs_data();
+    void heatMapOutlinesTheFlaggedPairs();
+    void itemPricesAreDotsWithTheMean();
+    void savesPngAndSvg_data();
+    void savesPngAndSvg();
+};
+
+void TestReportCharts::totalsHaveOneBarPerBid_data() {
+    QTest::addColumn<QList<double>>("totals");
+    QTest::addColumn<bool>("reference");
+    QTest::newRow("three") << QList<double>{5569483.63, 5455565.82, 5541732.78} << false;
+    QTest::newRow("one") << QList<double>{1000.0} << false;
+    QTest::newRow("twenty with control price") << [] {
+        QList<double> t;
+        for (int i = 0; i < 20; ++i)
+            t << 1e7 + i * 12345.67;
+        return t;
+    }() << true;
+}
+
+void TestReportCharts::totalsHaveOneBarPerBid() {
+    QFETCH(QList<double>, totals);
+    QFETCH(bool, reference);
+    ReportBook book;
+    BuildReportTabs(book);
+    fillTotals(book, totals);
+    const std::optional<ReportCharts::Reference> control =
+        reference ? std::optional(ReportCharts::Reference{1.05e7}) : std::nullopt;
+    const Chart chart = ReportCharts::totals(book, control);
+    QCOMPARE(chart.categories.size(), totals.size());
+    // Ranked from the lowest, the summary rows left out.
+    QList<double> sorted = totals;
+    std::sort(sorted.begin(), sorted.end());
+    QCOMPARE(QList<double>(chart.values[0].begin(), chart.values[0].end()), sorted);
+    QCOMPARE(chart.lines.size(), reference ? 2u : 1u);
+    QCOMPARE(chart.barNotes.size(), reference ? totals.size() : 0);
+    const auto [geometry, image] = painted(chart);
+    QCOMPARE(geometry.bars.size(), size_t(totals.size()));
+    for (size_t i = 0; i < geometry.bars.size(); ++i) {
+        const QRectF& bar = geometry.bars[i];
+        QVERIFY(image.rect().contains(bar.center().toPoint()));
+        QCOMPARE(image.pixelColor(bar.center().toPoint()), QColor(0x3a, 0x6e, 0xa5));
+        if (i > 0) // higher totals stand higher, left to right
+            QVERIFY(bar.top() <= geometry.bars[i - 1].top());
+    }
+}
+
+void TestReportCharts::heatMapOutlinesTheFlaggedPairs_data() {
+    QTest::addColumn<QList<Pair>>("pairs");
+    QTest::addColumn<int>("flagged");
+    QTest::newRow("one of three") << QList<Pair>{{2, 3, 50, true},
+                                                 {1, 2, 0, false},
+                                                 {1, 3, 0, false}}
+                                  << 1;
+    QTest::newRow("rows in another order")
+        << QList<Pair>{{1, 3, 0, false}, {2, 3, 50, true}, {1, 2, 40, true}} << 2;
+    QTest::newRow("none") << QList<Pair>{{1, 2, 10, false}} << 0;
+}
+
+void TestReportCharts::heatMapOutlinesTheFlaggedPairs() {
+    QFETCH(QList<Pair>, pairs);
+    QFETCH(int, flagged);
+    ReportBook book;
+    BuildReportTabs(book);
+    fillPairs(book, pairs);
+    const Chart chart = ReportCharts::identicalPriceMap(book);
+    // Bidders sorted by name whatever the order of the rows.
+    QStringList names = chart.names;
+    std::sort(names.begin(), names.end());
+    QCOMPARE(chart.names, names);
+    QCOMPARE(int(chart.flagged.size()), flagged);
+    for (const Pair& pair : pairs) {
+        const int i = chart.names.indexOf(QStringLiteral("投标%1").arg(pair.a));
+        const int j = chart.names.indexOf(QStringLiteral("投标%1").arg(pair.b));
+        QCOMPARE(chart.cells[i][j], pair.share);
+        QCOMPARE(chart.cells[j][i], pair.share);
+        const bool outlined =
+            std::find(chart.flagged.begin(), chart.flagged.end(),
+                      std::pair{std::min(i, j), std::max(i, j)}) != chart.flagged.end();
+        QCOMPARE(outlined, pair.flagged);
+    }
+    const auto [geometry, image] = painted(chart);
+    QCOMPARE(int(geometry.outlined.size()), 2 * flagged); // both halves of the square
+    for (const QRectF& cell : geometry.outlined) {
+        // The outline's red on the cell's edge, inside its 1.5-pixel inset.
+        const QPoint edge(qRound(cell.center().x()), qRound(cell.top() + 2));
+        const QColor colour = image.pixelColor(edge);
+        QVERIFY2(colour.red() > 180 && colour.green() < 60 && colour.blue() < 60,
+                 qPrintable(colour.name()));
+    }
+}
+
+void TestReportCharts::itemPricesAreDotsWithTheMean() {
+    const Chart chart = ReportCharts::itemPrices(QStringLiteral("吊顶天棚"),
+                                                 {{QStringLiteral("投标1.bsj"), 135.5},
+                                                  {QStringLiteral("投标2.bsj"), 100.0},
+                                                  {QStringLiteral("投标3.bsj"), 103.68}},
+                                                 120.0);
+    QCOMPARE(chart.categories, (QStringList{QStringLiteral("投标1"), QStringLiteral("投标2"),
+                                            QStringLiteral("投标3")}));
+    QCOMPARE(chart.lines.size(), 2u);
+    QCOMPARE(chart.lines[0].value, (135.5 + 100.0 + 103.68) / 3);
+    QCOMPARE(chart.lines[1].value, 120.0);
+    const auto [geometry, image] = painted(chart);
+    QCOMPARE(geometry.bars.size(), 3u);
+    // The dearest dot stands highest.
+    QVERIFY(geometry.bars[0].top() < geometry.bars[1].top());
+    QVERIFY(geometry.bars[2].top() < geometry.bars[1].top());
+}
+
+void TestReportCharts::savesPngAndSvg_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("start");
+    QTest::newRow("png") << QStringLiteral("总价.png") << QByteArray("\x89PNG");
+    QTest::newRow("svg") << QStringLiteral("总价.svg") << QByteArray("<?xml");
+}
+
+void TestReportCharts::savesPngAndSvg() {
+    QFETCH(QString, name);
+    QFETCH(QByteArray, start);
+    ReportBook book;
+    BuildReportTabs(book);
+    fillTotals(book, {3.0, 1.0, 2.0});
+    TestFolder folder;
+    const QString path = folder.path() + u'/' + name;
+    QCOMPARE(ReportCharts::save(ReportCharts::totals(book), path), QString());
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray content = file.readAll();
+    QVERIFY(content.startsWith(start));
+    if (name.endsWith(QStringLiteral(".svg")))
+        QVERIFY(content.contains("<svg"));
+    else
+        QCOMPARE(QImage::fromData(content).size(), QSize(1920, 1080));
+    // A folder that does not exist: the reason, and no file.
+    QVERIFY(!ReportCharts::save(ReportCharts::totals(book),
+                                folder.path() + QStringLiteral("/无/") + name)
+                 .isEmpty());
+}
+
+QTEST_MAIN(TestReportCharts)
+#include "tst_reportcharts.moc"
