@@ -701,6 +701,8 @@ Section checksSection(const ReportBook& book, const Options& options) {
     return section;
 }
 
+constexpr size_t QuestionsPerBidder = 200;
+
 Section questionsSection(const std::vector<Finding>& all, const Facts& facts) {
     Section section;
     section.heading = QStringLiteral("8 需投标人澄清的问题");
@@ -727,9 +729,16 @@ Section questionsSection(const std::vector<Finding>& all, const Facts& facts) {
         if (mine.empty())
             continue;
         section.blocks.push_back(subheading(bid + QStringLiteral("（%1 项）").arg(mine.size())));
-        for (const Finding* f : mine)
+        // A bidder with very many findings gets its first questions here and the rest in the
+        // workbook, so the document stays readable on the largest tenders.
+        const size_t shown = std::min(mine.size(), QuestionsPerBidder);
+        for (size_t k = 0; k < shown; ++k)
             section.blocks.push_back(
-                paragraph(QStringLiteral("问题 %1：").arg(++number) + f->question));
+                paragraph(QStringLiteral("问题 %1：").arg(++number) + mine[k]->question));
+        if (mine.size() > shown)
+            section.blocks.push_back(paragraph(
+                QStringLiteral("另有 %1 项同样需要澄清，未在此列出，见导出的分析表工作簿。")
+                    .arg(mine.size() - shown)));
     }
     return section;
 }

@@ -8,7 +8,8 @@
 # Reports in one run, for each tender: the rows of every report tab; the sqlite3 tool writing
 # the sixteen report queries as CSV files as the baseline; `veredo-cli report --tabs` (load,
 # narrowing, colouring and the CSV files) with its wall time and peak memory; the ratio of the
-# two (goal ≤ 1.5) and the peak memory (goal < 250 MB); and `veredo-cli report --save` likewise.
+# two (goal ≤ 1.5) and the peak memory (goal < 250 MB); and `veredo-cli report --save` likewise;
+# the review report as PDF and ODT (goal ≤ 10 s and ≤ 300 MB) with its page count.
 # The reports are narrowed by a price tolerance of 0.50, which removes the groups of the
 # findings tender that differ by 0.50 at most (a third of its unit-price groups).
 #
@@ -70,6 +71,14 @@ measure() {
         "$cli" report "$dir/check.mdb" "${tolerance[@]}" --save "$dir/saved.mdb" >/dev/null 2>"$dir/save-progress.txt"
     save_seconds=$(wall "$dir/save-time.txt")
 
+    echo "$name: veredo-cli report --pdf --odt (the review report) ..." >&2
+    /usr/bin/time -v -o "$dir/review-time.txt" \
+        "$cli" report "$dir/check.mdb" "${tolerance[@]}" --pdf "$dir/review.pdf" --odt "$dir/review.odt" \
+        >/dev/null 2>"$dir/review-progress.txt"
+    local review_seconds review_pages
+    review_seconds=$(wall "$dir/review-time.txt")
+    review_pages=$(pdfinfo "$dir/review.pdf" | awk '/^Pages:/ {print $2}')
+
     "$cli" report "$dir/check.mdb" "${tolerance[@]}" >"$dir/tabs.txt" 2>/dev/null
     report_rows=$(awk -F'\t' '{s += $3} END {print s}' "$dir/tabs.txt")
 
@@ -86,7 +95,10 @@ measure() {
         "veredo-cli report --save: seconds" "$save_seconds" \
         "ratio report --save / baseline" "$(printf '%.2f' "$(echo "$save_seconds / $baseline_seconds" | bc -l)")" \
         "peak memory of report --save" "$(peak_mb "$dir/save-time.txt") MB" \
-        "saved report" "$(du -h "$dir/saved.mdb" | cut -f1)"
+        "saved report" "$(du -h "$dir/saved.mdb" | cut -f1)" \
+        "review report PDF+ODT: seconds (goal <= 10)" "$review_seconds" \
+        "peak memory of the review report (goal <= 300 MB)" "$(peak_mb "$dir/review-time.txt") MB" \
+        "review report: PDF pages / sizes" "$review_pages / $(du -h "$dir/review.pdf" | cut -f1) PDF, $(du -h "$dir/review.odt" | cut -f1) ODT"
     # The tender's files are not needed any more; the next one gets the space.
     rm -rf "$dir"
 }
