@@ -1,8 +1,13 @@
 // The benchmark's own program.
 //
-//   veredo-benchmark generate FOLDER [BIDDERS UNITS ITEMS] [--findings]
+//   veredo-benchmark generate FOLDER [BIDDERS UNITS ITEMS] [--findings] [--shared-bill]
 //       writes a tender of BIDDERS BidFiles (default 20 × 3 unit projects × 3 000 bill items,
 //       with materials, measures, coefficient items, unpriced materials and labour lists);
+//       with --shared-bill every bidder prices the one bill at prices of its own: each price
+//       of the bill, the materials, the measures and the labour list is the shared price times
+//       a factor that differs per bidder and per item (0.80 … 1.20; 0.50 … 1.50 with
+//       --findings, so that the analyses across bids find prices far from the others' mean),
+//       and one item in eight is priced at the shared price itself by every bidder;
 //       with --findings every bid also gives the checks something to report: half of its bill
 //       items are priced differently in each unit project (a third of those within 0.50, a
 //       third with a description of their own per unit project), some bill items, unpriced
@@ -59,13 +64,40 @@ const char16_t* const Names[] = {u"挖一般土方", u"回填方",   u"砖基础
 const char16_t* const Units[] = {u"m3", u"m3", u"m3", u"m3", u"m3", u"m2",
                                  u"m2", u"m",  u"m",  u"套", u"m2", u"m2"};
 
-BidProject tender(int bidder, int unitCount, int itemCount, bool findings) {
+// The factor by which a bidder of a shared-bill tender prices one item: 1 ± spread, from a
+// hash of the bidder and the item; 1 for one item in eight (the shared price itself).
+double sharedBillFactor(int bidder, quint32 item, double spread) {
+    quint32 h = quint32(bidder + 1) * 2654435761u ^ (item + 0x9e3779b9u) * 2246822519u;
+    h ^= h >> 15;
+    h *= 2246822519u;
+    h ^= h >> 13;
+    if (item % 8 == 3)
+        return 1;
+    return 1 - spread + 2 * spread * double(h % 10007) / 10006;
+}
+
+struct Pricing {
+    int bidder;
+    bool sharedBill;
+    bool findings;
+    double factor;
+    // The price of the item (of a list told apart by `list`) whose shared price is base.
+    double operator()(double base, int list, int item) const {
+        if (!sharedBill)
+            return base * factor;
+        return base * sharedBillFactor(bidder, quint32(list) * 1000003u + quint32(item),
+                                       findings ? 0.5 : 0.2);
+    }
+};
+
+BidProject tender(int bidder, int unitCount, int itemCount, bool findings, bool sharedBill) {
     BidProject bid;
     bid.name = S(u"滨江新城产业园区一期工程");
     bid.client = S(u"滨江新城开发建设有限公司");
     bid.bidder = S(u"投标单位") + QString::number(bidder + 1);
     bid.area = QStringLiteral("86500.00");
     const double factor = 0.9 + 0.01 * (bidder % 20);
+    const Pricing priced{bidder, sharedBill, findings, factor};
     for (int u = 0; u < unitCount; ++u) {
         BidUnitProject& unit = bid.unitProjects.emplaceBack();
         unit.code = QString::number(u + 1).rightJustified(4, u'0');
@@ -74,7 +106,7 @@ BidProject tender(int bidder, int unitCount, int itemCount, bool findings) {
         unit.billItems.reserve(itemCount);
         for (int i = 0; i < itemCount; ++i) {
             const int kind = i % 12;
-            double price = (10 + (i * 37) % 900) * factor;
+            double price = priced(10 + (i * 37) % 900, 1, i);
             QString description = S(u"1.部位：") + QString::number(i % 40 + 1) +
                                   S(u"层\r\n2.材料：C30商品混凝土，按设计要求施工");
             if (findings) {
@@ -106,13 +138,13 @@ BidProject tender(int bidder, int unitCount, int itemCount, bool findings) {
             unit.billItems << item;
         }
         for (int c = 0; c < 5; ++c)
-            unit.coefficientItems << BidCoefficientItem{.name = S(u"系数计取项目") +
-                                                                QString::number(c + 1),
-                                                        .total = money(1000 * (c + 1) * factor),
-                                                        .basis = S(u"人工费"),
-                                                        .rate = QStringLiteral("1.5000")};
+            unit.coefficientItems << BidCoefficientItem{
+                .name = S(u"系数计取项目") + QString::number(c + 1),
+                .total = money(priced(1000 * (c + 1), 10 + u, c)),
+                .basis = S(u"人工费"),
+                .rate = QStringLiteral("1.5000")};
         for (int m = 0; m < 50; ++m) {
-            double price = (20 + m) * factor;
+            double price = priced(20 + m, 20, m);
             if (findings && m % 2 == 0)
                 price += u;
             if (findings && m == 1 && u == 0)
@@ -130,20 +162,22 @@ BidProject tender(int bidder, int unitCount, int itemCount, bool findings) {
             unit.measures << BidMeasure{
                 .code = QStringLiteral("0117070010%1").arg(m, 2, 10, QLatin1Char('0')),
                 .name = S(u"总价措施项目") + QString::number(m + 1),
-                .total = money(findings && m == 0 && u == 0 ? 0 : 5000 * factor * (m + 1))};
+                .total = money(findings && m == 0 && u == 0 ? 0
+                               : sharedBill                 ? priced(5000 * (m + 1), 30 + u, m)
+                                                            : 5000 * factor * (m + 1))};
         for (int m = 0; m < 30; ++m)
             unit.otherMeasures << BidBillItem{
                 .code = QStringLiteral("0117010010%1").arg(m, 2, 10, QLatin1Char('0')),
                 .name = S(u"单价措施项目") + QString::number(m + 1),
                 .unit = S(u"m2"),
                 .quantity = QStringLiteral("1200.00"),
-                .unitPrice = money((15 + m) * factor)};
+                .unitPrice = money(priced(15 + m, 40, m))};
     }
     for (int m = 0; m < 300; ++m)
         bid.materials << BidMaterial{
             .name = S(u"材料") + QString::number(m + 1),
             .unit = S(u"t"),
-            .price = money((100 + m) * factor),
+            .price = money(priced(100 + m, 50, m)),
             .quantity = QString::number(5 + m, 'f', 3),
             .category = S(u"材料"),
             .source = QString::number(m % unitCount + 1).rightJustified(4, u'0')};
@@ -151,7 +185,7 @@ BidProject tender(int bidder, int unitCount, int itemCount, bool findings) {
         bid.labour << BidLabourItem{.name = S(u"工料机") + QString::number(l + 1),
                                     .unit = S(u"工日"),
                                     .basePrice = money(90 + l % 50),
-                                    .price = money((120 + l % 50) * factor),
+                                    .price = money(priced(120 + l % 50, 51, l)),
                                     .quantity = QString::number(10 + l, 'f', 2),
                                     .category = l % 3 ? S(u"材料") : S(u"人工"),
                                     .source =
@@ -159,13 +193,14 @@ BidProject tender(int bidder, int unitCount, int itemCount, bool findings) {
     return bid;
 }
 
-int generate(const QString& folder, int bidders, int units, int items, bool findings) {
+int generate(const QString& folder, int bidders, int units, int items, bool findings,
+             bool sharedBill) {
     QDir().mkpath(folder);
     for (int b = 0; b < bidders; ++b) {
         QFile file(QDir(folder).filePath(
             QStringLiteral("投标%1.bsj").arg(b + 1, 2, 10, QLatin1Char('0'))));
         if (!file.open(QIODevice::WriteOnly) ||
-            file.write(BidFileBuilder::build(tender(b, units, items, findings))) < 0)
+            file.write(BidFileBuilder::build(tender(b, units, items, findings, sharedBill))) < 0)
             return 1;
     }
     return 0;
@@ -298,10 +333,11 @@ int main(int argc, char* argv[]) {
     QCoreApplication app(argc, argv);
     QStringList args = app.arguments().mid(1);
     const bool findings = args.removeAll(QStringLiteral("--findings")) > 0;
+    const bool sharedBill = args.removeAll(QStringLiteral("--shared-bill")) > 0;
     if (args.size() >= 2 && args[0] == u"generate")
         return generate(args[1], args.value(2, QStringLiteral("20")).toInt(),
                         args.value(3, QStringLiteral("3")).toInt(),
-                        args.value(4, QStringLiteral("3000")).toInt(), findings);
+                        args.value(4, QStringLiteral("3000")).toInt(), findings, sharedBill);
     if (args.size() == 2 && args[0] == u"read")
         return read(args[1]);
     if (args.size() == 4 && args[0] == u"import")
@@ -311,7 +347,7 @@ int main(int argc, char* argv[]) {
     if (args.size() == 2 && args[0] == u"analyses")
         return analyses(args[1]);
     QTextStream(stderr) << "usage: veredo-benchmark generate FOLDER [BIDDERS UNITS ITEMS] "
-                           "[--findings]\n"
+                           "[--findings] [--shared-bill]\n"
                            "       veredo-benchmark read FOLDER\n"
                            "       veredo-benchmark import FOLDER TEMPLATE DATABASE\n"
                            "       veredo-benchmark checks DATABASE\n"
