@@ -5,6 +5,7 @@
 
 #include <QDir>
 
+#include <functional>
 #include <vector>
 
 namespace {
@@ -48,8 +49,15 @@ std::vector<int> csvColumns(const ReportGrid& grid) {
     return columns;
 }
 
-QByteArray ReportCsv(const ReportGrid& grid) {
+// A tab's CSV text in pieces: flush is handed the text made so far whenever it passes
+// FlushBytes, and once more at the end, and empties it (keeping its room); false from flush ends
+// the writing (and is returned). A tab of a few hundred thousand rows is then never held as one
+// text beside the grid it comes from.
+constexpr qsizetype FlushBytes = qsizetype(1) << 20;
+
+bool writeCsv(const ReportGrid& grid, const std::function<bool(QByteArray&)>& flush) {
     QByteArray out;
+    out.reserve(FlushBytes + 4096);
     const std::vector<int> columns = csvColumns(grid);
     for (int c : columns) {
         const QString name = grid.fieldName(c);
@@ -74,8 +82,20 @@ QByteArray ReportCsv(const ReportGrid& grid) {
             rowColour = grid.colour(row, c);
         out.append(colourText(rowColour));
         out.append("\r\n");
+        if (out.size() >= FlushBytes && !flush(out))
+            return false;
     }
-    return out;
+    return flush(out);
+}
+
+QByteArray ReportCsv(const ReportGrid& grid) {
+    QByteArray text;
+    writeCsv(grid, [&text](QByteArray& piece) {
+        text.append(piece);
+        piece.resize(0);
+        return true;
+    });
+    return text;
 }
 
 Outcome WriteReportCsv(const ReportBook& book, const QString& folder) {
@@ -89,7 +109,12 @@ Outcome WriteReportCsv(const ReportBook& book, const QString& folder) {
             QDir(folder).filePath(QStringLiteral("%1-%2.csv").arg(t + 1).arg(book.caption(t)));
         SafeFile file(path);
         const bool opened = file.open();
-        if (opened && file.device()->write(ReportCsv(book.grid(t))) < 0) {
+        QIODevice* const device = file.device();
+        if (opened && !writeCsv(book.grid(t), [device](QByteArray& piece) {
+                const bool written = device->write(piece) == piece.size();
+                piece.resize(0);
+                return written;
+            })) {
             const QString reason = file.device()->errorString();
             return failed(QStringLiteral("无法写入文件：") + path + QStringLiteral("（") + reason +
                           QStringLiteral("）"));

@@ -24,16 +24,26 @@ void ReportGrid::reset() {
     m_columns[0].width = 30;
     m_columns[0].align = Align::Centre;
     m_fieldNames.fill(QString());
-    m_rows.clear();
-    m_rows.shrink_to_fit();
-    m_pool.clear();
-    m_pool.shrink_to_fit();
+    clearRows();
+    m_rowBlocks.shrink_to_fit();
+    m_poolBlocks.shrink_to_fit();
     m_merges.clear();
 }
 
 void ReportGrid::clearRows() {
-    m_rows.clear();
-    m_pool.clear();
+    m_rowBlocks.clear();
+    m_rowCount = 0;
+    m_poolBlocks.clear();
+    m_lastText.fill({});
+}
+
+void ReportGrid::truncateRows(std::size_t count) {
+    if (count >= m_rowCount)
+        return;
+    m_rowCount = count;
+    m_rowBlocks.resize((count + RowsPerBlock - 1) / RowsPerBlock);
+    if (!m_rowBlocks.empty())
+        m_rowBlocks.back().resize(count - (m_rowBlocks.size() - 1) * RowsPerBlock);
 }
 
 int ReportGrid::appendRows(int count) {
@@ -44,7 +54,12 @@ int ReportGrid::appendRows(int count) {
     empty.kind = CellKind::Empty;
     Row row;
     row.fill(empty);
-    m_rows.insert(m_rows.end(), static_cast<size_t>(count), row);
+    for (int k = 0; k < count; ++k) {
+        if (m_rowBlocks.empty() || m_rowBlocks.back().size() == RowsPerBlock)
+            m_rowBlocks.emplace_back().reserve(RowsPerBlock);
+        m_rowBlocks.back().push_back(row);
+    }
+    m_rowCount += static_cast<std::size_t>(std::max(count, 0));
     return first;
 }
 
@@ -52,26 +67,29 @@ void ReportGrid::removeRow(int row) {
     const int index = row - FirstDataRow;
     if (index < 0 || index >= dataRowCount())
         return;
-    m_rows.erase(m_rows.begin() + index);
+    for (std::size_t i = static_cast<std::size_t>(index) + 1; i < m_rowCount; ++i)
+        rowAt(i - 1) = rowAt(i);
+    truncateRows(m_rowCount - 1);
 }
 
 void ReportGrid::keepRows(const std::vector<bool>& keep) {
     size_t out = 0;
-    for (size_t i = 0; i < m_rows.size(); ++i) {
+    for (size_t i = 0; i < m_rowCount; ++i) {
         if (i < keep.size() && keep[i]) {
             if (out != i)
-                m_rows[out] = m_rows[i];
+                rowAt(out) = rowAt(i);
             ++out;
         }
     }
-    m_rows.resize(out);
+    truncateRows(out);
 }
 
 const ReportGrid::Cell* ReportGrid::cell(int row, int c) const {
     const int index = row - FirstDataRow;
     if (index < 0 || index >= dataRowCount() || c < 1 || c >= ColumnCount)
         return nullptr;
-    return &m_rows[static_cast<size_t>(index)][static_cast<size_t>(c - 1)];
+    const auto i = static_cast<std::size_t>(index);
+    return &m_rowBlocks[i / RowsPerBlock][i % RowsPerBlock][static_cast<std::size_t>(c - 1)];
 }
 
 ReportGrid::Cell* ReportGrid::cell(int row, int c) {
@@ -82,7 +100,9 @@ QByteArrayView ReportGrid::utf8(int row, int c) const {
     const Cell* found = cell(row, c);
     if (!found || found->kind != CellKind::Text)
         return {};
-    return QByteArrayView(m_pool.data() + found->text.offset, found->text.length);
+    return QByteArrayView(m_poolBlocks[found->text.offset / PoolBlockBytes].data() +
+                              found->text.offset % PoolBlockBytes,
+                          found->text.length);
 }
 
 bool ReportGrid::isEmpty(int row, int c) const {
@@ -141,15 +161,33 @@ QString ReportGrid::displayText(int row, int c) const {
     return text(row, c);
 }
 
-void ReportGrid::storeText(Cell& target, QByteArrayView utf8) {
+void ReportGrid::storeText(Cell& target, int c, QByteArrayView utf8) {
     if (utf8.isEmpty()) {
         target.kind = CellKind::Empty;
         return;
     }
+    // Rows come grouped, so a column often repeats the text above it (the file, the unit, the
+    // check's result): the cell then shares those bytes, which are never written again.
+    TextPlace& last = m_lastText[static_cast<std::size_t>(c)];
+    if (last.length == static_cast<std::uint32_t>(utf8.size()) &&
+        std::memcmp(m_poolBlocks[last.offset / PoolBlockBytes].data() +
+                        last.offset % PoolBlockBytes,
+                    utf8.data(), last.length) == 0) {
+        target.kind = CellKind::Text;
+        target.text.offset = last.offset;
+        target.text.length = last.length;
+        return;
+    }
+    const auto length = static_cast<std::size_t>(utf8.size());
+    if (m_poolBlocks.empty() || m_poolBlocks.back().size() + length > PoolBlockBytes)
+        m_poolBlocks.emplace_back().reserve(std::max(length, PoolBlockBytes));
+    std::vector<char>& block = m_poolBlocks.back();
     target.kind = CellKind::Text;
-    target.text.offset = static_cast<std::uint32_t>(m_pool.size());
-    target.text.length = static_cast<std::uint32_t>(utf8.size());
-    m_pool.insert(m_pool.end(), utf8.data(), utf8.data() + utf8.size());
+    target.text.offset =
+        static_cast<std::uint32_t>((m_poolBlocks.size() - 1) * PoolBlockBytes + block.size());
+    target.text.length = static_cast<std::uint32_t>(length);
+    block.insert(block.end(), utf8.data(), utf8.data() + utf8.size());
+    last = {target.text.offset, target.text.length};
 }
 
 bool ReportGrid::setText(int row, int c, QStringView value) {
@@ -169,7 +207,7 @@ bool ReportGrid::setText(int row, int c, QStringView value) {
         target->number = number;
         return true;
     }
-    storeText(*target, value.toUtf8());
+    storeText(*target, c, value.toUtf8());
     return true;
 }
 
@@ -179,7 +217,7 @@ bool ReportGrid::setUtf8(int row, int c, QByteArrayView value) {
         return false;
     if (m_columns[c].kind == Kind::Number)
         return setText(row, c, QString::fromUtf8(value));
-    storeText(*target, value);
+    storeText(*target, c, value);
     return true;
 }
 
@@ -191,7 +229,7 @@ void ReportGrid::setNumber(int row, int c, double value) {
         target->kind = CellKind::Number;
         target->number = value;
     } else {
-        storeText(*target, exactNumber(value).toUtf8());
+        storeText(*target, c, exactNumber(value).toUtf8());
     }
 }
 

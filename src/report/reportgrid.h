@@ -5,6 +5,7 @@
 #include <QStringView>
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -13,7 +14,9 @@
 // column 0 the row numbers; report data starts at row 2. A grid always keeps 98 empty rows
 // below its data, so a grid with N data rows has 100 + N rows.
 //
-// Cells are held compactly: a 16-byte cell per data cell, texts as UTF-8 in one byte pool.
+// Cells are held compactly: a 16-byte cell per data cell, texts as UTF-8 in a byte pool. Rows
+// and texts are kept in blocks of a fixed size, so a growing grid never copies what it holds
+// into a larger array (holding both for a moment) nor keeps up to twice the room it needs.
 // A numeric cell keeps the full value; the column's decimals only shape displayText().
 class ReportGrid {
 public:
@@ -51,7 +54,7 @@ public:
     void reset();
 
     int rowCount() const { return dataRowCount() + 100; }
-    int dataRowCount() const { return static_cast<int>(m_rows.size()); }
+    int dataRowCount() const { return static_cast<int>(m_rowCount); }
     static constexpr int columnCount() { return ColumnCount; }
 
     const Column& column(int c) const { return m_columns[c]; }
@@ -121,13 +124,32 @@ private:
     };
     using Row = std::array<Cell, ColumnCount - 1>; // columns 1..18
 
+    // Rows per block of m_rowBlocks, bytes per block of m_poolBlocks. A text offset is its
+    // block's index times PoolBlockBytes plus its place in the block; a text longer than a
+    // block has a block of its own.
+    static constexpr std::size_t RowsPerBlock = 1024;
+    static constexpr std::size_t PoolBlockBytes = std::size_t(1) << 20;
+
     const Cell* cell(int row, int c) const;
     Cell* cell(int row, int c);
-    void storeText(Cell& cell, QByteArrayView utf8);
+    Row& rowAt(std::size_t index) {
+        return m_rowBlocks[index / RowsPerBlock][index % RowsPerBlock];
+    }
+    // Keeps the first count data rows.
+    void truncateRows(std::size_t count);
+    void storeText(Cell& cell, int c, QByteArrayView utf8);
 
     std::array<Column, ColumnCount> m_columns;
     std::array<QString, ColumnCount> m_fieldNames;
-    std::vector<Row> m_rows;
-    std::vector<char> m_pool;
+    // Every block full but the last, which is never empty.
+    std::vector<std::vector<Row>> m_rowBlocks;
+    std::size_t m_rowCount = 0;
+    std::vector<std::vector<char>> m_poolBlocks;
+    // The text last put into the pool for each column (length 0: none).
+    struct TextPlace {
+        std::uint32_t offset = 0;
+        std::uint32_t length = 0;
+    };
+    std::array<TextPlace, ColumnCount> m_lastText{};
     std::vector<Merge> m_merges;
 };
