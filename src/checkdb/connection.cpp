@@ -7,6 +7,8 @@
 #include <QFileInfo>
 #include <QUrl>
 
+#include <cstring>
+
 #include <sqlite3.h>
 
 namespace {
@@ -75,6 +77,28 @@ bool Connection::openInMemory() {
                                    nullptr);
     m_db = db;
     return configure(rc);
+}
+
+bool Connection::openImage(const QByteArray& image) {
+    if (!openInMemory())
+        return false;
+    // The engine gets a copy of its own, which it may grow and frees when it closes.
+    const auto size = static_cast<sqlite3_int64>(image.size());
+    auto* bytes = static_cast<unsigned char*>(sqlite3_malloc64(qMax<sqlite3_uint64>(size, 1)));
+    if (!bytes)
+        return fail(QStringLiteral("内存不足"));
+    std::memcpy(bytes, image.constData(), static_cast<size_t>(size));
+    if (sqlite3_deserialize(m_db, "main", bytes, size, size,
+                            SQLITE_DESERIALIZE_FREEONCLOSE | SQLITE_DESERIALIZE_RESIZEABLE) !=
+            SQLITE_OK ||
+        !plain("SELECT count(*) FROM sqlite_schema")) {
+        fail();
+        const QString error = m_lastError;
+        close();
+        m_lastError = error;
+        return false;
+    }
+    return true;
 }
 
 bool Connection::configure(int openResult) {

@@ -42,6 +42,9 @@ public:
     bool open(const QString& path, Mode mode = Mode::ReadWrite);
     // Opens a database in memory (for building one from an SQL text).
     bool openInMemory();
+    // Opens a private copy, in memory, of a database file's bytes (a template read once and
+    // used many times); nothing is ever written to a disk.
+    bool openImage(const QByteArray& image);
     bool isOpen() const { return m_db != nullptr; }
     const QString& path() const { return m_path; }
 

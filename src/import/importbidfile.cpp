@@ -195,11 +195,11 @@ bool appendFinishingUpdates(ImportContext& context, const QString& fileName, flo
     return true;
 }
 
+// The connection is left open (the caller closes a file it opened).
 Outcome failDatabase(Connection& connection, const QString& what, const QString& checkDatabase) {
     const QString error = connection.lastError();
     if (connection.inTransaction())
         connection.rollbackTransaction();
-    connection.close();
     return Outcome::failed(PromptIcon::Error, QStringLiteral("错误提示："),
                            what + checkDatabase +
                                (error.isEmpty() ? QString() : QStringLiteral("\n") + error));
@@ -246,7 +246,6 @@ bool moveStagedRows(Connection& connection, const QStringList& staged) {
 
 Outcome stopDatabasePhase(Connection& connection) {
     connection.rollbackTransaction();
-    connection.close();
     return Outcome::stopped();
 }
 
@@ -311,13 +310,24 @@ Outcome PrepareBidFile(const QString& bidFile, ImportContext& context, const Set
 Outcome WritePreparedBidFile(ImportContext& context, const QString& checkDatabase,
                              Connection& connection, Progress& progress) {
     // Phase 3 ends: everything written in one transaction.
-    if (!connection.open(checkDatabase))
-        return failDatabase(connection, QStringLiteral("打开数据库文件失败："), checkDatabase);
+    if (!connection.open(checkDatabase)) {
+        Outcome failed =
+            failDatabase(connection, QStringLiteral("打开数据库文件失败："), checkDatabase);
+        connection.close();
+        return failed;
+    }
     // The file's rows are not forced to the disk at every BidFile's commit: the check database
     // is rebuilt from the bids by running the check again, a crash of the program still rolls
     // an unfinished file back, and the run's last commit (the check counts) syncs the whole
     // file. Twenty forced writes per run would cost more than reading the bids.
     connection.execute(QStringLiteral("PRAGMA synchronous = OFF"));
+    Outcome outcome = WritePreparedBidFile(context, connection, progress);
+    connection.close();
+    return outcome;
+}
+
+Outcome WritePreparedBidFile(ImportContext& context, Connection& connection, Progress& progress) {
+    const QString checkDatabase = connection.path();
     if (!connection.beginTransaction())
         return failDatabase(connection, QStringLiteral("数据库文件无法写入："), checkDatabase);
     const QStringList staged = createStagingTables(connection);
@@ -339,7 +349,6 @@ Outcome WritePreparedBidFile(ImportContext& context, const QString& checkDatabas
     }
     if (!moveStagedRows(connection, staged) || !connection.commitTransaction())
         return failDatabase(connection, QStringLiteral("数据库文件写入失败："), checkDatabase);
-    connection.close();
     progress.setPosition(0);
     progress.setStatus(QString());
 

@@ -50,3 +50,8 @@ Outcome PrepareBidFile(const QString& bidFile, ImportContext& context, const Set
 // context.incomplete() stays readable afterwards.
 Outcome WritePreparedBidFile(ImportContext& context, const QString& checkDatabase,
                              Connection& connection, Progress& progress);
+// The same into the database open on connection (its path names it in the messages), which is
+// left open whatever the end: the transaction is committed or rolled back, and no staging table
+// is left. Used where one database receives many BidFiles without reopening it (the fuzz
+// target's database in memory).
+Outcome WritePreparedBidFile(ImportContext& context, Connection& connection, Progress& progress);

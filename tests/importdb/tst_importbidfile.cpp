@@ -173,6 +173,7 @@ private slots:
     void damagedBid_data();
     void damagedBid();
     void tablesBoundToADatabase();
+    void writesIntoADatabaseInMemory();
     void budgetEndsTheImport();
     void bidReachedThroughLinkOrReadOnly_data();
     void bidReachedThroughLinkOrReadOnly();
@@ -686,6 +687,55 @@ void TestImportBidFile::damagedBid() {
     QCOMPARE(told, messages);
     QCOMPARE(f.snapshot().mid(0, ImportTables.size()), rows);
     QCOMPARE(f.select(QStringLiteral("pragma integrity_check")), QStringList{QStringLiteral("ok")});
+}
+
+// A database held in memory (a copy of the template's bytes) receives a file's rows as the file
+// on the disk does, and stays open for the next file; the template file is not touched.
+void TestImportBidFile::writesIntoADatabaseInMemory() {
+    Fixture f;
+    QFile file(f.database);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray image = file.readAll();
+    file.close();
+    Connection memory;
+    QVERIFY(memory.openImage(image));
+    const QString bids[] = {
+        f.write(QStringLiteral("甲公司.bsj"), twoUnitBid(QStringLiteral("甲公司"))),
+        f.write(QStringLiteral("乙公司.bsj"), twoUnitBid(QStringLiteral("乙公司")))};
+    for (const QString& bid : bids) {
+        ImportContext context;
+        QVERIFY(PrepareBidFile(bid, context, f.settings, f.progress, f.decryptor).isFinished());
+        const Outcome written = WritePreparedBidFile(context, memory, f.progress);
+        QVERIFY(written.isFinished());
+        QVERIFY(written.notices().isEmpty());
+        QVERIFY(memory.isOpen() && !memory.inTransaction());
+    }
+    // The file on the disk still has no row.
+    QCOMPARE(f.select(QStringLiteral("select count(*) from 清单计价表")),
+             QStringList{QStringLiteral("0")});
+    for (const QString& bid : bids)
+        QCOMPARE(f.import(bid), 1);
+
+    RecordSet records;
+    records.attach(&memory);
+    const auto rowsInMemory = [&](const QString& sql) {
+        QStringList values;
+        if (!records.open(sql))
+            return QStringList{memory.lastError()};
+        for (records.moveFirst(); !records.atEnd(); records.moveNext())
+            values << records.valueText(0);
+        records.close();
+        return values;
+    };
+    QCOMPARE(rowsInMemory(QStringLiteral("select count(*) from temp.sqlite_master")),
+             QStringList{QStringLiteral("0")});
+    for (const QString& table : ImportTables) {
+        const QString sql = QStringLiteral("select quote(文件名称) from ") + table +
+                            QStringLiteral(" order by rowid");
+        QCOMPARE(rowsInMemory(sql), f.select(sql));
+    }
+    QCOMPARE(rowsInMemory(QStringLiteral("select count(*) from 清单计价表")),
+             QStringList{QStringLiteral("12")});
 }
 
 // Visual FoxPro tables that belong to a database name it in their backlink area; a bid whose
