@@ -2,7 +2,9 @@
 // stand-in decryption library, with the labour list on: the file read and mapped as a run reads
 // it, its statements written in one transaction as a run writes them. The CheckDatabase is a
 // copy in memory of the template, read from its file once, so an input costs no file of its
-// own and no sync, and the fuzzer runs over a thousand inputs a second.
+// own and no sync. The database stays open from one input to the next (its schema is read once):
+// after each input the import's tables are emptied and the tolerance note is put back, which
+// leaves it as the template was.
 //
 // Checked after every input: the database passes SQLite's integrity check; a file that failed
 // left no row behind; a file that was imported left every row labelled with its file name and
@@ -64,12 +66,28 @@ struct Workplace {
     QByteArray emptyDatabase;
     Decryptor decryptor{QStringLiteral(VEREDO_STANDIN_DECRYPTOR)};
     QString bid = folder.filePath(QStringLiteral("投标.bsj"));
+    Connection connection;
+    // The catalogue's tolerance note as the template has it.
+    QString templateNote;
 
     Workplace() {
         QFile file(QStringLiteral(VEREDO_FUZZ_TEMPLATE));
         FUZZ_CHECK(folder.isValid() && file.open(QIODevice::ReadOnly));
         emptyDatabase = file.readAll();
         FUZZ_CHECK(decryptor.available());
+        FUZZ_CHECK(connection.openImage(emptyDatabase));
+        templateNote =
+            select(connection, QStringLiteral("select 检查项目 from 目录表 where ID=11")).value(0);
+    }
+
+    // Back to the template: the rows of the import emptied, the tolerance note as it was.
+    void reset() {
+        for (const char16_t* table : ImportTables)
+            FUZZ_CHECK(
+                connection.execute(QStringLiteral("delete from ") + QString::fromUtf16(table)));
+        FUZZ_CHECK(connection.execute(
+            Statement{QStringLiteral("update 目录表 set 检查项目 = ? where ID=11"),
+                      {SqlValue::quoted(templateNote)}}));
     }
 
     static bool write(const QString& path, const QByteArray& bytes) {
@@ -85,8 +103,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     static Workplace place;
     FUZZ_CHECK(Workplace::write(place.bid,
                                 QByteArray(reinterpret_cast<const char*>(data), qsizetype(size))));
-    Connection connection;
-    FUZZ_CHECK(connection.openImage(place.emptyDatabase));
+    Connection& connection = place.connection;
 
     Settings settings;
     settings.analyseLabourMaterialMachine = true;
@@ -123,5 +140,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (result == 1)
         FUZZ_CHECK(count(connection, QStringLiteral("select count(*) from 目录表 where ID=11 and "
                                                     "检查项目 like '%忽略了0.5元内%'")) == 1);
+    place.reset();
     return 0;
 }
