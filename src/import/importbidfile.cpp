@@ -244,6 +244,9 @@ bool moveStagedRows(Connection& connection, const QStringList& staged) {
     return true;
 }
 
+// Steps of the engine between two pumps while the staged rows move (a few milliseconds).
+constexpr int MovePumpSteps = 20000;
+
 Outcome stopDatabasePhase(Connection& connection) {
     connection.rollbackTransaction();
     return Outcome::stopped();
@@ -347,7 +350,18 @@ Outcome WritePreparedBidFile(ImportContext& context, Connection& connection, Pro
         if (!progress.running())
             return stopDatabasePhase(connection);
     }
-    if (!moveStagedRows(connection, staged) || !connection.commitTransaction())
+    // Moving the rows into the CheckDatabase's tables (and their indexes) is one statement per
+    // table, a good part of the phase for a large file: the progress is pumped while it runs,
+    // and a stop asked for meanwhile interrupts it and rolls the file back.
+    connection.watch(MovePumpSteps, [&progress] {
+        progress.pump();
+        return progress.running();
+    });
+    const bool moved = moveStagedRows(connection, staged);
+    connection.watch(0, {});
+    if (!progress.running())
+        return stopDatabasePhase(connection);
+    if (!moved || !connection.commitTransaction())
         return failDatabase(connection, QStringLiteral("数据库文件写入失败："), checkDatabase);
     progress.setPosition(0);
     progress.setStatus(QString());

@@ -164,6 +164,7 @@ private slots:
     void toleranceNote();
     void progressAndStatus();
     void stopAtEveryPointLeavesNoRow();
+    void stopWhileRowsMoveLeavesNoRow();
     void unopenableDatabase_data();
     void unopenableDatabase();
     void rejectedStatementsReported();
@@ -687,6 +688,42 @@ void TestImportBidFile::damagedBid() {
     QCOMPARE(told, messages);
     QCOMPARE(f.snapshot().mid(0, ImportTables.size()), rows);
     QCOMPARE(f.select(QStringLiteral("pragma integrity_check")), QStringList{QStringLiteral("ok")});
+}
+
+// A large file's rows move into the CheckDatabase's tables in a few long statements: the
+// progress is pumped meanwhile, and a stop there leaves nothing of the file behind.
+void TestImportBidFile::stopWhileRowsMoveLeavesNoRow() {
+    Fixture f;
+    BidProject bid = twoUnitBid(QStringLiteral("甲"));
+    const BidBillItem item = bid.unitProjects[0].billItems[0];
+    for (int i = 0; i < 3000; ++i) {
+        BidBillItem& copy = bid.unitProjects[0].billItems.emplaceBack(item);
+        copy.code = QStringLiteral("0101%1").arg(i, 8, 10, QLatin1Char('0'));
+        copy.name = QStringLiteral("项目") + QString::number(i);
+    }
+    const QString path = f.write(QStringLiteral("甲.bsj"), bid);
+    const QStringList before = f.snapshot();
+
+    // The pumps after the last statement, while the rows move.
+    ScriptedProgress counting;
+    qint64 firstMovePump = 0;
+    counting.onPump([&](qint64 n) {
+        if (firstMovePump == 0 && !counting.statuses().isEmpty() &&
+            counting.statuses().last() == QStringLiteral("导入到数据库") &&
+            counting.maximum() > 0 && counting.position() == counting.maximum())
+            firstMovePump = n;
+    });
+    QCOMPARE(f.import(path, counting), 1);
+    QVERIFY(firstMovePump > 0);
+    QVERIFY(f.snapshot() != before);
+
+    Fixture g;
+    ScriptedProgress stopping;
+    stopping.stopAtPump(firstMovePump + 1);
+    QCOMPARE(g.import(g.write(QStringLiteral("甲.bsj"), bid), stopping), 0);
+    QCOMPARE(g.snapshot(), before);
+    QVERIFY(!g.connection.isOpen());
+    QCOMPARE(g.prompter.messages().size(), 0);
 }
 
 // A database held in memory (a copy of the template's bytes) receives a file's rows as the file
