@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Installs every dependency, builds, checks the sample bids on the command line and, when a
-# display is present, starts the program.
+# Installs what building and running need, builds the two programs, checks the sample bids on
+# the command line and, when a display is present, starts the program.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash tools/install-deps.sh

@@ -2,6 +2,9 @@
 
 #include "commands.h"
 #include "numbertext.h"
+#include "programfolder.h"
+
+#include <QDir>
 
 #include <algorithm>
 
@@ -112,6 +115,12 @@ int UsageError(const CommandText& command, const QString& message) {
 }
 
 int PrintHelp(const CommandText& command) {
-    standardOutput() << command.help << Qt::flush;
+    // An installed program keeps the user's settings in the user's folder: the help names it.
+    QString help = command.help;
+    const ProgramFolder folder = ProgramFolder::ofExecutable(ProgramFolder::Preparation::LookOnly);
+    if (folder.keepsStateForUser())
+        help.replace(QStringLiteral("程序旁 data/设置.ini"),
+                     QDir::toNativeSeparators(folder.settingsFile()));
+    standardOutput() << help << Qt::flush;
     return ExitSuccess;
 }

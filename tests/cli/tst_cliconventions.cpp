@@ -8,11 +8,13 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QTest>
 
 namespace {
@@ -65,6 +67,7 @@ private slots:
     void jsonUsageErrors();
     void jsonOutcomes_data();
     void jsonOutcomes();
+    void installedFolderKeepsStateForUser();
 };
 
 void TestCliConventions::help_data() {
@@ -295,6 +298,39 @@ void TestCliConventions::jsonOutcomes() {
     QCOMPARE(summary.value(QStringLiteral("database")).isString(), finished);
     if (finished)
         QVERIFY(QFile::exists(summary.value(QStringLiteral("database")).toString()));
+}
+
+// A program folder installed for every user is only read: the run's database goes to the user's
+// data folder, the settings are copied to the user's config folder, the help names them.
+void TestCliConventions::installedFolderKeepsStateForUser() {
+    CliFolder cli;
+    cli.folder.write(QStringLiteral("data/per-user-state"), "installed\n");
+    QTemporaryDir home;
+    const QString config = home.path() + QStringLiteral("/config");
+    const QString data = home.path() + QStringLiteral("/data");
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(config));
+    qputenv("XDG_DATA_HOME", QFile::encodeName(data));
+    const CliRun help = cli.command({QStringLiteral("check"), QStringLiteral("--help")});
+    const CliRun run = cli.command({QStringLiteral("check"), QStringLiteral("--json"), Samples});
+    qunsetenv("XDG_CONFIG_HOME");
+    qunsetenv("XDG_DATA_HOME");
+
+    QCOMPARE(help.exitCode, 0);
+    QVERIFY2(help.out.contains(QStringLiteral("（默认取") + config +
+                               QStringLiteral("/veredo/设置.ini 中的值）")),
+             qPrintable(help.out));
+    QCOMPARE(run.exitCode, 0);
+    const QJsonObject summary = QJsonDocument::fromJson(run.out.toUtf8()).object();
+    QCOMPARE(summary.value(QStringLiteral("outcome")).toString(), QStringLiteral("finished"));
+    const QString database = summary.value(QStringLiteral("database")).toString();
+    QCOMPARE(QFileInfo(database).path(), data + QStringLiteral("/veredo/生成的数据库"));
+    QVERIFY(QFileInfo(database).isFile());
+    QVERIFY(QFileInfo(data + QStringLiteral("/veredo/生成的分析表")).isDir());
+    QFile shipped(cli.path(QStringLiteral("data/设置.ini")));
+    QFile copied(config + QStringLiteral("/veredo/设置.ini"));
+    QVERIFY(shipped.open(QIODevice::ReadOnly) && copied.open(QIODevice::ReadOnly));
+    QCOMPARE(copied.readAll(), shipped.readAll());
+    QVERIFY(QDir(cli.path(QStringLiteral("生成的数据库"))).isEmpty());
 }
 
 QTEST_GUILESS_MAIN(TestCliConventions)

@@ -7,6 +7,7 @@
 #include "filechooser.h"
 #include "gbk.h"
 #include "mainwindow.h"
+#include "openedpathchooser.h"
 #include "recordset.h"
 #include "reportbrowser.h"
 #include "scriptedpathchooser.h"
@@ -23,6 +24,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 
@@ -187,6 +189,7 @@ private slots:
     void selectionFailures();
     void chooserTicks_data();
     void chooserTicks();
+    void openedBidFileIsTickedInItsFolder();
     void chooserLayout_data();
     void chooserLayout();
     void chooserScrollsWhenTallerThanScreen();
@@ -386,6 +389,42 @@ void TestCheckRun::chooserTicks() {
     QVERIFY(f.state.pickedFileName.isEmpty());
     QVERIFY(f.databases().isEmpty());
     f.verifyIdle();
+}
+
+// A BidFile opened from the desktop starts the window's first run without the folder browser:
+// the chooser lists the file's folder with that file ticked. Later runs ask the browser.
+void TestCheckRun::openedBidFileIsTickedInItsFolder() {
+    Fixture f;
+    for (const QString& file :
+         {QStringLiteral("a.bsj"), QStringLiteral("B.BSL"), QStringLiteral("c.bsj")})
+        f.writeBid(file, QByteArray("bid"));
+    QStringList remembered;
+    OpenedPathChooser opened(f.bidPath(QStringLiteral("B.BSL")), f.paths,
+                             [&remembered](const QString& path) { remembered.append(path); });
+    f.window = std::make_unique<MainWindow>(f.state, f.prompter, opened);
+    f.window->show();
+    QVERIFY(opened.pending());
+
+    f.chooser.reset(ChooserScript::clickCancel());
+    QTimer::singleShot(0, f.window.get(), &MainWindow::checkCommand);
+    QVERIFY(QTest::qWaitFor([&f] { return f.chooser->shown(); }, 20000));
+    QVERIFY(f.waitForEnd());
+    QCOMPARE(f.paths.asked(), 0);
+    QCOMPARE(f.chooser->captions(),
+             (QStringList{QStringLiteral("1、a.bsj"), QStringLiteral("2、c.bsj"),
+                          QStringLiteral("3、B.BSL")}));
+    QCOMPARE(f.chooser->ticks(), (QList<bool>{false, false, true}));
+    QCOMPARE(f.chooser->folderToolTip(), QDir::toNativeSeparators(f.bids.path()));
+    QCOMPARE(remembered, QStringList{f.bidPath(QStringLiteral("B.BSL"))});
+    QVERIFY(!opened.pending());
+    QVERIFY(f.prompter.messages().isEmpty());
+    f.verifyIdle();
+
+    // The next run asks the folder browser again.
+    QVERIFY(f.run(f.bids.path(), ChooserScript::clickCancel()));
+    QCOMPARE(f.paths.asked(), 1);
+    QCOMPARE(f.chooser->ticks(), (QList<bool>{true, true, true}));
+    QCOMPARE(remembered.size(), 1);
 }
 
 void TestCheckRun::chooserLayout_data() {

@@ -6,6 +6,7 @@
 #include "gbk.h"
 #include "inifile.h"
 #include "lastrunfolder.h"
+#include "openedpathchooser.h"
 #include "settingsfile.h"
 #include "testfolder.h"
 #include "translations.h"
@@ -26,6 +27,8 @@ private slots:
     void lastRunFolder_data();
     void lastRunFolder();
     void chooserOpensInLastFolderAndRemembersThePick();
+    void openedPathFromArguments_data();
+    void openedPathFromArguments();
 };
 
 void TestDialogs::fileDialogSpeaksChinese() {
@@ -103,6 +106,32 @@ void TestDialogs::chooserOpensInLastFolderAndRemembersThePick() {
     QCOMPARE(chooser.choose(nullptr, QStringLiteral("选择")), bid);
     QCOMPARE(openedIn, folder.path() + QStringLiteral("/第一批"));
     QCOMPARE(LastRunFolder::read(ini, QString()), folder.path() + QStringLiteral("/第二批"));
+}
+
+void TestDialogs::openedPathFromArguments_data() {
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("opened");
+
+    const QString program = QStringLiteral("/opt/veredo/veredo");
+    QTest::newRow("none") << QStringList{program} << QString();
+    QTest::newRow("empty") << QStringList{program, QString()} << QString();
+    QTest::newRow("absolute") << QStringList{program, QStringLiteral("/标书/甲公司.BSJ")}
+                              << QStringLiteral("/标书/甲公司.BSJ");
+    QTest::newRow("relative") << QStringList{program, QStringLiteral("标书/甲公司.bsj")}
+                              << QDir::current().absoluteFilePath(
+                                     QStringLiteral("标书/甲公司.bsj"));
+    QTest::newRow("file URL") << QStringList{program,
+                                             QStringLiteral("file:///%E6%A0%87%E4%B9%A6/a%20b.bsl")}
+                              << QStringLiteral("/标书/a b.bsl");
+    QTest::newRow("only the first")
+        << QStringList{program, QStringLiteral("/a.bsj"), QStringLiteral("/b.bsj")}
+        << QStringLiteral("/a.bsj");
+}
+
+void TestDialogs::openedPathFromArguments() {
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, opened);
+    QCOMPARE(OpenedPathChooser::fromArguments(arguments), opened);
 }
 
 QTEST_MAIN(TestDialogs)
