@@ -32,7 +32,7 @@ fi
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-root=$work/root
+root=$work/debian/veredo
 umask 022
 cmake --install "$build" --prefix "$root" >/dev/null
 
@@ -52,14 +52,12 @@ gzip -9n -c tools/package/changelog >"$doc/changelog.gz"
 install -m 644 tools/package/lintian-overrides "$root/usr/share/lintian/overrides/veredo"
 
 # The libraries the executables link, as package names with their lowest versions.
-mkdir -p "$work/debian"
+mkdir -p "$root/DEBIAN"
 printf 'Source: veredo\n\nPackage: veredo\nArchitecture: any\n' >"$work/debian/control"
-shlibs=$(cd "$work" && dpkg-shlibdeps -O -e"$root/opt/veredo/veredo" -e"$root/opt/veredo/veredo-cli" |
+shlibs=$(cd "$work" && dpkg-shlibdeps -O -edebian/veredo/opt/veredo/veredo -edebian/veredo/opt/veredo/veredo-cli |
   sed -n 's/^shlibs:Depends=//p')
 [ -n "$shlibs" ] || { echo "package.sh: dpkg-shlibdeps found no libraries" >&2; exit 1; }
-rm -rf "$work/debian"
 
-mkdir -p "$root/DEBIAN"
 installed_size=$(du -sk --apparent-size --exclude=DEBIAN "$root" | cut -f1)
 sed -e "s/@VERSION@/$version/" -e "s/@ARCH@/$arch/" -e "s/@INSTALLED_SIZE@/$installed_size/" \
     -e "s/@SHLIBS@/$shlibs/" tools/package/control.in >"$root/DEBIAN/control"
