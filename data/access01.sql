@@ -422,10 +422,19 @@ CREATE TABLE 横向对比结果 (
 
 -- Every pair of bids: the codes both price (non-zero), how many of them at the same price to
 -- the cent, that share in % (NULL without common codes), the codes where both carry the same
--- finding with the same values, and '报价雷同' when the pair is a finding ('' otherwise).
+-- finding with the same values, and '报价雷同' when the pair is a finding ('' otherwise); then
+-- the evidence of the collusion rules (the analyses' findings.h describes each column).
 CREATE TABLE 雷同分析结果 (
     投标文件一 TEXT, 投标文件二 TEXT, 共同项数 INTEGER, 相同单价项数 INTEGER, 相同单价比例 REAL,
-    相同错误数 INTEGER, 检查结果 TEXT, 相同错误 TEXT, 次序 INTEGER
+    相同错误数 INTEGER, 检查结果 TEXT, 相同错误 TEXT, 次序 INTEGER,
+    罕见相同项数 INTEGER, 罕见相同比例 REAL, 比例报价 REAL, 比例离散 REAL, 偏差同步 REAL,
+    偏差同步项数 INTEGER, 相同异常数 INTEGER, 说明 TEXT
+);
+
+-- The screens of the whole tender on the bids' totals (at least 4 bids): 变异系数, 相对距离,
+-- 偏度, 峰度 and 等差报价 ('等差报价' in 检查结果 when flagged, its bids in 相关投标).
+CREATE TABLE 总价筛查结果 (
+    筛查项目 TEXT, 数值 REAL, 检查结果 TEXT, 相关投标 TEXT, 说明 TEXT, 次序 INTEGER
 );
 
 -- Tab 计算检查: 1 文件名称, 2 项目编码, 3 项目名称, 4 计量单位, 5 工程量, 6 单价, 7 合价,
@@ -447,10 +456,24 @@ SELECT 单位工程, 项目编码, 项目名称, 计量单位, 投标文件,
 FROM 横向对比结果
 ORDER BY 单位工程, 项目编码, 分析, 次序;
 
--- Tab 雷同分析: every pair, the highest share first.
+-- Tab 雷同分析: every pair, the highest share of rare identical prices first.
 CREATE VIEW 雷同分析查询 AS
-SELECT 投标文件一, 投标文件二, 共同项数, 相同单价项数, 相同单价比例, 相同错误数, 检查结果, 相同错误
+SELECT 投标文件一, 投标文件二, 共同项数, 相同单价项数, 相同单价比例, 相同错误数, 检查结果, 相同错误,
+       比例报价, 偏差同步, 罕见相同比例, 说明, 罕见相同项数, 相同异常数, 偏差同步项数, 比例离散
 FROM 雷同分析结果
-ORDER BY 相同单价比例 DESC, 相同错误数 DESC, 次序;
+ORDER BY 罕见相同比例 DESC, 相同异常数 DESC, 次序;
+
+-- Below the pairs: the screens of the totals, 筛查项目 under 投标文件一, the figure (4 decimals)
+-- under 投标文件二, the bids of an 等差报价 run under 相同错误, the meaning under 说明. The
+-- columns carry the pairs' names, so the tab's columns are named alike whichever query names
+-- them.
+CREATE VIEW 总价筛查查询 AS
+SELECT 筛查项目 AS 投标文件一,
+       CASE WHEN 数值 IS NULL THEN '' ELSE printf('%.4f', 数值) END AS 投标文件二,
+       NULL AS 共同项数, NULL AS 相同单价项数, NULL AS 相同单价比例, NULL AS 相同错误数,
+       检查结果, 相关投标 AS 相同错误, NULL AS 比例报价, NULL AS 偏差同步, NULL AS 罕见相同比例,
+       说明, NULL AS 罕见相同项数, NULL AS 相同异常数, NULL AS 偏差同步项数, NULL AS 比例离散
+FROM 总价筛查结果
+ORDER BY 次序;
 
 COMMIT;

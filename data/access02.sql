@@ -64,7 +64,8 @@ CREATE TABLE 横向对比表 (
 
 CREATE TABLE 雷同分析表 (
     投标文件一 TEXT, 投标文件二 TEXT, 共同项数 REAL, 相同单价项数 REAL, 相同单价比例 REAL,
-    相同错误数 REAL, 检查结果 TEXT, 相同错误 TEXT
+    相同错误数 REAL, 检查结果 TEXT, 相同错误 TEXT, 比例报价 REAL, 偏差同步 REAL, 罕见相同比例 REAL,
+    说明 TEXT, 罕见相同项数 REAL, 相同异常数 REAL, 偏差同步项数 REAL, 比例离散 REAL
 );
 
 -- Tab 目录
@@ -95,5 +96,7 @@ CREATE VIEW 总价表查询合计查询 AS SELECT * FROM 总价表 WHERE 0;
 CREATE VIEW 计算检查查询 AS SELECT * FROM 计算检查表 ORDER BY rowid;
 CREATE VIEW 横向对比查询 AS SELECT * FROM 横向对比表 ORDER BY rowid;
 CREATE VIEW 雷同分析查询 AS SELECT * FROM 雷同分析表 ORDER BY rowid;
+-- The screens of the totals were saved below the pairs in 雷同分析表.
+CREATE VIEW 总价筛查查询 AS SELECT * FROM 雷同分析表 WHERE 0;
 
 COMMIT;

@@ -1,5 +1,7 @@
 #include "analysiswriter.h"
 
+#include "pairrules.h"
+
 #include "checknames.h"
 #include "connection.h"
 #include "progress.h"
@@ -58,6 +60,9 @@ private:
     int m_column = 0;
 };
 
+// The screens of the tender's totals, shown below the pairs of 雷同分析.
+const QString TenderScreensTable = QStringLiteral("总价筛查结果");
+
 // A computed amount without the noise of binary arithmetic in its last digits.
 double clean(double value) {
     return std::round(value * 1e6) / 1e6;
@@ -80,11 +85,11 @@ public:
     // False on a failure or a stop.
     bool write(const AnalysisFindings& findings) {
         for (const QString& table : {CheckNames::ArithmeticTable, CheckNames::ComparisonTable,
-                                     CheckNames::IdenticalPricesTable})
+                                     CheckNames::IdenticalPricesTable, TenderScreensTable})
             if (!exec(m_db, QStringLiteral("DELETE FROM ") + table, lastError))
                 return false;
         return arithmetic(findings.arithmetic) && comparisons(findings.comparisons) &&
-               pairs(findings.pairs) && counts(findings.counts);
+               pairs(findings.pairs) && screens(findings.screens) && counts(findings.counts);
     }
 
 private:
@@ -109,10 +114,10 @@ private:
         QStringList named;
         for (const SharedMistake& m : f.namedMistakes)
             named << m_data.units.qtext(m.unit) + u' ' + m_data.codes.qtext(m.code) + u' ' +
-                         FindingLabel(m.kind);
+                         (m.zero ? CheckNames::LabelZeroUnitPrice : FindingLabel(m.kind));
         QString text = named.join(QStringLiteral("；"));
-        if (f.mistakes > PairFinding::NamedMistakes)
-            text += QStringLiteral(" 等%1处").arg(f.mistakes);
+        if (f.anomalies > PairFinding::NamedMistakes)
+            text += QStringLiteral(" 等%1处").arg(f.anomalies);
         return text;
     }
 
@@ -192,8 +197,10 @@ private:
         Insert insert(m_db,
                       QStringLiteral("INSERT INTO ") + CheckNames::IdenticalPricesTable +
                           QStringLiteral(" (投标文件一, 投标文件二, 共同项数, 相同单价项数, "
-                                         "相同单价比例, 相同错误数, 检查结果, 相同错误, 次序) "
-                                         "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"));
+                                         "相同单价比例, 相同错误数, 检查结果, 相同错误, 次序, "
+                                         "罕见相同项数, 罕见相同比例, 比例报价, 比例离散, "
+                                         "偏差同步, 偏差同步项数, 相同异常数, 说明) VALUES "
+                                         "(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
         if (!insert.valid())
             return failed(insert);
         qint64 order = 0;
@@ -206,11 +213,39 @@ private:
                 .integer(f.mistakes)
                 .text(f.finding ? CheckNames::LabelIdenticalPrices : QString())
                 .text(mistakesText(f))
-                .integer(++order);
+                .integer(++order)
+                .integer(f.rare)
+                .number(f.rareShare)
+                .number(f.ratio)
+                .number(f.ratioSpread)
+                .number(f.correlation)
+                .integer(f.correlationKeys)
+                .integer(f.anomalies)
+                .text(PairNote(f));
             if (!insert.run())
                 return failed(insert);
             if (!poll())
                 return false;
+        }
+        return true;
+    }
+
+    bool screens(const std::vector<TenderScreen>& screens) {
+        Insert insert(m_db, QStringLiteral("INSERT INTO ") + TenderScreensTable +
+                                QStringLiteral(" (筛查项目, 数值, 检查结果, 相关投标, 说明, 次序) "
+                                               "VALUES (?, ?, ?, ?, ?, ?)"));
+        if (!insert.valid())
+            return failed(insert);
+        qint64 order = 0;
+        for (const TenderScreen& s : screens) {
+            insert.text(s.name)
+                .number(s.value)
+                .text(s.flagged ? CheckNames::LabelEvenTotals : QString())
+                .text(s.bids)
+                .text(s.note)
+                .integer(++order);
+            if (!insert.run())
+                return failed(insert);
         }
         return true;
     }

@@ -9,6 +9,7 @@
 #include "identicalprices.h"
 #include "majorityanalysis.h"
 #include "progress.h"
+#include "tenderscreens.h"
 #include "unbalancedprices.h"
 
 #include <algorithm>
@@ -49,7 +50,7 @@ std::optional<AnalysisFindings> analyse(const BidData& data, const AnalysisThres
     if (stop())
         return std::nullopt;
     findings.pairs = IdenticalPrices(data, keys, findings.arithmetic, majority,
-                                     thresholds.identicalPricePercent);
+                                     thresholds.identicalPricePercent, thresholds.collusion);
     step();
 
     findings.counts[0] = qint64(findings.arithmetic.size());
@@ -99,13 +100,17 @@ CrossAnalysisResult RunCrossAnalyses(const QString& checkDatabase,
     QString error;
     if (!LoadBidData(connection, data, progress, error))
         return ended(error);
+    std::vector<BidTotal> totals;
+    if (!LoadBidTotals(connection, totals, error))
+        return failed(error);
 
     progress.pump();
     if (!progress.running())
         return stopped();
-    const std::optional<AnalysisFindings> findings = analyse(data, thresholds, progress);
+    std::optional<AnalysisFindings> findings = analyse(data, thresholds, progress);
     if (!findings)
         return stopped();
+    findings->screens = TenderScreens(totals, thresholds.collusion);
     progress.pump();
     if (!progress.running())
         return stopped();
@@ -114,5 +119,6 @@ CrossAnalysisResult RunCrossAnalyses(const QString& checkDatabase,
         return ended(error);
     connection.close();
     result.counts = findings->counts;
+    result.screens = std::move(findings->screens);
     return result;
 }

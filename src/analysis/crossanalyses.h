@@ -1,6 +1,8 @@
 #pragma once
 
+#include "collusionthresholds.h"
 #include "outcome.h"
+#include "tenderscreens.h"
 
 #include <QString>
 
@@ -15,6 +17,8 @@ struct AnalysisThresholds {
     double deviationPercent = 30.0;
     // A pair of bids is a finding when identical × 100 ≥ identicalPercent × common.
     int identicalPricePercent = 30;
+    // The other rules of 雷同分析 and the screens of the tender's totals.
+    CollusionThresholds collusion;
 };
 
 // How the analyses ended, as a value. outcome is Finished when the result tables and the
@@ -27,12 +31,15 @@ struct CrossAnalysisResult {
     // the findings of each analysis; for 报价雷同 the pairs that are findings. Zero unless
     // finished.
     std::array<qint64, 5> counts{};
+    // The screens of the bids' totals (none with fewer than 4 bids); empty unless finished.
+    std::vector<TenderScreen> screens;
 };
 
 // The five analyses across the bids of a CheckDatabase whose BidFiles are imported: reads the
 // bill items, measures, unit projects and totals, writes the findings into 计算检查结果,
-// 横向对比结果 and 雷同分析结果 (emptied first) and the five counts into the catalogue rows with
-// IDs 14 to 18, all in one transaction. Opens a connection of its own and closes it before
-// returning. progress is polled for a stop on the calling thread; a stop or a failure rolls back.
+// 横向对比结果, 雷同分析结果 and 总价筛查结果 (emptied first) and the five counts into the
+// catalogue rows with IDs 14 to 18, all in one transaction. Opens a connection of its own and
+// closes it before returning. progress is polled for a stop on the calling thread; a stop or a
+// failure rolls back.
 CrossAnalysisResult RunCrossAnalyses(const QString& checkDatabase,
                                      const AnalysisThresholds& thresholds, Progress& progress);

@@ -96,16 +96,37 @@ struct ComparisonFinding {
     QString note;
 };
 
-// A key where both bids of a pair carry the same finding of analysis 1 or 2.
+// A key where both bids of a pair carry the same finding of analysis 1 or 2, or which both
+// price at zero (zero; kind is then unused).
 struct SharedMistake {
     int unit = 0;
     int code = -1;
     FindingKind kind = FindingKind::Arithmetic;
+    bool zero = false;
 };
 
-// A row of 雷同分析结果: one pair of bids, first < second in import order.
+// A row of 雷同分析结果: one pair of bids, first < second in import order. The evidence
+// columns, in the order the table holds them:
+//   共同项数       common: the keys both price (non-zero);
+//   相同单价项数   identical: of them, the keys priced the same to the cent;
+//   相同单价比例   share: identical ÷ common in percent;
+//   相同错误数     mistakes: keys where both carry the same finding of analysis 1 or 2;
+//   检查结果       '报价雷同' when any rule flags the pair;
+//   相同错误       the first NamedMistakes shared anomalies, "unit project, code, label";
+//   罕见相同项数   rare: identical prices that at most max(2, ⌊n/2⌋) of the n bids pricing
+//                  the key share;
+//   罕见相同比例   rareShare: rare ÷ common in percent (the share rule, 罕见相同单价);
+//   比例报价       ratio: the median of first's price ÷ second's over the keys (比例报价);
+//   比例离散       ratioSpread: the median absolute deviation of the ratios, % of their median;
+//   偏差同步       correlation: Pearson of the log-deviations from the key medians (of a key
+//                  with three prices, their geometric mean);
+//   偏差同步项数   correlationKeys: the keys it is taken over (priced by at least 3 bids);
+//   相同异常数     anomalies: keys with the same finding or both priced at zero (相同异常);
+//   说明           the rules that flagged the pair and their figures.
+// Keys whose price most bidders share (a fixed or provisional price) are left out of the
+// ratio and the correlation: they say nothing about a pair.
 struct PairFinding {
-    // The shared mistakes the row names (相同错误); more are only counted.
+    // The shared anomalies the row names (相同错误); more are only counted.
     static constexpr int NamedMistakes = 10;
 
     int first = 0;
@@ -116,4 +137,13 @@ struct PairFinding {
     qint64 mistakes = 0;
     std::vector<SharedMistake> namedMistakes; // the first NamedMistakes, in key order
     bool finding = false;                     // stored with the label 报价雷同
+
+    qint64 rare = 0;
+    std::optional<double> rareShare;   // percent, 2 decimals; none without common codes
+    std::optional<double> ratio;       // 6 decimals; none with too few keys
+    std::optional<double> ratioSpread; // percent, 4 decimals
+    std::optional<double> correlation; // 4 decimals; none with too few keys
+    qint64 correlationKeys = 0;
+    qint64 anomalies = 0;
+    unsigned rules = 0; // PairRule bits of the rules that flag the pair
 };

@@ -1,5 +1,7 @@
 #include "identicalprices.h"
 
+#include "pairrules.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -19,8 +21,11 @@ struct Mistake {
     double quantity = 0;
     Cents cents = 0;
     QString texts;
+    bool zero = false; // the key priced at zero, not a finding
 
     bool same(const Mistake& other) const {
+        if (zero || other.zero)
+            return zero && other.zero;
         if (kind != other.kind)
             return false;
         const bool sameCents = cents && other.cents && *cents == *other.cents;
@@ -85,91 +90,187 @@ std::vector<Mistakes> mistakesOfBids(const BidData& data,
     return of;
 }
 
-// The keys where both bids carry the same mistake: how many, and the first few of them.
+// The keys where both bids carry the same mistake (mistakes) or either that or both a zero
+// price (anomalies), and the first few of the latter.
 void shareMistakes(const Mistakes& a, const Mistakes& b, PairFinding& pair) {
     pair.mistakes = 0;
+    pair.anomalies = 0;
     pair.namedMistakes.clear();
     for (const auto& [key, mine] : a) {
         const auto theirs = b.find(key);
         if (theirs == b.end())
             continue;
         const Mistake* same = nullptr;
+        bool zero = false;
         for (const Mistake& m : mine)
             for (const Mistake& o : theirs->second)
-                if (!same && m.same(o))
-                    same = &m;
-        if (!same)
+                if (m.same(o)) {
+                    if (m.zero)
+                        zero = true;
+                    else if (!same)
+                        same = &m;
+                }
+        if (!same && !zero)
             continue;
-        if (++pair.mistakes <= PairFinding::NamedMistakes)
-            pair.namedMistakes.push_back(SharedMistake{key.first, key.second, same->kind});
+        if (same)
+            ++pair.mistakes;
+        if (++pair.anomalies <= PairFinding::NamedMistakes)
+            pair.namedMistakes.push_back(
+                same ? SharedMistake{key.first, key.second, same->kind, false}
+                     : SharedMistake{key.first, key.second, FindingKind::Arithmetic, true});
     }
 }
+
+// Rounded to a number of decimals, for the stored figures.
+std::optional<double> rounded(std::optional<double> value, double scale) {
+    if (!value)
+        return value;
+    return std::round(*value * scale) / scale;
+}
+
+// What the pairs gather key by key before their rules are applied.
+struct PairEvidence {
+    std::vector<double> ratios;
+    Correlation deviations;
+};
 
 } // namespace
 
 std::vector<PairFinding> IdenticalPrices(const BidData& data, const std::vector<BillKey>& keys,
                                          const std::vector<ArithmeticFinding>& arithmetic,
                                          const std::vector<ComparisonFinding>& majority,
-                                         int thresholdPercent) {
+                                         int thresholdPercent,
+                                         const CollusionThresholds& thresholds) {
     std::vector<PairFinding> pairs;
     const int bids = data.bidCount();
     if (bids < 2)
         return pairs;
+    std::vector<Mistakes> mistakes = mistakesOfBids(data, arithmetic, majority);
 
-    // Common and identical prices of every pair, counted key by key over the bids that price
-    // the key: the work follows the bids a key has, not all bids times all keys.
+    // Common, identical and rare identical prices of every pair, their ratios and deviations,
+    // gathered key by key over the bids that price the key: the work follows the bids a key
+    // has, not all bids times all keys.
     const auto n = static_cast<std::size_t>(bids);
+    const auto at = [n](int i, int j) { return std::size_t(i) * n + std::size_t(j); };
     std::vector<qint64> common(n * n, 0);
     std::vector<qint64> identical(n * n, 0);
-    std::vector<std::pair<int, Cents>> priced;
+    std::vector<qint64> rare(n * n, 0);
+    std::vector<PairEvidence> evidence(n * n);
+    struct Priced {
+        int bid;
+        double price;
+        Cents cents;
+        int sharing; // how many of the key's priced bids have this price to the cent
+    };
+    std::vector<Priced> priced;
+    std::vector<double> prices;
+    Mistake zeroPrice;
+    zeroPrice.zero = true;
     for (const BillKey& key : keys) {
         priced.clear();
         for (const KeyEntry& e : key.entries) {
             const double p = e.price();
-            if (p != 0 && std::isfinite(p))
-                priced.emplace_back(e.bid, centsOf(p));
+            if (p == 0)
+                mistakes[e.bid][{key.unit, key.code}].push_back(zeroPrice);
+            else if (std::isfinite(p))
+                priced.push_back(Priced{e.bid, p, centsOf(p), 1});
+        }
+        // A price is rare when at most max(2, ⌊n/2⌋) of the n bids share it; a key whose
+        // price more share is a fixed price, left out of the ratios and deviations.
+        const qint64 allowed = std::max<qint64>(2, qint64(priced.size()) / 2);
+        bool fixed = false;
+        for (Priced& x : priced) {
+            x.sharing = 0;
+            for (const Priced& y : priced)
+                x.sharing += x.cents && y.cents && *x.cents == *y.cents;
+            x.sharing = std::max(x.sharing, 1);
+            fixed = fixed || x.sharing > allowed;
+        }
+        // The centre the deviations are taken from: the median of the prices; of exactly
+        // three, their geometric mean, since the median of three is the middle price itself,
+        // and of a pair priced close together that is one of the pair (its deviation then 0).
+        double median = 0;
+        const bool deviations = priced.size() >= 3 && !fixed;
+        if (deviations) {
+            prices.clear();
+            for (const Priced& x : priced)
+                prices.push_back(x.price);
+            median = MedianOf(prices);
+            if (priced.size() == 3 &&
+                std::all_of(prices.begin(), prices.end(), [](double p) { return p > 0; }))
+                median =
+                    std::exp((std::log(prices[0]) + std::log(prices[1]) + std::log(prices[2])) / 3);
         }
         for (std::size_t a = 0; a < priced.size(); ++a)
             for (std::size_t b = a + 1; b < priced.size(); ++b) {
-                const auto [i, j] = std::minmax(priced[a].first, priced[b].first);
-                const std::size_t at = std::size_t(i) * n + std::size_t(j);
-                ++common[at];
-                const Cents& x = priced[a].second;
-                const Cents& y = priced[b].second;
-                if (x && y && *x == *y)
-                    ++identical[at];
+                const Priced* x = &priced[a];
+                const Priced* y = &priced[b];
+                if (x->bid > y->bid)
+                    std::swap(x, y);
+                const std::size_t pair = at(x->bid, y->bid);
+                ++common[pair];
+                if (x->cents && y->cents && *x->cents == *y->cents) {
+                    ++identical[pair];
+                    rare[pair] += x->sharing <= allowed;
+                }
+                if (fixed)
+                    continue;
+                evidence[pair].ratios.push_back(x->price / y->price);
+                if (deviations && x->price > 0 && y->price > 0 && median > 0)
+                    evidence[pair].deviations.add(std::log(x->price / median),
+                                                  std::log(y->price / median));
             }
     }
-    const std::vector<Mistakes> mistakes = mistakesOfBids(data, arithmetic, majority);
 
     for (int i = 0; i < bids; ++i)
         for (int j = i + 1; j < bids; ++j) {
             PairFinding pair;
             pair.first = i;
             pair.second = j;
-            pair.common = common[std::size_t(i) * n + std::size_t(j)];
-            pair.identical = identical[std::size_t(i) * n + std::size_t(j)];
-            if (pair.common > 0)
+            pair.common = common[at(i, j)];
+            pair.identical = identical[at(i, j)];
+            pair.rare = rare[at(i, j)];
+            if (pair.common > 0) {
                 pair.share =
                     std::round(double(pair.identical) * 100 / double(pair.common) * 100) / 100;
+                pair.rareShare =
+                    std::round(double(pair.rare) * 100 / double(pair.common) * 100) / 100;
+                if (pair.rare * 100 >= qint64(thresholdPercent) * pair.common)
+                    pair.rules |= RareIdenticalRule;
+            }
+            PairEvidence& e = evidence[at(i, j)];
+            const RatioFigures ratio = ConstantRatio(e.ratios, thresholds);
+            pair.ratio = rounded(ratio.median, 1e6);
+            pair.ratioSpread = rounded(ratio.spreadPercent, 1e4);
+            if (ratio.flagged)
+                pair.rules |= ConstantRatioRule;
+            e.ratios = {};
+            pair.correlationKeys = e.deviations.count();
+            if (pair.correlationKeys >= thresholds.correlationKeys) {
+                const std::optional<double> r = e.deviations.coefficient();
+                pair.correlation = rounded(r, 1e4);
+                if (r && *r >= thresholds.correlation)
+                    pair.rules |= CorrelationRule;
+            }
             shareMistakes(mistakes[i], mistakes[j], pair);
-            pair.finding = (pair.common > 0 &&
-                            pair.identical * 100 >= qint64(thresholdPercent) * pair.common) ||
-                           pair.mistakes >= 2;
+            if (pair.anomalies >= thresholds.sharedAnomalies)
+                pair.rules |= AnomaliesRule;
+            pair.finding = pair.rules != 0;
             pairs.push_back(pair);
         }
 
-    // The highest share first (compared exactly), pairs without common keys last.
+    // The highest share of rare identical prices first (compared exactly), pairs without
+    // common keys last; then the most shared anomalies.
     std::stable_sort(pairs.begin(), pairs.end(), [](const PairFinding& x, const PairFinding& y) {
         if ((x.common > 0) != (y.common > 0))
             return x.common > 0;
         if (x.common > 0) {
-            const qint64 left = x.identical * y.common;
-            const qint64 right = y.identical * x.common;
+            const qint64 left = x.rare * y.common;
+            const qint64 right = y.rare * x.common;
             if (left != right)
                 return left > right;
         }
-        return x.mistakes > y.mistakes;
+        return x.anomalies > y.anomalies;
     });
     return pairs;
 }

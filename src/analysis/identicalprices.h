@@ -1,19 +1,23 @@
 #pragma once
 
 #include "billkeys.h"
+#include "collusionthresholds.h"
 #include "findings.h"
 
 #include <vector>
 
 // Analysis 4, 报价雷同, when there are at least 2 bids: every pair of bids over the keys both
-// list with a non-zero unit price (KeyEntry::price()): how many, how many of them at the same
-// price to the cent, and the keys where both carry the same finding of analyses 1 and 2 with
-// the same values (计算错误: the same 合价 − 单价 × 工程量 to the cent; 工程量与多数不同: the
-// same quantity; 名称或单位与多数不同: the same texts; 增项: the same quantity and price to the
-// cent; 缺项). A pair is a finding when identical × 100 ≥ thresholdPercent × common (common >
-// 0) or it shares at least 2 such mistakes. Every pair, the highest share first (then the most
-// mistakes, then bid order).
+// list with a non-zero unit price (KeyEntry::price()), with the evidence columns of
+// PairFinding. Shared mistakes are the keys where both carry the same finding of analyses 1
+// and 2 with the same values (计算错误: the same 合价 − 单价 × 工程量 to the cent;
+// 工程量与多数不同: the same quantity; 名称或单位与多数不同: the same texts; 增项: the same
+// quantity and price to the cent; 缺项); shared anomalies are those and the keys both price at
+// zero. A pair is a finding when any rule flags it: 罕见相同单价 (rare × 100 ≥
+// thresholdPercent × common, common > 0), 比例报价, 偏差同步 or 相同异常 (see PairRule and
+// CollusionThresholds). Every pair, the highest share of rare identical prices first (then the
+// most shared anomalies, then bid order).
 std::vector<PairFinding> IdenticalPrices(const BidData& data, const std::vector<BillKey>& keys,
                                          const std::vector<ArithmeticFinding>& arithmetic,
                                          const std::vector<ComparisonFinding>& majority,
-                                         int thresholdPercent);
+                                         int thresholdPercent,
+                                         const CollusionThresholds& thresholds = {});

@@ -19,8 +19,10 @@ inline const std::array<QString, 7> CheckQueries = {
     QStringLiteral("措施费为0查询"),
 };
 
-// Every stored query of a report, in load order, and the report tab (from 1) it fills.
-inline const std::array<QString, 16> ReportQueries = {
+// Every stored query of a report, in load order, and the report tab (from 1) it fills. The
+// first query of a tab names its columns; a later one (总价表查询合计查询, 总价筛查查询) adds
+// rows below, and a database without it still shows the tab.
+inline const std::array<QString, 17> ReportQueries = {
     QStringLiteral("目录表查询"),           QStringLiteral("综合单价为0查询"),
     QStringLiteral("综合单价不一致一查询"), QStringLiteral("综合单价不一致二查询"),
     QStringLiteral("主材表单位为空查询"),   QStringLiteral("主材表单价为0查询"),
@@ -29,9 +31,10 @@ inline const std::array<QString, 16> ReportQueries = {
     QStringLiteral("总价明细表查询"),       QStringLiteral("总价表查询"),
     QStringLiteral("总价表查询合计查询"),   QStringLiteral("计算检查查询"),
     QStringLiteral("横向对比查询"),         QStringLiteral("雷同分析查询"),
+    QStringLiteral("总价筛查查询"),
 };
-inline constexpr std::array<int, 16> ReportQueryTabs = {1, 2, 2, 2, 3, 3, 3,  4,
-                                                        5, 6, 7, 8, 8, 9, 10, 11};
+inline constexpr std::array<int, 17> ReportQueryTabs = {1, 2, 2, 2, 3, 3,  3,  4, 5,
+                                                        6, 7, 8, 8, 9, 10, 11, 11};
 
 // Captions of the eleven report tabs and the tables a saved report keeps them in. Tabs 9 to
 // 11 show the analyses across bids; a CheckDatabase made before them has no views for them.
@@ -107,5 +110,7 @@ inline const QString LabelNameOrUnit = QStringLiteral("名称或单位与多数�
 inline const QString LabelDeviation = QStringLiteral("单价偏离均价");
 inline const QString LabelIdenticalPrices = QStringLiteral("报价雷同");
 inline const QString LabelFeeRate = QStringLiteral("规费费率与多数不同");
+// The label of the screen of the totals that flags evenly spaced totals (shown with 雷同分析).
+inline const QString LabelEvenTotals = QStringLiteral("等差报价");
 
 } // namespace CheckNames

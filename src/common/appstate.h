@@ -1,5 +1,6 @@
 #pragma once
 
+#include "collusionthresholds.h"
 #include "programfolder.h"
 
 #include <QString>
@@ -17,6 +18,8 @@ struct Settings {
     double deviationPercent = 30.0;
     // A pair of bids with at least this share (whole percent) of identical prices is a finding.
     int identicalPricePercent = 30;
+    // The thresholds of the other collusion signals.
+    CollusionThresholds collusion;
 };
 
 // State shared by the windows and the run for the whole life of the process. One object,

@@ -10,6 +10,31 @@ namespace {
 const QString True = QStringLiteral("真");
 const QString False = QStringLiteral("假");
 
+// A positive number of the section 横向分析, or the default.
+void positive(const IniFile& ini, const QString& key, double& value) {
+    bool ok = false;
+    const double read = ini.value(AnalysisSection, key).trimmed().toDouble(&ok);
+    if (ok && read > 0)
+        value = read;
+}
+void positive(const IniFile& ini, const QString& key, int& value) {
+    bool ok = false;
+    const int read = ini.value(AnalysisSection, key).trimmed().toInt(&ok);
+    if (ok && read > 0)
+        value = read;
+}
+
+void loadCollusion(const IniFile& ini, CollusionThresholds& thresholds) {
+    thresholds = CollusionThresholds{};
+    positive(ini, RatioSpreadKey, thresholds.ratioSpreadPercent);
+    positive(ini, RatioKeysKey, thresholds.ratioKeys);
+    positive(ini, CorrelationKey, thresholds.correlation);
+    positive(ini, CorrelationKeysKey, thresholds.correlationKeys);
+    positive(ini, AnomaliesKey, thresholds.sharedAnomalies);
+    positive(ini, EvenPercentKey, thresholds.evenPercent);
+    positive(ini, EvenRunKey, thresholds.evenRun);
+}
+
 } // namespace
 
 QString load(const QString& iniPath, Settings& settings) {
@@ -23,6 +48,7 @@ QString load(const QString& iniPath, Settings& settings) {
     const int identical = ini.value(AnalysisSection, IdenticalKey).trimmed().toInt(&ok);
     settings.identicalPricePercent =
         ok && identical > 0 ? identical : Settings{}.identicalPricePercent;
+    loadCollusion(ini, settings.collusion);
     return floorText(NumberText::floatText(settings.priceTolerance));
 }
 

@@ -14,6 +14,13 @@ inline const QString ToleranceKey = QStringLiteral("综合单价允许偏差");
 inline const QString AnalysisSection = QStringLiteral("横向分析");
 inline const QString DeviationKey = QStringLiteral("单价偏离均价百分比");
 inline const QString IdenticalKey = QStringLiteral("报价雷同百分比");
+inline const QString RatioSpreadKey = QStringLiteral("比例报价离散百分比");
+inline const QString RatioKeysKey = QStringLiteral("比例报价最少项数");
+inline const QString CorrelationKey = QStringLiteral("偏差同步相关系数");
+inline const QString CorrelationKeysKey = QStringLiteral("偏差同步最少项数");
+inline const QString AnomaliesKey = QStringLiteral("相同异常处数");
+inline const QString EvenPercentKey = QStringLiteral("等差报价允许偏差百分比");
+inline const QString EvenRunKey = QStringLiteral("等差报价最少家数");
 
 // Reads the file into settings (missing file or keys give the defaults; a threshold that is
 // not a positive number keeps its default) and returns the

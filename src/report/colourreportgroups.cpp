@@ -96,16 +96,19 @@ void colourMirror(ReportGrid& grid, Progress& progress) {
     }
 }
 
-// The identical-prices report: the pairs found to price alike in red, the colour of a finding
-// (the group colour marks the second group elsewhere).
+// The identical-prices report: the pairs found to price alike and evenly spaced totals in red, the
+// colour of a finding (the group colour marks the second group elsewhere).
 void colourIdenticalPrices(ReportGrid& grid) {
     using namespace ReportGroups;
     static const QByteArray finding = CheckNames::LabelIdenticalPrices.toUtf8();
+    static const QByteArray even = CheckNames::LabelEvenTotals.toUtf8();
     const int end = ReportGrid::FirstDataRow + grid.dataRowCount();
-    for (int row = ReportGrid::FirstDataRow; row < end; ++row)
+    for (int row = ReportGrid::FirstDataRow; row < end; ++row) {
+        const QByteArrayView label = grid.utf8(row, IdenticalPricesLabel);
         grid.setColour(row, 1, IdenticalPricesLastColumn,
-                       grid.utf8(row, IdenticalPricesLabel) == finding ? ReportGrid::CountTextColour
-                                                                       : ReportGrid::NoColour);
+                       label == finding || label == even ? ReportGrid::CountTextColour
+                                                         : ReportGrid::NoColour);
+    }
 }
 
 } // namespace

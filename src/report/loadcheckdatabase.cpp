@@ -127,8 +127,12 @@ LoadResult LoadCheckDatabase(ReportBook& book, const QString& path, float tolera
         const QString& name = CheckNames::ReportQueries[i];
         if (tab > book.tabCount())
             continue;
+        // The tab's first query decides whether an analysis tab is there; a later one only
+        // adds rows.
+        const bool first = i == 0 || CheckNames::ReportQueryTabs[i - 1] != tab;
         if (tab >= ReportLayout::FirstAnalysisTab && !hasView(connection, name)) {
-            absentTabs << book.caption(tab - 1);
+            if (first)
+                absentTabs << book.caption(tab - 1);
             continue;
         }
         SqlStatement query(connection,

@@ -153,7 +153,8 @@ constexpr ColumnLayout Layout[TabCount][LaidOutColumns] = {
      {130, T, C, 0},
      {360, T, L, 0}},
     // 11 雷同分析: 投标文件一, 投标文件二, 共同项数, 相同单价项数, 相同单价比例, 相同错误数,
-    // 检查结果, 相同错误
+    // 检查结果, 相同错误, 比例报价, 偏差同步, 罕见相同比例, 说明 (then, numbers as the columns
+    // beyond these: 罕见相同项数, 相同异常数, 偏差同步项数, 比例离散)
     {{200, T, L, 0},
      {200, T, L, 0},
      {64, N, R, 0},
@@ -162,10 +163,10 @@ constexpr ColumnLayout Layout[TabCount][LaidOutColumns] = {
      {72, N, R, 0},
      {72, T, C, 0},
      {420, T, L, 0},
-     {64, N, R, 0},
-     {64, N, R, 0},
-     {64, N, R, 0},
-     {64, N, R, 0}},
+     {72, N, R, 4},
+     {72, N, R, 4},
+     {84, N, R, 2},
+     {360, T, L, 0}},
 };
 
 // The number kinds of columns 1..18, one letter a column: '.' as laid out, 'm' money, 'p'
@@ -191,8 +192,9 @@ constexpr const char* NumberKinds[TabCount] = {
     "....qmm.m.........",
     // 10 横向对比: 工程量, 多数工程量, 单价, 平均单价, 偏差百分比, 规费费率, 多数费率
     ".....qqmmp..pp....",
-    // 11 雷同分析: 共同项数, 相同单价项数, 相同单价比例, 相同错误数
-    "..ccpc............",
+    // 11 雷同分析: 共同项数, 相同单价项数, 相同单价比例, 相同错误数, 比例报价 and 偏差同步 (as
+    // laid out), 罕见相同比例, 罕见相同项数, 相同异常数, 偏差同步项数, 比例离散
+    "..ccpc....p.cccp..",
 };
 
 const QString FileNameField = QStringLiteral("文件名称");

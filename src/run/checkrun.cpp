@@ -205,7 +205,8 @@ CheckRunResult RunCheck(const CheckRunRequest& request, const CheckRunPorts& por
     ports.progress.setStatus(QStringLiteral("横向分析"));
     ports.progress.setPosition(CheckSteps);
     const AnalysisThresholds thresholds{request.settings.deviationPercent,
-                                        request.settings.identicalPricePercent};
+                                        request.settings.identicalPricePercent,
+                                        request.settings.collusion};
     StepProgress analysisProgress(ports.progress, CheckSteps);
     const CrossAnalysisResult analysed = RunCrossAnalyses(database, thresholds, analysisProgress);
     ports.progress.setStatus(QString());
@@ -219,6 +220,7 @@ CheckRunResult RunCheck(const CheckRunRequest& request, const CheckRunPorts& por
     result.databaseKept = true;
     result.counts = counted.counts;
     result.analysisCounts = analysed.counts;
-    result.summary = CheckSummary(counted.counts) + AnalysisSummary(analysed.counts);
+    result.summary = CheckSummary(counted.counts) + AnalysisSummary(analysed.counts) +
+                     TenderScreenSummary(analysed.screens);
     return result;
 }

@@ -32,6 +32,13 @@ import tempfile
 
 PRICE_THRESHOLD = 30.0   # 单价偏离均价百分比, the default of 设置.ini
 SHARE_THRESHOLD = 30     # 报价雷同百分比, a whole percent
+RATIO_SPREAD = 0.5       # 比例报价离散百分比
+RATIO_KEYS = 10          # 比例报价最少项数
+CORRELATION = 0.9        # 偏差同步相关系数
+CORRELATION_KEYS = 20    # 偏差同步最少项数
+ANOMALIES = 2            # 相同异常处数
+EVEN_PERCENT = 0.01      # 等差报价允许偏差百分比
+EVEN_RUN = 4             # 等差报价最少家数
 
 ITEM_COLUMNS = ["项目编码", "项目名称", "计量单位", "工程量", "单价", "合价", "文件名称"]
 FEE_COLUMNS = ["名称编号", "工程名称", "合价小数保留位", "单价小数保留位", "规费费率", "文件名称"]
@@ -315,31 +322,168 @@ def model(db):
             return same_quantity(x[1][0], y[1][0]) and x[1][1] == y[1][1]
         return x[1] == y[1]
 
+    # Import order: the bids as 工程项目简介表 names them, then as the other tables meet them.
+    order = []
+    for table in ("工程项目简介表", "专业工程列表", "总价汇总表", "清单计价表", "措施费表"):
+        for r in rows[table]:
+            if r["文件名称"] is not None:
+                b = split_file_name(r["文件名称"])[0] if table in ("清单计价表", "措施费表") \
+                    else r["文件名称"]
+                if b not in order:
+                    order.append(b)
+    rank = {b: i for i, b in enumerate(order)}
+
     pairs = {}
     if B >= 2:
         own = {b: mistakes(b) for b in bids}
-        for a, b in itertools.combinations(sorted(bids), 2):
-            common = identical = 0
+        zero = {b: {key for key in lines if (key, b) in per and per[key, b]["p"] == 0}
+                for b in bids}
+        # Per key: the non-zero prices, how many share each to the cent, whether most share
+        # one (a fixed price), the median.
+        keyinfo = {}
+        for key in lines:
+            pr = {b: per[key, b]["p"] for b in lines[key]
+                  if per[key, b]["p"] != 0 and math.isfinite(per[key, b]["p"])}
+            cs = {b: cents(p) for b, p in pr.items()}
+            sharing = {b: sum(1 for o in cs if cs[o] == cs[b]) for b in cs}
+            allowed = max(2, len(pr) // 2)
+            fixed = any(v > allowed for v in sharing.values())
+            centre = median(list(pr.values()))
+            if len(pr) == 3 and all(p > 0 for p in pr.values()):
+                centre = math.exp(sum(math.log(p) for p in pr.values()) / 3)
+            keyinfo[key] = (pr, cs, sharing, allowed, fixed, centre)
+        for a, b in itertools.combinations(sorted(bids, key=lambda x: rank[x]), 2):
+            common = identical = rare = 0
+            ratios, xs, ys = [], [], []
             for key in lines:
-                if (key, a) in per and (key, b) in per and per[key, a]["p"] != 0 \
-                        and per[key, b]["p"] != 0:
-                    common += 1
-                    identical += cents(per[key, a]["p"]) == cents(per[key, b]["p"])
-            shared = sum(1 for key in set(own[a]) & set(own[b])
-                         if any(same_mistake(x, y) for x in own[a][key] for y in own[b][key]))
-            found = (common > 0 and identical * 100 >= SHARE_THRESHOLD * common) or shared >= 2
+                pr, cs, sharing, allowed, fixed, med = keyinfo[key]
+                if a not in pr or b not in pr:
+                    continue
+                common += 1
+                if cs[a] == cs[b]:
+                    identical += 1
+                    rare += sharing[a] <= allowed
+                if fixed:
+                    continue
+                ratios.append(pr[a] / pr[b])
+                if len(pr) >= 3 and pr[a] > 0 and pr[b] > 0 and med > 0:
+                    xs.append(math.log(pr[a] / med))
+                    ys.append(math.log(pr[b] / med))
+            shared_keys = {key for key in set(own[a]) & set(own[b])
+                           if any(same_mistake(x, y) for x in own[a][key] for y in own[b][key])}
+            anomalies = len(shared_keys | (zero[a] & zero[b]))
+            rules = set()
+            if common > 0 and rare * 100 >= SHARE_THRESHOLD * common:
+                rules.add("罕见相同单价")
+            ratio = spread = None
+            if ratios and len(ratios) >= RATIO_KEYS:
+                ratio = median(ratios)
+                mad = median([abs(r - ratio) for r in ratios])
+                if ratio != 0:
+                    spread = mad / abs(ratio) * 100
+                    if spread < RATIO_SPREAD:
+                        rules.add("比例报价")
+            correlation = None
+            if len(xs) >= CORRELATION_KEYS:
+                correlation = pearson(xs, ys)
+                if correlation is not None and correlation >= CORRELATION:
+                    rules.add("偏差同步")
+            if anomalies >= ANOMALIES:
+                rules.add("相同异常")
             pairs[frozenset((a, b))] = {
+                "投标文件一": a,
                 "共同项数": common, "相同单价项数": identical,
                 "相同单价比例": identical * 100.0 / common if common else None,
-                "相同错误数": shared, "检查结果": "报价雷同" if found else ""}
+                "相同错误数": len(shared_keys), "检查结果": "报价雷同" if rules else "",
+                "罕见相同项数": rare,
+                "罕见相同比例": rare * 100.0 / common if common else None,
+                "比例报价": ratio, "比例离散": spread, "偏差同步": correlation,
+                "偏差同步项数": len(xs), "相同异常数": anomalies, "规则": frozenset(rules)}
 
+    # The screens of the bids' totals: 含税总计 summed per 文件名称 (NULL as ''), non-zero ones,
+    # in the order of their first row.
+    sums = {}
+    for r in rows["总价汇总表"]:
+        name = r["文件名称"] or ""
+        sums[name] = sums.get(name, 0.0) + num(r["含税总计"])
+    screens = tender_screens([(name, v) for name, v in sums.items() if v != 0])
     counts = [sum(1 for k in findings if k[0] in labels) for labels in (
         ("计算错误", "分部分项合计不符"),
         ("缺项", "增项", "工程量与多数不同", "名称或单位与多数不同"),
         ("单价偏离均价",),
         ("规费费率与多数不同",))]
     counts.insert(3, sum(1 for p in pairs.values() if p["检查结果"]))
-    return findings, pairs, counts
+    return findings, pairs, counts, screens
+
+
+def median(values):
+    if not values:
+        return 0.0
+    v = sorted(values)
+    n = len(v)
+    return v[n // 2] if n % 2 else (v[n // 2 - 1] + v[n // 2]) / 2
+
+
+def pearson(xs, ys):
+    n = len(xs)
+    mx, my = sum(xs) / n, sum(ys) / n
+    sxx = sum((x - mx) ** 2 for x in xs)
+    syy = sum((y - my) ** 2 for y in ys)
+    sxy = sum((x - mx) * (y - my) for x, y in zip(xs, ys))
+    if sxx <= 1e-300 or syy <= 1e-300:
+        return None
+    return max(-1.0, min(1.0, sxy / math.sqrt(sxx * syy)))
+
+
+def tender_screens(totals):
+    """{筛查项目: (数值, flagged, bids)} for at least 4 non-zero totals, else {}."""
+    if len(totals) < 4:
+        return {}
+    ordered = sorted(totals, key=lambda t: t[1])   # stable: first rows first on ties
+    b = [v for _, v in ordered]
+    n = len(b)
+    mean = sum(b) / n
+
+    def sd(values):
+        m = sum(values) / len(values)
+        return math.sqrt(sum((v - m) ** 2 for v in values) / (len(values) - 1))
+
+    m2 = sum((v - mean) ** 2 for v in b) / n
+    m3 = sum((v - mean) ** 3 for v in b) / n
+    m4 = sum((v - mean) ** 4 for v in b) / n
+
+    def ratio(x, y):
+        try:
+            value = x / y
+        except ZeroDivisionError:
+            return None
+        return value if math.isfinite(value) else None
+
+    out = {"变异系数": (ratio(sd(b), mean), False, ""),
+           "相对距离": (ratio(b[1] - b[0], sd(b[1:])), False, ""),
+           "偏度": (ratio(m3, m2 ** 1.5), False, ""),
+           "峰度": ((m4 / (m2 * m2) - 3) if m2 != 0 else None, False, "")}
+
+    def agree(x, y):
+        return abs(x - y) <= EVEN_PERCENT / 100 * max(abs(x), abs(y))
+
+    def longest(steps):
+        best, start = (0, 0), 0
+        for i in range(len(steps)):
+            if i > start and not agree(steps[i - 1], steps[i]):
+                start = i
+            if i - start + 2 > best[1]:
+                best = (start, i - start + 2)
+        return best
+
+    run = longest([b[i] - b[i - 1] for i in range(1, n)])
+    by_ratio = longest([b[i] / b[i - 1] for i in range(1, n)])
+    if by_ratio[1] > run[1]:
+        run = by_ratio
+    flagged = run[1] >= EVEN_RUN
+    names = "、".join(name for name, _ in ordered[run[0]:run[0] + run[1]]) if flagged else ""
+    out["等差报价"] = (float(run[1]), flagged, names)
+    return out
 
 
 # --------------------------------------------------------------------------------------------
@@ -363,16 +507,24 @@ def program_results(db):
         findings[key] = dict(zip(["工程量", "多数工程量", "单价", "平均单价", "偏差百分比"], r[4:]))
     pairs = {}
     for r in con.execute("SELECT 投标文件一, 投标文件二, 共同项数, 相同单价项数, 相同单价比例, "
-                         "相同错误数, 检查结果 FROM 雷同分析结果"):
+                         "相同错误数, 检查结果, 罕见相同项数, 罕见相同比例, 比例报价, 比例离散, "
+                         "偏差同步, 偏差同步项数, 相同异常数, 说明 FROM 雷同分析结果"):
         key = frozenset((r[0], r[1]))
         if key in pairs:
             duplicates.append(("pair",) + tuple(sorted(key)))
-        pairs[key] = dict(zip(["共同项数", "相同单价项数", "相同单价比例", "相同错误数", "检查结果"],
-                              r[2:]))
+        pairs[key] = dict(zip(["投标文件一", "共同项数", "相同单价项数", "相同单价比例",
+                               "相同错误数", "检查结果", "罕见相同项数", "罕见相同比例", "比例报价",
+                               "比例离散", "偏差同步", "偏差同步项数", "相同异常数"],
+                              (r[0],) + r[2:14]))
+        pairs[key]["规则"] = frozenset(rule for rule in ("罕见相同单价", "比例报价", "偏差同步",
+                                                         "相同异常") if rule in (r[14] or ""))
+    screens = {}
+    for r in con.execute("SELECT 筛查项目, 数值, 检查结果, 相关投标 FROM 总价筛查结果 ORDER BY 次序"):
+        screens[r[0]] = (r[1], r[2] == "等差报价", r[3] or "")
     counts = [r[0] for r in con.execute("SELECT 错误数量 FROM 目录表 WHERE ID BETWEEN 14 AND 18 "
                                         "ORDER BY ID")]
     con.close()
-    return findings, pairs, counts, duplicates
+    return findings, pairs, counts, duplicates, screens
 
 
 # Which values of a finding the rules fix, per label.
@@ -388,6 +540,11 @@ COMPARED = {
 }
 
 
+# Pair figures stored rounded, and how far from the exact value that may leave them.
+ROUNDED = {"相同单价比例": 0.005, "罕见相同比例": 0.005, "比例报价": 0.5e-6, "比例离散": 0.5e-4,
+           "偏差同步": 0.5e-4}
+
+
 def close(a, b):
     if a is None or b is None:
         return a is None and b is None
@@ -398,13 +555,18 @@ def compare(db, seen=None):
     """The disagreements between model and program on one database: (kind, detail) pairs,
     kind being what shrinking keeps reproducing.  `seen` counts the model's findings by
     label, to show what the random tenders exercise."""
-    mine, my_pairs, my_counts = model(db)
+    mine, my_pairs, my_counts, my_screens = model(db)
     if seen is not None:
         for key in mine:
             seen[key[0]] = seen.get(key[0], 0) + 1
         seen["报价雷同"] = seen.get("报价雷同", 0) + sum(
             1 for p in my_pairs.values() if p["检查结果"])
-    theirs, their_pairs, their_counts, duplicates = program_results(db)
+        for p in my_pairs.values():
+            for rule in p["规则"]:
+                seen[rule] = seen.get(rule, 0) + 1
+        if my_screens.get("等差报价", (0, False))[1]:
+            seen["等差报价"] = seen.get("等差报价", 0) + 1
+    theirs, their_pairs, their_counts, duplicates, their_screens = program_results(db)
     out = []
     for key in duplicates:
         out.append((("duplicate", key[0]), "program wrote %r twice" % (key,)))
@@ -428,15 +590,29 @@ def compare(db, seen=None):
             continue
         for field, value in my_pairs[key].items():
             other = their_pairs[key][field]
-            if field == "相同单价比例":
-                # stored rounded to 2 decimals
+            if field in ROUNDED:
+                # stored rounded
                 ok = close(value, other) or (value is not None and other is not None
-                                             and abs(value - other) <= 0.005 + 1e-9)
+                                             and abs(value - other) <= ROUNDED[field] + 1e-9)
             else:
                 ok = value == other
             if not ok:
                 out.append((("pair", field), "pair %s %s: model %r, program %r"
                             % (name, field, value, other)))
+    for name in sorted(set(my_screens) | set(their_screens)):
+        if name not in my_screens or name not in their_screens:
+            out.append((("screen row",), "screen %s listed by %s only"
+                        % (name, "model" if name in my_screens else "program")))
+            continue
+        (value, flagged, names), (other, their_flag, their_names) = \
+            my_screens[name], their_screens[name]
+        if not (close(value, other) or (value is not None and other is not None
+                                        and abs(value - other) <= 0.5e-4 + 1e-9)):
+            out.append((("screen", name), "screen %s: model %r, program %r"
+                        % (name, value, other)))
+        if (flagged, names) != (their_flag, their_names):
+            out.append((("screen flag", name), "screen %s: model %r, program %r"
+                        % (name, (flagged, names), (their_flag, their_names))))
     if my_counts != their_counts:
         out.append((("counts",), "目录表 14-18: model %r, program %r" % (my_counts, their_counts)))
     return out
@@ -618,6 +794,19 @@ def generate(seed):
         t["总价汇总表"].append({"表号": "1", "专业工程": "合计",
                              "分部分项清单合计": grand + rng.choice([0, 0, 7]),
                              "含税总计": grand, "文件名称": b})
+    # Some tenders get totals in even steps (or ratios) over a few bids, through a row that
+    # adjusts each chosen bid's 含税总计 to its target.
+    if len(bids) >= 4 and rng.random() < 0.3:
+        chosen = rng.sample(bids, rng.randint(3, len(bids)))
+        base, step = rng.uniform(1e5, 1e7), rng.uniform(1e3, 1e5)
+        geometric = rng.random() < 0.5
+        for i, b in enumerate(chosen):
+            target = base * (1 + step / base) ** i if geometric else base + i * step
+            if rng.random() < 0.2:
+                target += rng.choice([-1, 1]) * step * rng.choice([1e-5, 3e-4])
+            have = sum(num(r["含税总计"]) for r in t["总价汇总表"] if r["文件名称"] == b)
+            t["总价汇总表"].append({"表号": "1", "专业工程": "调整", "分部分项清单合计": None,
+                                 "含税总计": target - have, "文件名称": b})
     return t
 
 

@@ -128,8 +128,12 @@ Tender honestTender() {
     for (int b = 1; b <= 4; ++b)
         for (const QString& unit : units) {
             for (int c = 0; c < 8; ++c) {
-                Row r =
-                    row(b, codes[c], 10 + c, std::round(base[c] * (1 + 0.05 * b) * 100 + b) / 100);
+                // Each bidder's own markup and its own item-by-item choices: no price a
+                // constant multiple of another's.
+                const double own =
+                    1 + 0.08 * std::sin(1.1 * b * b + 1.7 * c + (unit == Unit ? 0 : 0.9));
+                Row r = row(b, codes[c], 10 + c,
+                            std::round(base[c] * (1 + 0.05 * b) * own * 100 + b) / 100);
                 r.unit = unit;
                 t.items << r;
             }
@@ -293,8 +297,10 @@ void TestCrossAnalyses::plantedFindings_data() {
                 QStringLiteral(
                     "土建|011702001001|模板|m2|投标5.bsj||200||||缺项|5家投标人中3家有此项||")};
 
+    // The columns 雷同分析 has always shown; the evidence of the other rules follows them.
     QTest::newRow("雷同分析查询")
-        << QStringLiteral("SELECT * FROM 雷同分析查询")
+        << QStringLiteral("SELECT 投标文件一, 投标文件二, 共同项数, 相同单价项数, 相同单价比例, "
+                          "相同错误数, 检查结果, 相同错误 FROM 雷同分析查询")
         << Rows{QStringLiteral("投标1.bsj|投标2.bsj|8|3|37.5|0|报价雷同|"),
                 QStringLiteral("投标1.bsj|投标3.bsj|8|2|25|0||"),
                 QStringLiteral("投标4.bsj|投标5.bsj|7|0|0|2|报价雷同|土建 011702001001 缺项；土建 "
@@ -341,7 +347,7 @@ void TestCrossAnalyses::plantedCounts() {
     QFETCH(int, identical);
     QFETCH(Counts, counts);
     const QString path = analysed(plantedTender(), QStringLiteral("counts.mdb"),
-                                  AnalysisThresholds{deviation, identical});
+                                  AnalysisThresholds{deviation, identical, {}});
     QVERIFY(!path.isEmpty());
     QCOMPARE(catalogueCounts(path), counts);
 }
@@ -368,7 +374,9 @@ void TestCrossAnalyses::twoBidsHaveNoMajority() {
              Rows{QStringLiteral("0")});
     QCOMPARE(readRows(path, QStringLiteral("SELECT 项目编码, 差额 FROM 计算检查查询")),
              Rows{QStringLiteral("010103001001|1")});
-    QCOMPARE(readRows(path, QStringLiteral("SELECT * FROM 雷同分析查询")),
+    QCOMPARE(readRows(path, QStringLiteral("SELECT 投标文件一, 投标文件二, 共同项数, 相同单价项数, "
+                                           "相同单价比例, 相同错误数, 检查结果, 相同错误 FROM "
+                                           "雷同分析查询")),
              Rows{QStringLiteral("投标1.bsj|投标2.bsj|2|1|50|0|报价雷同|")});
 }
 

@@ -81,11 +81,19 @@ QStringList analysisRows() {
             "'单价偏离均价', '低于其他各家均价50.00%', 3, 2),"
             "('土建', '', '规费费率', '', 'C.bsj', 3.9, 4.1, NULL, NULL, NULL, "
             "'规费费率与多数不同', '规费费率3.9，多数为4.1', 5, 1)"),
-        QStringLiteral("INSERT INTO 雷同分析结果 VALUES "
-                       "('B.bsj', 'C.bsj', 0, 0, NULL, 0, '', '', 3),"
+        QStringLiteral("INSERT INTO 雷同分析结果 (投标文件一, 投标文件二, 共同项数, 相同单价项数, "
+                       "相同单价比例, 相同错误数, 检查结果, 相同错误, 次序, 罕见相同项数, "
+                       "罕见相同比例, 相同异常数, 说明) VALUES "
+                       "('B.bsj', 'C.bsj', 0, 0, NULL, 0, '', '', 3, 0, NULL, 0, ''),"
                        "('A.bsj', 'C.bsj', 10, 1, 10, 2, '报价雷同', "
-                       "'010101001001 缺项；010101002001 工程量与多数不同', 2),"
-                       "('A.bsj', 'B.bsj', 10, 5, 50, 0, '报价雷同', '', 1)"),
+                       "'010101001001 缺项；010101002001 工程量与多数不同', 2, 1, 10, 2, "
+                       "'相同异常2处'),"
+                       "('A.bsj', 'B.bsj', 10, 5, 50, 0, '报价雷同', '', 1, 5, 50, 0, "
+                       "'罕见相同单价5项，占共同项目50.00%')"),
+        QStringLiteral("INSERT INTO 总价筛查结果 VALUES "
+                       "('变异系数', 0.0123, '', '', '总价的标准差与平均值之比。"
+                       "统计信号，需结合其他证据判断', 1),"
+                       "('等差报价', 3, '', '', '没有连续4家总价的相邻差额或相邻比值相同', 2)"),
     };
 }
 
@@ -94,6 +102,8 @@ QStringList beforeAnalyses() {
         QStringLiteral("DROP VIEW 计算检查查询"),
         QStringLiteral("DROP VIEW 横向对比查询"),
         QStringLiteral("DROP VIEW 雷同分析查询"),
+        QStringLiteral("DROP VIEW 总价筛查查询"),
+        QStringLiteral("DROP TABLE 总价筛查结果"),
         QStringLiteral("DROP TABLE 计算检查结果"),
         QStringLiteral("DROP TABLE 横向对比结果"),
         QStringLiteral("DROP TABLE 雷同分析结果"),

@@ -31,6 +31,7 @@ QStringList filledRows();
 //                 010101002001 单价偏离均价 of B and C (view order: by code)
 //   雷同分析结果: A–B share 50 (报价雷同), A–C share 10 with 2 identical mistakes (报价雷同),
 //                 B–C no common items (share NULL, no finding); the view lists them in this order
+//   总价筛查结果: 变异系数 and an unflagged 等差报价, shown below the pairs
 QStringList analysisRows();
 
 // Statements that turn a copy of access01.dat into a CheckDatabase as made before the

@@ -136,7 +136,8 @@ void TestReportLoad::everyQueryFillsItsTab() {
         expected[t] << rows;
     }
 
-    const QList<int> counts{18, 5, 4, 1, 1, 3, 3, 6, 2, 5, 3};
+    // 雷同分析: three pairs and, below them, two screens of the totals.
+    const QList<int> counts{18, 5, 4, 1, 1, 3, 3, 6, 2, 5, 5};
     for (int t = 0; t < ReportLayout::TabCount; ++t) {
         const ReportGrid& grid = book.grid(t);
         QCOMPARE(grid.dataRowCount(), counts[t]);
@@ -438,7 +439,17 @@ void TestReportLoad::analysisTabsShown() {
         QVERIFY(connection.query(QStringLiteral("exec ") +
                                      CheckNames::ReportQueries[static_cast<size_t>(tab + 4)],
                                  fields, rows));
-        QCOMPARE(book.grid(t).dataRowCount(), rows.size());
+        // The tab's later queries (the screens below the pairs) add their rows, when there.
+        qsizetype more = 0;
+        for (size_t i = static_cast<size_t>(tab + 5);
+             i < CheckNames::ReportQueries.size() && CheckNames::ReportQueryTabs[i] == tab; ++i) {
+            QStringList moreFields;
+            QList<QList<QVariant>> moreRows;
+            if (connection.query(QStringLiteral("exec ") + CheckNames::ReportQueries[i], moreFields,
+                                 moreRows))
+                more += moreRows.size();
+        }
+        QCOMPARE(book.grid(t).dataRowCount(), rows.size() + more);
         QCOMPARE(book.grid(t).fieldName(1), fields.first());
         QCOMPARE(book.grid(t).fieldName(static_cast<int>(fields.size())), fields.last());
     }
@@ -460,9 +471,12 @@ void TestReportLoad::analysisTabsColoured() {
                      grouped[r] ? ReportGrid::GroupTextColour : ReportGrid::NoColour);
 
     const ReportGrid& pairs = book.grid(ReportLayout::IdenticalPricesTab - 1);
-    QCOMPARE(column(pairs, 2), (QStringList{QStringLiteral("B.bsj"), QStringLiteral("C.bsj"),
-                                            QStringLiteral("C.bsj")}));
-    const QList<bool> found{true, true, false};
+    // Below the pairs the screens of the totals, their figures under 投标文件二; an unflagged
+    // 等差报价 is not red.
+    QCOMPARE(column(pairs, 2),
+             (QStringList{QStringLiteral("B.bsj"), QStringLiteral("C.bsj"), QStringLiteral("C.bsj"),
+                          QStringLiteral("0.0123"), QStringLiteral("3.0000")}));
+    const QList<bool> found{true, true, false, false, false};
     for (int r = 0; r < found.size(); ++r)
         for (int c = 1; c <= 8; ++c)
             QCOMPARE(pairs.colour(2 + r, c),

@@ -184,7 +184,7 @@ void TestReportSave::savedFileReadByTheSqliteTool() {
                                                  "(SELECT count(*) FROM 计算检查表), "
                                                  "(SELECT count(*) FROM 横向对比表), "
                                                  "(SELECT count(*) FROM 雷同分析表)")),
-             QStringList{QStringLiteral("18|4|1|1|3|3|6|2|5|3")});
+             QStringList{QStringLiteral("18|4|1|1|3|3|6|2|5|5")});
     QCOMPARE(readWithTool(target, QStringLiteral("PRAGMA integrity_check")),
              QStringList{QStringLiteral("ok")});
 }

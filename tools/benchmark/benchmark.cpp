@@ -26,11 +26,16 @@
 //   veredo-benchmark analyses DATABASE
 //       runs the five analyses across bids of a CheckDatabase (RunCrossAnalyses, as a run
 //       does, default thresholds) and reports the seconds, best of two, and the counts
+//   veredo-benchmark collusion [TENDERS [SEED]]
+//       simulates honest and planted tenders in memory (default 2 000 of each) and reports,
+//       per rule of 雷同分析, the share of honest pairs it flags and of planted pairs it finds,
+//       and the share of honest and planted tenders showing 等差报价 (collusionsim.h)
 
 #include "appstate.h"
 #include "batchimport.h"
 #include "bidcontainerreader.h"
 #include "bidfilebuilder.h"
+#include "collusionsim.h"
 #include "connection.h"
 #include "countchecks.h"
 #include "crossanalyses.h"
@@ -346,11 +351,17 @@ int main(int argc, char* argv[]) {
         return checks(args[1]);
     if (args.size() == 2 && args[0] == u"analyses")
         return analyses(args[1]);
+    if (!args.isEmpty() && args.size() <= 3 && args[0] == u"collusion") {
+        QTextStream out(stdout);
+        return CollusionSimulation(args.value(1, QStringLiteral("2000")).toInt(),
+                                   args.value(2, QStringLiteral("1")).toUInt(), out);
+    }
     QTextStream(stderr) << "usage: veredo-benchmark generate FOLDER [BIDDERS UNITS ITEMS] "
                            "[--findings] [--shared-bill]\n"
                            "       veredo-benchmark read FOLDER\n"
                            "       veredo-benchmark import FOLDER TEMPLATE DATABASE\n"
                            "       veredo-benchmark checks DATABASE\n"
-                           "       veredo-benchmark analyses DATABASE\n";
+                           "       veredo-benchmark analyses DATABASE\n"
+                           "       veredo-benchmark collusion [TENDERS [SEED]]\n";
     return 2;
 }
