@@ -493,6 +493,8 @@ Chart identicalPriceMap(const ReportBook& book) {
     const int second = fieldColumn(*grid, QStringLiteral("投标文件二"));
     const int share = fieldColumn(*grid, QStringLiteral("相同单价比例"));
     const int result = fieldColumn(*grid, QStringLiteral("检查结果"));
+    // The screens of the totals below the pairs leave 共同项数 empty.
+    const int common = fieldColumn(*grid, QStringLiteral("共同项数"));
     if (!first || !second || !share)
         return chart;
     struct Pair {
@@ -506,7 +508,7 @@ Chart identicalPriceMap(const ReportBook& book) {
          ++r) {
         const QString a = bidderName(grid->text(r, first));
         const QString b = bidderName(grid->text(r, second));
-        if (a.isEmpty() || b.isEmpty())
+        if (a.isEmpty() || b.isEmpty() || (common && grid->isEmpty(r, common)))
             continue;
         pairs.push_back({a, b, grid->number(r, share),
                          result && !grid->isEmpty(r, result) &&

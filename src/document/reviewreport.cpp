@@ -613,13 +613,26 @@ Section collusionSection(const ReportBook& book, const Options& options) {
     section.heading = QStringLiteral("6 报价雷同迹象");
     const Rows rows(book, IdenticalTab);
     int flagged = 0;
-    for (int i = 0; i < rows.count(); ++i)
+    int pairs = 0;
+    // Rows without 共同项数 are the screens of the totals below the pairs.
+    QStringList screens;
+    for (int i = 0; i < rows.count(); ++i) {
+        if (!rows.has(i, QStringLiteral("共同项数"))) {
+            screens << rows.text(i, QStringLiteral("投标文件一")) + QStringLiteral(" ") +
+                           rows.text(i, QStringLiteral("投标文件二")) + QStringLiteral("：") +
+                           rows.text(i, QStringLiteral("说明"));
+            continue;
+        }
+        ++pairs;
         flagged += rows.text(i, QStringLiteral("检查结果")).contains(QStringLiteral("雷同"));
+    }
     section.blocks.push_back(paragraph(
         QStringLiteral("两两比较的投标文件共 %1 对，标记为报价雷同的 %2 对。以下为迹象与数据，"
                        "不是结论。")
-            .arg(rows.count())
+            .arg(pairs)
             .arg(flagged)));
+    for (const QString& screen : screens)
+        section.blocks.push_back(paragraph(QStringLiteral("总价筛查 ") + screen));
     const Chart map = ReportCharts::identicalPriceMap(book);
     if (!map.isEmpty())
         section.blocks.push_back(chartBlock(map, 150, 120));

@@ -30,9 +30,8 @@ constexpr int ComparisonUnitProject = 1, ComparisonCode = 2, ComparisonLastColum
 // Columns of the price mirrors (tabs "工料机表" and "主材设备表"): the rows of one resource,
 // one row per bid, follow one another.
 constexpr int MirrorCategory = 2, MirrorName = 3, MirrorUnit = 4, MirrorLastColumn = 9;
-// Columns of the identical-prices report (tab "雷同分析"): the label, and the last column of
-// its evidence (rows of a database made before that end at 相同错误, column 8).
-constexpr int IdenticalPricesLabel = 7, IdenticalPricesLastColumn = 16;
+// Columns of the identical-prices report (tab "雷同分析").
+constexpr int IdenticalPricesLabel = 7, IdenticalPricesLastColumn = 8;
 
 // True when data row `row` continues the group of data row `previous` (the row above it
 // that carries a label).

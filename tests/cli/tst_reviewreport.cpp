@@ -85,7 +85,7 @@ void TestReviewReport::initTestCase() {
                                         QStringLiteral(VEREDO_SOURCE_DIR "/samples")});
     QCOMPARE(check.exitCode, 0);
     // The planted tender: the samples with a second arithmetic error of a known amount and a
-    // second pair marked 报价雷同.
+    // third pair marked 报价雷同 (the samples flag two: identical prices and a constant ratio).
     QVERIFY(QFile::copy(m_cli.path(QStringLiteral("samples.mdb")),
                         m_cli.path(QStringLiteral("planted.mdb"))));
     Connection connection;
@@ -112,7 +112,7 @@ void TestReviewReport::documentsMatchTheDatabase_data() {
                              << QStringList{QStringLiteral("1,234,567.91"),
                                             QStringLiteral("1,234,567.88"),
                                             QStringLiteral("合价更正后总价变化 -0.03 元"),
-                                            QStringLiteral("标记为报价雷同的 2 对"),
+                                            QStringLiteral("标记为报价雷同的 3 对"),
                                             QStringLiteral("相同错误 2 处")};
 }
 
