@@ -172,16 +172,19 @@ int CollusionSimulation(int tenders, unsigned seed, QTextStream& out) {
     }
 
     // Planted tenders: bidder 1 derived from bidder 0, or four bidders' totals evenly spaced.
-    const char* const kinds[] = {"比例报价（单价×系数）", "带噪声的抄袭（单价×系数×(1±1%)）",
-                                 "相同异常（2至4处同为0价或同样缺项）", "完全相同的报价",
-                                 "等差报价（4至6家总价等差或等比）"};
+    const char* const kinds[] = {"比例报价（单价×系数）",
+                                 "带噪声的抄袭（单价×系数×(1±1%)）",
+                                 "相同异常（2至4处同为0价或同样缺项）",
+                                 "完全相同的报价",
+                                 "等差报价（4至6家总价等差或等比）",
+                                 "带较大噪声的抄袭（单价×系数×(1±3%)，目标之外）"};
     struct Planted {
         Tally tally;
         std::array<long long, 13> pairsByBids{}; // planted pairs in tenders of 0..12 bids
         std::array<long long, 13> foundByBids{}; // of them, flagged by any rule
     };
-    std::array<Planted, 5> planted;
-    for (int kind = 0; kind < 5; ++kind)
+    std::array<Planted, 6> planted;
+    for (int kind = 0; kind < 6; ++kind)
         for (int n = 0; n < tenders; ++n) {
             Tender t = honestTender(rng, kind == 4 ? std::uniform_int_distribution<int>(4, 12)(rng)
                                                    : bidderCount(rng));
@@ -195,9 +198,11 @@ int CollusionSimulation(int tenders, unsigned seed, QTextStream& out) {
                                                                          : source[k];
                 break;
             case 1:
+            case 5:
                 for (std::size_t k = 0; k < copy.size(); ++k)
                     copy[k] = std::isfinite(source[k]) && source[k] != 0
-                                  ? cents(source[k] * factor * (1 + 0.01 * unit(rng)))
+                                  ? cents(source[k] * factor *
+                                          (1 + (kind == 1 ? 0.01 : 0.03) * unit(rng)))
                                   : source[k];
                 break;
             case 2: {
@@ -261,7 +266,7 @@ int CollusionSimulation(int tenders, unsigned seed, QTextStream& out) {
         << honest.any << ')' << Qt::endl;
     out << "honest_tenders_even " << percent(honest.even, honest.tenders) << " (" << honest.even
         << " of " << honest.tenders << ')' << Qt::endl;
-    for (int kind = 0; kind < 5; ++kind) {
+    for (int kind = 0; kind < 6; ++kind) {
         const Tally& t = planted[std::size_t(kind)].tally;
         out << "planted " << kinds[kind] << ':';
         if (kind == 4) {
