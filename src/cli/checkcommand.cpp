@@ -14,6 +14,7 @@
 #include "settingsfile.h"
 #include "stderrprogress.h"
 #include "stderrprompter.h"
+#include "verdicttransfer.h"
 
 #include <QFileInfo>
 #include <QJsonArray>
@@ -25,11 +26,11 @@ namespace {
 const CommandText Check{
     QStringLiteral("check"),
     QStringLiteral("veredo-cli check [--labour | --no-labour] [--tolerance T] "
-                   "[--out FILE.mdb [--force]] [--json] PATH..."),
+                   "[--out FILE.mdb [--force]] [--verdicts-from OLD.mdb] [--json] PATH..."),
     QStringLiteral(
         "用法：veredo-cli check [--labour | --no-labour] [--tolerance T] "
         "[--out FILE.mdb [--force]]\n"
-        "                       [--json] PATH...\n"
+        "                       [--verdicts-from OLD.mdb] [--json] PATH...\n"
         "  把投标文件导入新的检查数据库，进行检查，在标准输出上输出检查结果汇总；\n"
         "  进度和提示写在标准错误上。PATH 是文件夹（先取其中的 *.bsj，再取 *.bsl）或投标文件。\n"
         "\n"
@@ -40,6 +41,10 @@ const CommandText Check{
         "                    本程序的检查数据库时才覆盖（默认：“生成的数据库”文件夹中的新文件，\n"
         "                    运行未完成时删除）\n"
         "  --force           --out 的文件不是检查数据库也覆盖\n"
+        "  --verdicts-from OLD.mdb\n"
+        "                    检查完成后沿用 OLD.mdb（以前的检查数据库或保存的报表）中的审查结论：\n"
+        "                    按检查结果的键匹配，已不存在的检查结果记为“已消失”，新的检查结果\n"
+        "                    为未审；汇总之后在标准错误上输出沿用的条数\n"
         "  --json            以 JSON 输出汇总（格式见下）\n"
         "  -h, --help        显示本说明\n"
         "  --                其后的参数都是 PATH\n"
@@ -55,6 +60,8 @@ const CommandText Check{
         "                \"message\" 导入时的提示\n"
         "    \"checks\"    七项检查的条数，以检查查询名为键（如 \"综合单价为0查询\"）\n"
         "    \"analyses\"  五项横向分析的条数，以分析名为键（如 \"计算错误\"）\n"
+        "    \"verdicts\"  只在加 --verdicts-from 时有：\"carried\" 沿用的、\"gone\" 已消失的\n"
+        "                审查结论条数，\"new\" 新的（未审）检查结果条数\n"
         "  未完成的运行没有条数：\"checks\" 和 \"analyses\" 为 null。\n"
         "\n"
         "退出码：0 成功，1 文件或数据库出错（包括只读入一部分的投标文件），2 用法错误。\n")};
@@ -65,6 +72,7 @@ const QString Tolerance = QStringLiteral("--tolerance");
 const QString Out = QStringLiteral("--out");
 const QString Force = QStringLiteral("--force");
 const QString Json = QStringLiteral("--json");
+const QString VerdictsFrom = QStringLiteral("--verdicts-from");
 
 // What happened to each BidFile: the file being imported and the notices raised while it was.
 struct FileLog {
@@ -239,6 +247,7 @@ int runCheckCommand(const QStringList& arguments) {
                            {Tolerance, QStringLiteral("数值")},
                            {Out, QStringLiteral("数据库文件名")},
                            {Force, {}},
+                           {VerdictsFrom, QStringLiteral("数据库文件名")},
                            {Json, {}}});
     if (!reader.read(arguments))
         return usageError(arguments, reader.error());
@@ -251,6 +260,9 @@ int runCheckCommand(const QStringList& arguments) {
         if (!tolerance)
             return usageError(arguments, error);
     }
+    const QString verdictsFrom = reader.value(VerdictsFrom).value_or(QString());
+    if (!verdictsFrom.isEmpty() && !QFileInfo(verdictsFrom).isFile())
+        return usageError(arguments, QStringLiteral("沿用审查结论的文件不存在：") + verdictsFrom);
     if (reader.positional().isEmpty())
         return usageError(arguments, QStringLiteral("缺少要检查的文件或文件夹"));
     const CollectedBidFiles collected = CollectBidFiles(reader.positional());
@@ -278,10 +290,23 @@ int runCheckCommand(const QStringList& arguments) {
     const CheckRunResult result = RunCheck(request, {progress, decryptor, events});
     progress.finish();
     const bool finished = result.outcome == CheckRunResult::Outcome::Finished;
+    // The verdicts of the earlier database are taken over once the new one is complete.
+    std::optional<CarryResult> carried;
+    if (finished && !verdictsFrom.isEmpty())
+        carried = CarryVerdictsForward(result.checkDatabase, verdictsFrom,
+                                       ReviewContext(request.settings));
     // With --json the summary goes out whatever the end, so that a script always reads one.
     if (reader.isSet(Json)) {
-        standardOutput() << QString::fromUtf8(jsonSummary(result, log, request.bidFiles))
-                         << Qt::flush;
+        QByteArray summary = jsonSummary(result, log, request.bidFiles);
+        if (carried && carried->outcome.isFinished()) {
+            QJsonObject object = QJsonDocument::fromJson(summary).object();
+            object.insert(QStringLiteral("verdicts"),
+                          QJsonObject{{QStringLiteral("carried"), carried->carried},
+                                      {QStringLiteral("gone"), carried->gone},
+                                      {QStringLiteral("new"), carried->fresh}});
+            summary = QJsonDocument(object).toJson(QJsonDocument::Indented);
+        }
+        standardOutput() << QString::fromUtf8(summary) << Qt::flush;
     } else if (finished) {
         QString summary = result.summary;
         summary.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
@@ -289,6 +314,17 @@ int runCheckCommand(const QStringList& arguments) {
     }
     if (!finished)
         return failed(result, request.bidFiles, progress);
+    if (carried) {
+        if (carried->outcome.isFailed()) {
+            progress.message(carried->outcome.reason().text);
+            return ExitFailure;
+        }
+        progress.message(
+            QStringLiteral("沿用审查结论 %1 条，已消失 %2 条，新的检查结果 %3 条（未审）")
+                .arg(carried->carried)
+                .arg(carried->gone)
+                .arg(carried->fresh));
+    }
     // The summary counts what could be read; a bid read only in part is not a clean result.
     for (const QString& file : result.incompleteFiles)
         progress.message(QStringLiteral("导入不完整：") + file);

@@ -8,6 +8,7 @@
 int runCheckCommand(const QStringList& arguments);
 int runDumpCommand(const QStringList& arguments);
 int runReportCommand(const QStringList& arguments);
+int runVerdictsCommand(const QStringList& arguments);
 // True when the report command writes the review report, which needs the GUI application.
 bool ReportCommandNeedsGui(const QStringList& arguments);
 

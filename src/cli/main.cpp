@@ -23,6 +23,8 @@ const QString Usage = QStringLiteral(
     "                   [--pdf FILE] [--odt FILE] [--reviewer NAME]\n"
     "      把检查数据库读入各报表页（综合单价按单价允许偏差筛选，各组着色），列出各页，\n"
     "      或写成 CSV 文件、工作簿、报表数据库、清标报告（PDF、ODT）。\n"
+    "  veredo-cli verdicts DB.mdb [--csv FILE | --import FILE]\n"
+    "      列出每条检查结果的审查结论（CSV），或从 CSV 文件读入审查结论。\n"
     "  veredo-cli dump BIDFILE [SEGMENT]\n"
     "      列出投标文件的各数据段，或把一个数据段的表输出为 CSV。\n"
     "  veredo-cli -h | --help      显示本说明\n"
@@ -79,6 +81,8 @@ int main(int argc, char* argv[]) {
         return runReportCommand(arguments);
     if (command == u"dump")
         return runDumpCommand(arguments);
+    if (command == u"verdicts")
+        return runVerdictsCommand(arguments);
     const QString problem =
         command.startsWith(u'-') ? QStringLiteral("未知的选项：") : QStringLiteral("未知的命令：");
     standardError() << QStringLiteral("veredo-cli: ") << problem << command

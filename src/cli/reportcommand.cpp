@@ -177,8 +177,9 @@ int runReportCommand(const QStringList& arguments) {
 
     if (!options.save.isEmpty()) {
         progress.message(QStringLiteral("保存报表：") + options.save);
-        const SaveResult saved = SaveReports(
-            book, options.save, folder.dataFile(QStringLiteral("access02.dat")), progress);
+        const SaveResult saved =
+            SaveReports(book, options.save, folder.dataFile(QStringLiteral("access02.dat")),
+                        progress, database);
         progress.finish();
         if (!saved.saved())
             return failure(saved.outcome.reason().text.isEmpty()

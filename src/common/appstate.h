@@ -20,6 +20,8 @@ struct Settings {
     int identicalPricePercent = 30;
     // The thresholds of the other collusion signals.
     CollusionThresholds collusion;
+    // Who gives the verdicts on findings; empty: the system user.
+    QString reviewer;
 };
 
 // State shared by the windows and the run for the whole life of the process. One object,

@@ -49,6 +49,7 @@ QString load(const QString& iniPath, Settings& settings) {
     settings.identicalPricePercent =
         ok && identical > 0 ? identical : Settings{}.identicalPricePercent;
     loadCollusion(ini, settings.collusion);
+    settings.reviewer = ini.value(ReviewSection, ReviewerKey).trimmed();
     return floorText(NumberText::floatText(settings.priceTolerance));
 }
 

@@ -21,6 +21,8 @@ inline const QString CorrelationKeysKey = QStringLiteral("偏差同步最少项�
 inline const QString AnomaliesKey = QStringLiteral("相同异常处数");
 inline const QString EvenPercentKey = QStringLiteral("等差报价允许偏差百分比");
 inline const QString EvenRunKey = QStringLiteral("等差报价最少家数");
+inline const QString ReviewSection = QStringLiteral("审查");
+inline const QString ReviewerKey = QStringLiteral("审查人");
 
 // Reads the file into settings (missing file or keys give the defaults; a threshold that is
 // not a positive number keeps its default) and returns the

@@ -1,5 +1,7 @@
 #include "reportgridmodel.h"
 
+#include "findingverdicts.h"
+
 #include "reportgrid.h"
 
 #include <QColor>
@@ -41,7 +43,7 @@ int ReportGridModel::rowCount(const QModelIndex& parent) const {
 }
 
 int ReportGridModel::columnCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : ReportGrid::ColumnCount - 1;
+    return parent.isValid() ? 0 : m_grid.lastColumn();
 }
 
 QVariant ReportGridModel::data(const QModelIndex& index, int role) const {
@@ -93,7 +95,9 @@ Qt::ItemFlags ReportGridModel::flags(const QModelIndex& index) const {
     if (!index.isValid())
         return Qt::NoItemFlags;
     Qt::ItemFlags flags = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
-    if (!m_readOnly && index.row() < m_grid.dataRowCount())
+    // The verdict columns change only through the verdict commands, which write the database.
+    if (!m_readOnly && index.row() < m_grid.dataRowCount() &&
+        !FindingVerdicts::isVerdictField(m_grid.fieldName(gridColumn(index.column()))))
         flags |= Qt::ItemIsEditable;
     return flags;
 }

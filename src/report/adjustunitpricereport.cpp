@@ -70,9 +70,21 @@ void updateNote(ReportGrid& catalogue, float tolerance, qint64 removed) {
         catalogue.setText(row, NoteColumn, text);
 }
 
+// True when a row of the group first .. last holds it in the report.
+bool groupHeld(const ReportGrid& grid, int first, int last,
+               const std::function<bool(const ReportGrid&, int)>& holds) {
+    if (!holds)
+        return false;
+    for (int row = first; row <= last; ++row)
+        if (holds(grid, row))
+            return true;
+    return false;
+}
+
 } // namespace
 
-void AdjustUnitPriceReport(ReportBook& book, float tolerance, Progress& progress) {
+void AdjustUnitPriceReport(ReportBook& book, float tolerance, Progress& progress,
+                           const std::function<bool(const ReportGrid&, int)>& holds) {
     if (book.tabCount() < 2 || book.caption(1) != ReportLayout::unitPriceCaption())
         return;
     using namespace ReportGroups;
@@ -106,7 +118,8 @@ void AdjustUnitPriceReport(ReportBook& book, float tolerance, Progress& progress
             }
         }
         const std::optional<CheckKind> check = CheckKinds::ofUnitPriceLabel(label);
-        if (comparesPrices(check) && high - low - allowed <= Margin) {
+        if (comparesPrices(check) && high - low - allowed <= Margin &&
+            !groupHeld(grid, first, last, holds)) {
             for (int row = first; row <= last; ++row)
                 keep[static_cast<size_t>(row - ReportGrid::FirstDataRow)] = false;
             (check == CheckKind::UnitPriceByNameUnitDescription ? removedByDescription

@@ -1,7 +1,10 @@
 #pragma once
 
+#include <functional>
+
 class Progress;
 class ReportBook;
+class ReportGrid;
 
 // Narrows the unit-price report (tab "综合单价检查") by the price tolerance in yuan: an
 // inconsistency group whose highest and lowest unit price differ by no more than the
@@ -13,4 +16,8 @@ class ReportBook;
 // tolerance note (the row with ID 11, column 2) names the larger of the tolerance it names and
 // this one. Rows the catalogue lacks are left alone. Does nothing unless tab 2 is the unit-price
 // report. Reports through progress; never stops half-way (the pass only changes the grids).
-void AdjustUnitPriceReport(ReportBook& book, float tolerance, Progress& progress);
+//
+// A group with a row that holds (holds(grid, row) true: a finding the reviewer confirmed or asked
+// about) is never removed.
+void AdjustUnitPriceReport(ReportBook& book, float tolerance, Progress& progress,
+                           const std::function<bool(const ReportGrid&, int)>& holds = {});

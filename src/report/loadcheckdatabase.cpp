@@ -6,12 +6,14 @@
 #include "checknames.h"
 #include "colourreportgroups.h"
 #include "connection.h"
+#include "findingverdicts.h"
 #include "numbertext.h"
 #include "progress.h"
 #include "reportbook.h"
 #include "reportlayout.h"
 #include "sqlstatement.h"
 #include "sqltext.h"
+#include "verdicts.h"
 
 namespace {
 
@@ -154,9 +156,16 @@ LoadResult LoadCheckDatabase(ReportBook& book, const QString& path, float tolera
     LoadResult result;
     result.savedReport =
         compiles(connection, QStringLiteral("select * from ") + CheckNames::SavedReportProbeTable);
+    // A database that holds verdicts shows them right of every finding tab's columns; a finding
+    // the reviewer confirmed or asked about stays whatever the tolerance.
+    result.reviewed = Verdicts::hasTables(connection);
+    if (result.reviewed)
+        FindingVerdicts::AddVerdictColumns(book, Verdicts::read(connection));
     connection.close();
     if (!result.savedReport)
-        AdjustUnitPriceReport(book, tolerance, progress);
+        AdjustUnitPriceReport(book, tolerance, progress,
+                              result.reviewed ? FindingVerdicts::holdsRow
+                                              : std::function<bool(const ReportGrid&, int)>());
     ColourReportGroups(book, progress);
     // Narrowing and colouring run to their end; a stop asked for meanwhile still ends the load.
     if (!progress.running())
@@ -170,5 +179,7 @@ LoadResult LoadCheckDatabase(ReportBook& book, const QString& path, float tolera
     // A row whose first field is empty is still a row: only a query without rows drops the tab.
     if (book.tabCount() > LabourTab - 1 && book.grid(LabourTab - 1).dataRowCount() == 0)
         book.removeTab(LabourTab - 1);
+    if (result.reviewed)
+        FindingVerdicts::AddVerdictTallies(book);
     return result;
 }

@@ -18,6 +18,9 @@ struct LoadResult {
     // True when the file was written by the save command: its unit-price report was already
     // narrowed and was shown as stored.
     bool savedReport = false;
+    // True when the file holds verdict tables: the finding tabs show 审查结论 and 审查意见 and the
+    // catalogue the tallies of the verdicts (findingverdicts.h).
+    bool reviewed = false;
 
     bool loaded() const { return outcome.isFinished(); }
 };

@@ -30,6 +30,13 @@ void ReportGrid::reset() {
     m_merges.clear();
 }
 
+int ReportGrid::lastColumn() const {
+    for (int c = ColumnCount - 1; c > LaidOutColumns; --c)
+        if (!m_fieldNames[static_cast<size_t>(c)].isEmpty())
+            return c;
+    return LaidOutColumns;
+}
+
 void ReportGrid::clearRows() {
     m_rowBlocks.clear();
     m_rowCount = 0;

@@ -10,7 +10,7 @@
 #include <vector>
 
 // One report grid as data: rows and columns counted from 0 as the reviewer sees them. Row 0
-// holds the column letters "A".."R" over columns 1..18, row 1 the report's field names,
+// holds the column letters "A".."T" over columns 1..20, row 1 the report's field names,
 // column 0 the row numbers; report data starts at row 2. A grid always keeps 98 empty rows
 // below its data, so a grid with N data rows has 100 + N rows.
 //
@@ -20,7 +20,10 @@
 // A numeric cell keeps the full value; the column's decimals only shape displayText().
 class ReportGrid {
 public:
-    static constexpr int ColumnCount = 19; // 0 .. 18
+    static constexpr int ColumnCount = 21; // 0 .. 20
+    // The columns every view, print and workbook lays out (1..18); the two beyond take the
+    // verdict columns of a finding tab whose own fields fill 17 columns.
+    static constexpr int LaidOutColumns = 18;
     static constexpr int SpareRows = 98;
     static constexpr int FirstDataRow = 2;
 
@@ -56,6 +59,8 @@ public:
     int rowCount() const { return dataRowCount() + 100; }
     int dataRowCount() const { return static_cast<int>(m_rowCount); }
     static constexpr int columnCount() { return ColumnCount; }
+    // The last column shown: LaidOutColumns, or a column further right that has a field name.
+    int lastColumn() const;
 
     const Column& column(int c) const { return m_columns[c]; }
     Column& column(int c) { return m_columns[c]; }
@@ -89,7 +94,7 @@ public:
     // The text of a data cell as UTF-8, without a copy (valid until the next write).
     QByteArrayView utf8(int row, int c) const;
 
-    // Writes a data cell (row >= 2, 1 <= c <= 18; elsewhere nothing happens). A numeric
+    // Writes a data cell (row >= 2, 1 <= c <= 20; elsewhere nothing happens). A numeric
     // column stores the text when it is a number (blanks around it allowed) and clears the
     // cell for an empty text; any other text leaves the cell as it was and returns false.
     bool setText(int row, int c, QStringView text);
@@ -122,7 +127,7 @@ private:
         std::uint32_t colour;
         CellKind kind;
     };
-    using Row = std::array<Cell, ColumnCount - 1>; // columns 1..18
+    using Row = std::array<Cell, ColumnCount - 1>; // columns 1..20
 
     // Rows per block of m_rowBlocks, bytes per block of m_poolBlocks. A text offset is its
     // block's index times PoolBlockBytes plus its place in the block; a text longer than a

@@ -3,12 +3,14 @@
 #include "checkdatabasefile.h"
 #include "checknames.h"
 #include "connection.h"
+#include "findingverdicts.h"
 #include "progress.h"
 #include "reportbook.h"
 #include "reportlayout.h"
 #include "safefile.h"
 #include "sqlstatement.h"
 #include "sqltext.h"
+#include "verdicts.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -52,6 +54,24 @@ bool dropAbsentAnalysisViews(Connection& db, const ReportBook& book, QString& er
     return true;
 }
 
+// Copies the verdicts and their log from the database the reports were read from.
+bool copyVerdicts(Connection& db, const QString& source, QString& error) {
+    if (!QFileInfo::exists(source))
+        return true;
+    Connection from;
+    if (!from.open(source, Connection::Mode::ReadOnly)) {
+        error = from.lastError();
+        return false;
+    }
+    if (!Verdicts::hasTables(from))
+        return true;
+    std::vector<Verdicts::Record> records;
+    for (const auto& [key, record] : Verdicts::read(from))
+        records.push_back(record);
+    return Verdicts::createTables(db, error) && Verdicts::putRecords(db, records, error) &&
+           Verdicts::appendLog(db, Verdicts::readLog(from), error);
+}
+
 // Writes the data rows of one grid into its table; counts the rows the database refused.
 // False when a stop was requested.
 bool writeTab(Connection& db, const ReportGrid& grid, const QString& caption, SaveResult& result,
@@ -61,7 +81,7 @@ bool writeTab(Connection& db, const ReportGrid& grid, const QString& caption, Sa
     QStringList titles;
     std::vector<int> saved;
     for (int c = 1; c <= SavedColumns; ++c)
-        if (!grid.fieldName(c).isEmpty()) {
+        if (!grid.fieldName(c).isEmpty() && !FindingVerdicts::isVerdictField(grid.fieldName(c))) {
             titles << SqlText::quotedIdentifier(grid.fieldName(c));
             saved.push_back(c);
         }
@@ -142,7 +162,7 @@ SaveResult failure(SaveResult::Failure kind, const QString& message) {
 } // namespace
 
 SaveResult SaveReports(const ReportBook& book, const QString& target, const QString& templatePath,
-                       Progress& progress) {
+                       Progress& progress, const QString& verdictSource) {
     using Failure = SaveResult::Failure;
     if (target.right(4).toLower() != QStringLiteral(".mdb"))
         return failure(Failure::BadExtension, QStringLiteral("文件后缀名必须为‘.mdb’"));
@@ -192,7 +212,9 @@ SaveResult SaveReports(const ReportBook& book, const QString& target, const QStr
             return stopped;
         }
     }
-    if (QString error; !dropAbsentAnalysisViews(connection, book, error)) {
+    if (QString error;
+        !dropAbsentAnalysisViews(connection, book, error) ||
+        (!verdictSource.isEmpty() && !copyVerdicts(connection, verdictSource, error))) {
         connection.rollbackTransaction();
         return failure(Failure::WriteFailed,
                        QStringLiteral("无法写入文件：") + target + u'\n' + error);

@@ -34,8 +34,13 @@ struct SaveResult {
 // the target only after the commit), so a save that fails leaves an existing file untouched
 // and no temporary behind, and never touches another file beside the target. The target's
 // name must end in ".mdb" (any case). The grids are not changed. Errors come back as values.
+//
+// The columns shown from verdicts (审查结论, 审查意见, the catalogue's tallies) are not saved as
+// report columns; when verdictSource names the database the reports were read from, its verdict
+// tables (verdicts.h) are copied into the file instead, in the same transaction, so the saved
+// report opens with the same verdicts.
 SaveResult SaveReports(const ReportBook& book, const QString& target, const QString& templatePath,
-                       Progress& progress);
+                       Progress& progress, const QString& verdictSource = QString());
 
 // The message that tells the reviewer about rows the database refused, or an empty text.
 QString RejectedRowsMessage(const SaveResult& result);

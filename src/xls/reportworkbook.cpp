@@ -1,5 +1,6 @@
 #include "reportworkbook.h"
 
+#include "findingverdicts.h"
 #include "reportbook.h"
 #include "reportlayout.h"
 #include "workbooktemplate.h"
@@ -40,7 +41,7 @@ public:
         const ReportGrid& grid = *m_grid;
         const int gridRow = m_first + row - 1;
         const bool groupRow = grid.colour(gridRow, 1) == ReportGrid::GroupTextColour;
-        for (int c = 1; c < ReportGrid::ColumnCount; ++c) {
+        for (int c = 1; c <= grid.lastColumn(); ++c) {
             SheetCell cell;
             cell.column = c - 1;
             std::uint32_t colour = grid.colour(gridRow, c);
@@ -127,9 +128,9 @@ QString continuationName(const QString& name, int& k, const QStringList& names) 
 std::vector<ColumnWidth> gridWidths(const ReportGrid& grid,
                                     const std::vector<ColumnWidth>& others) {
     std::vector<ColumnWidth> widths;
-    for (int c = 1; c < ReportGrid::ColumnCount; ++c)
+    for (int c = 1; c <= grid.lastColumn(); ++c)
         widths.push_back({c - 1, c - 1, SheetWidthOfGridColumn(grid.column(c).width)});
-    const int past = ReportGrid::ColumnCount - 1;
+    const int past = grid.lastColumn();
     for (const ColumnWidth& width : others)
         if (width.last >= past)
             widths.push_back({std::max(width.first, past), width.last, width.width});
@@ -149,7 +150,7 @@ SheetSetup sheetSetup(const std::vector<Title>& titles, const ReportGrid* grid) 
     for (const auto& title : titles)
         setup.filterLastColumn = std::max(setup.filterLastColumn, title.first);
     if (setup.filterLastColumn < 0 && grid)
-        setup.filterLastColumn = ReportGrid::ColumnCount - 2;
+        setup.filterLastColumn = grid->lastColumn() - 1;
     return setup;
 }
 
@@ -197,6 +198,10 @@ ReportWorkbook::ReportWorkbook(const ReportBook& book, const WorkbookTemplate& w
             continue;
         }
         const ReportGrid& grid = book.grid(tabIndex);
+        // The columns shown from the verdicts are titled by their field names.
+        for (int c = 1; c <= grid.lastColumn(); ++c)
+            if (FindingVerdicts::isVerdictField(grid.fieldName(c)))
+                titles.emplace_back(c - 1, grid.fieldName(c).toUtf8());
         const int rows = grid.dataRowCount();
         int k = 2;
         for (int done = 0; done == 0 || done < rows; done += rowsPerSheet) {

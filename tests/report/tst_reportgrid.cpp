@@ -90,7 +90,9 @@ void TestReportGrid::designedGridHasHundredRows() {
     ReportGrid grid;
     QCOMPARE(grid.rowCount(), 100);
     QCOMPARE(grid.dataRowCount(), 0);
-    QCOMPARE(ReportGrid::columnCount(), 19);
+    // Columns 1..18 laid out, two more for the verdict columns of the widest finding tab.
+    QCOMPARE(ReportGrid::columnCount(), 21);
+    QCOMPARE(grid.lastColumn(), 18);
     QCOMPARE(grid.column(0).width, 30);
     QCOMPARE(grid.column(0).align, Align::Centre);
     for (int c = 1; c < ReportGrid::columnCount(); ++c) {
@@ -309,7 +311,7 @@ void TestReportGrid::writesOutsideTheDataAreaDoNothing() {
     QVERIFY(!grid.setText(0, 1, QStringLiteral("x")));
     QVERIFY(!grid.setText(1, 1, QStringLiteral("x")));
     QVERIFY(!grid.setText(2, 0, QStringLiteral("x")));
-    QVERIFY(!grid.setText(2, 19, QStringLiteral("x")));
+    QVERIFY(!grid.setText(2, 21, QStringLiteral("x")));
     grid.setNumber(1, 7, 3);
     QCOMPARE(grid.text(0, 1), QStringLiteral("A"));
     QCOMPARE(grid.text(1, 1), QString());

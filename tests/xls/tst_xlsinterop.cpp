@@ -246,7 +246,7 @@ void TestXlsInterop::templateSavedByLibreOffice() {
         // the grid's columns and on the sheet without a tab. LibreOffice writes no width for a
         // column of its default width.
         for (int c = 0; c < 256; ++c)
-            if (s < ReportLayout::TabCount && c < ReportGrid::ColumnCount - 1)
+            if (s < ReportLayout::TabCount && c < ReportGrid::LaidOutColumns)
                 QCOMPARE(workbook.width(s, c),
                          double(SheetWidthOfGridColumn(book.grid(s).column(c + 1).width)));
             else
