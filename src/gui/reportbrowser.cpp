@@ -10,6 +10,7 @@
 #include "reportprintpreview.h"
 #include "reportviewsettings.h"
 #include "reportwindowlayout.h"
+#include "verdictcontrols.h"
 
 #include <QAction>
 #include <QApplication>
@@ -95,8 +96,11 @@ void ReportBrowser::placeByDefault() {
     resize(placed.size());
 }
 
-// The jobs stop and wait for their workers as they go; no result is delivered any more.
-ReportBrowser::~ReportBrowser() = default;
+// The jobs stop and wait for their workers as they go; no result is delivered any more. The
+// verdict controls hear no more tab changes: the tabs go after the book they show.
+ReportBrowser::~ReportBrowser() {
+    disconnect(m_tabs, nullptr, m_verdicts, nullptr);
+}
 
 bool ReportBrowser::busy() const {
     return m_loadJob.active() || m_saveJob.active() || m_exportJob.active();
@@ -147,6 +151,19 @@ void ReportBrowser::buildControls() {
         if (ReportGridView* view = gridView(m_tabs->currentIndex()))
             view->paste();
     });
+
+    m_verdicts = new VerdictControls({[this]() -> ReportBook& { return *m_book; },
+                                      [this] { return gridView(m_tabs->currentIndex()); },
+                                      [this] { return m_tabs->tabText(m_tabs->currentIndex()); },
+                                      [this] { return m_file; }, [this] { return busy(); },
+                                      [this] {
+                                          for (int t = 0; t < m_tabs->count(); ++t)
+                                              if (ReportGridView* view = gridView(t))
+                                                  view->reload();
+                                      }},
+                                     m_state, m_prompter, m_dialogs, *this);
+    m_verdicts->addTo(*m_editMenu);
+    connect(m_tabs, &QTabWidget::currentChanged, m_verdicts, &VerdictControls::applyFilter);
 }
 
 ReportGridView* ReportBrowser::gridView(int tab) const {
@@ -173,6 +190,8 @@ void ReportBrowser::showBook() {
     if (current > 0 && current < m_tabs->count())
         m_tabs->setCurrentIndex(current);
     LayoutReportWindow();
+    if (m_verdicts)
+        m_verdicts->applyFilter();
 }
 
 void ReportBrowser::LayoutReportWindow() {
@@ -282,10 +301,13 @@ void ReportBrowser::load(const QString& path, LoadPurpose purpose, bool dropFile
                 if (result.loaded()) {
                     setWindowTitle(captionFor(path));
                     m_unsaved = false;
+                    m_file = path;
                 }
             } else {
                 if (result.loaded() && !dropFile)
                     setWindowTitle(captionFor(path));
+                if (result.loaded())
+                    m_file = dropFile ? QString() : path;
                 // The run's results are not saved anywhere yet (a load stopped by closing the
                 // window shows none).
                 if (!result.outcome.isStopped())
@@ -312,8 +334,9 @@ void ReportBrowser::saveCommand() {
     m_progressPanel->setTitle(QStringLiteral("正在保存文件"));
     runInBackground<SaveResult>(
         m_saveJob,
-        [book = std::shared_ptr<const ReportBook>(m_book), path, templatePath](Progress& progress) {
-            return SaveReports(*book, path, templatePath, progress);
+        [book = std::shared_ptr<const ReportBook>(m_book), path, templatePath,
+         source = m_file](Progress& progress) {
+            return SaveReports(*book, path, templatePath, progress, source);
         },
         [this, path](SaveResult result) {
             if (!result.saved()) {
@@ -322,6 +345,8 @@ void ReportBrowser::saveCommand() {
                 return;
             }
             m_unsaved = false;
+            // The saved file holds the verdicts now; further ones go there, as its caption says.
+            m_file = path;
             setWindowTitle(captionFor(path));
             rememberSaveFolder(path);
             showFinishedLine(QStringLiteral("已保存到 ") + QDir::toNativeSeparators(path));

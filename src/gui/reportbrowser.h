@@ -24,6 +24,7 @@ class QTabWidget;
 class QToolBar;
 class ReportBook;
 class ReportGridView;
+class VerdictControls;
 
 // The report browser: one tab and one grid per report of a CheckDatabase, the toolbar
 // 打开/保存/导出/打印/帮助 and the progress panel. Loading, saving and exporting are background
@@ -61,6 +62,12 @@ public:
     // The view of the tab at position tab.
     ReportGridView* gridView(int tab) const;
     QTabWidget& tabs() const { return *m_tabs; }
+
+    // The verdict commands of the finding tabs.
+    VerdictControls& verdicts() const { return *m_verdicts; }
+    // The database the shown reports were read from (verdicts are written there); empty when
+    // the reports have none (a run's temporary database, deleted after loading).
+    const QString& file() const { return m_file; }
 
     // True while a load, a save or an export runs.
     bool busy() const;
@@ -124,6 +131,8 @@ private:
     // Shared with a save or an export while it runs.
     std::shared_ptr<ReportBook> m_book;
     bool m_unsaved = false;
+    QString m_file;
+    VerdictControls* m_verdicts = nullptr;
 
     QToolBar* m_toolbar = nullptr;
     QTabWidget* m_tabs = nullptr;
