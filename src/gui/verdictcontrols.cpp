@@ -128,11 +128,24 @@ void VerdictControls::reloadVerdicts() {
         if (connection.open(m_host.file(), Connection::Mode::ReadOnly))
             records = Verdicts::read(connection);
     }
+    // The views read their grids anew; the selected rows stay selected, so that a note can follow.
+    std::vector<int> selected;
+    if (ReportGridView* view = m_host.currentView())
+        selected = selectedRows(*view);
     ReportBook& book = m_host.book();
     FindingVerdicts::AddVerdictColumns(book, records);
     FindingVerdicts::AddVerdictTallies(book);
     m_host.refresh();
     applyFilter();
+    if (ReportGridView* view = m_host.currentView(); view && !selected.empty()) {
+        QItemSelection selection;
+        for (int row : selected) {
+            const int r = row - ReportGrid::FirstDataRow;
+            selection.select(view->model()->index(r, 0),
+                             view->model()->index(r, view->model()->columnCount() - 1));
+        }
+        view->selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect);
+    }
 }
 
 void VerdictControls::setVerdict(Verdict verdict) {

@@ -126,6 +126,15 @@ void TestVerdictControls::keysSetVerdictOfSelectedRows() {
         QCOMPARE(found->second.reviewer, QStringLiteral("审查员甲"));
     }
     QCOMPARE(f.prompter.messages().size(), 0);
+    // The rows stay selected: a note follows with Ctrl+E.
+    f.note = QStringLiteral("已核实");
+    QTest::keyClick(&f.view(), Qt::Key_E, Qt::ControlModifier);
+    for (int row = ReportGrid::FirstDataRow; row < ReportGrid::FirstDataRow + 2; ++row) {
+        QCOMPARE(f.grid().text(row, c), Verdicts::name(verdict));
+        QCOMPARE(f.grid().text(row, c + 1), QStringLiteral("已核实"));
+    }
+    QCOMPARE(f.records().at(keys.key(ReportGrid::FirstDataRow).text()).note,
+             QStringLiteral("已核实"));
     // The catalogue counts it.
     const ReportGrid& catalogue = f.browser->book().grid(0);
     QCOMPARE(catalogue.fieldName(FindingVerdicts::FirstTallyColumn), QStringLiteral("未审"));
