@@ -97,9 +97,15 @@ void ReportBrowser::placeByDefault() {
 }
 
 // The jobs stop and wait for their workers as they go; no result is delivered any more. The
-// verdict controls hear no more tab changes: the tabs go after the book they show.
+// views read their grids (their column count too) until they are gone, so they go before the
+// book; the verdict controls hear no more tab changes meanwhile.
 ReportBrowser::~ReportBrowser() {
     disconnect(m_tabs, nullptr, m_verdicts, nullptr);
+    while (m_tabs->count() > 0) {
+        QWidget* page = m_tabs->widget(m_tabs->count() - 1);
+        m_tabs->removeTab(m_tabs->count() - 1);
+        delete page;
+    }
 }
 
 bool ReportBrowser::busy() const {
@@ -274,7 +280,8 @@ void ReportBrowser::load(const QString& path, LoadPurpose purpose, bool dropFile
     if (purpose == LoadPurpose::RunResults) {
         auto empty = std::make_shared<ReportBook>();
         BuildReportTabs(*empty);
-        m_book = std::move(empty);
+        // The old book stays until its views are gone: they read it while they go.
+        const std::shared_ptr<ReportBook> shown = std::exchange(m_book, std::move(empty));
         showBook();
     }
     const float tolerance = m_state.settings.priceTolerance;
@@ -290,7 +297,8 @@ void ReportBrowser::load(const QString& path, LoadPurpose purpose, bool dropFile
         [this, path, purpose, dropFile](Loaded loaded) {
             const LoadResult& result = loaded.result;
             if (result.loaded()) {
-                m_book = std::move(loaded.book);
+                const std::shared_ptr<ReportBook> shown =
+                    std::exchange(m_book, std::move(loaded.book));
                 showBook();
             } else if (result.outcome.isFailed()) {
                 const Notice& reason = result.outcome.reason();
