@@ -9,6 +9,8 @@
 #include "identicalprices.h"
 #include "majorityanalysis.h"
 #include "progress.h"
+#include "spanprogress.h"
+#include "sqlstatement.h"
 #include "tenderscreens.h"
 #include "unbalancedprices.h"
 
@@ -17,7 +19,28 @@
 
 namespace {
 
+// The bar of the analyses: reading the bids' rows, then each of the five analyses a step of
+// AnalysisStep, then writing the findings.
 constexpr qint64 AnalysisCount = 5;
+constexpr qint64 AnalysisStep = 100;
+constexpr qint64 ReadSpan = 300;
+constexpr qint64 WriteSpan = 200;
+constexpr qint64 AnalysisMaximum = ReadSpan + AnalysisCount * AnalysisStep + WriteSpan;
+// Rows between two looks of the reading and the writing at the progress (about).
+constexpr qint64 ReadRowsPerLook = 4096;
+constexpr qint64 WriteRowsPerLook = 2048;
+
+// About how many rows the reading goes through: the bill items and the measures.
+qint64 rowsToRead(Connection& connection) {
+    qint64 rows = 0;
+    for (const char* sql :
+         {"SELECT max(rowid) FROM 清单计价表", "SELECT max(rowid) FROM 措施费表"}) {
+        SqlStatement query(connection, QString::fromUtf8(sql));
+        if (query.next())
+            rows += query.columnInt64(0);
+    }
+    return rows;
+}
 
 // Everything the five analyses find in the data, or nothing when a stop was asked for
 // between two of them.
@@ -27,9 +50,11 @@ std::optional<AnalysisFindings> analyse(const BidData& data, const AnalysisThres
         progress.pump();
         return !progress.running();
     };
-    // The bar steps once per analysis done, of AnalysisCount.
+    // The bar steps once per analysis done.
     qint64 done = 0;
-    const auto step = [&progress, &done] { progress.setPosition(++done); };
+    const auto step = [&progress, &done] {
+        progress.setPosition(ReadSpan + ++done * AnalysisStep);
+    };
     AnalysisFindings findings;
     const std::vector<BillKey> keys = GroupBillItems(data);
     const std::vector<std::vector<char>> has = data.unitsOfBids();
@@ -87,7 +112,7 @@ CrossAnalysisResult RunCrossAnalyses(const QString& checkDatabase,
         return progress.running() ? failed(error) : stopped();
     };
 
-    progress.setMaximum(AnalysisCount);
+    progress.setMaximum(AnalysisMaximum);
     progress.setPosition(0);
     progress.pump();
     if (!progress.running())
@@ -98,11 +123,13 @@ CrossAnalysisResult RunCrossAnalyses(const QString& checkDatabase,
 
     BidData data;
     QString error;
-    if (!LoadBidData(connection, data, progress, error))
+    LookingProgress reading(progress, 0, ReadSpan, rowsToRead(connection) / ReadRowsPerLook + 1);
+    if (!LoadBidData(connection, data, reading, error))
         return ended(error);
     std::vector<BidTotal> totals;
     if (!LoadBidTotals(connection, totals, error))
         return failed(error);
+    progress.setPosition(ReadSpan);
 
     progress.pump();
     if (!progress.running())
@@ -115,8 +142,13 @@ CrossAnalysisResult RunCrossAnalyses(const QString& checkDatabase,
     if (!progress.running())
         return stopped();
 
-    if (!WriteAnalysisFindings(connection, data, *findings, progress, error))
+    const qint64 rowsToWrite =
+        qint64(findings->arithmetic.size() + findings->comparisons.size() + findings->pairs.size());
+    LookingProgress writing(progress, ReadSpan + AnalysisCount * AnalysisStep, WriteSpan,
+                            rowsToWrite / WriteRowsPerLook + 1);
+    if (!WriteAnalysisFindings(connection, data, *findings, writing, error))
         return ended(error);
+    progress.setPosition(AnalysisMaximum);
     connection.close();
     result.counts = findings->counts;
     result.screens = std::move(findings->screens);

@@ -11,6 +11,7 @@
 #include "decryptor.h"
 #include "progress.h"
 #include "runchecks.h"
+#include "spanprogress.h"
 
 #include <QFileInfo>
 
@@ -93,25 +94,10 @@ std::optional<CheckRunResult> replaceOutput(const CheckRunRequest& request,
 }
 
 // The checks and the analyses across bids as steps of the progress bar: the seven checks
-// first, then the five analyses.
+// first, then the five analyses, each of RunStep steps, within which the bar moves as they go.
 constexpr qint64 CheckSteps = 7;
 constexpr qint64 AnalysisSteps = 5;
-
-// The checks' or the analyses' progress as the run's: their steps (of CheckSteps or
-// AnalysisSteps) are the run's from `first` on.
-class StepProgress : public Progress {
-public:
-    StepProgress(Progress& run, qint64 first) : m_run(run), m_first(first) {}
-    void setStatus(const QString& text) override { m_run.setStatus(text); }
-    void setMaximum(qint64) override {}
-    void setPosition(qint64 position) override { m_run.setPosition(m_first + position); }
-    void pump() override { m_run.pump(); }
-    bool running() const override { return m_run.running(); }
-
-private:
-    Progress& m_run;
-    qint64 m_first;
-};
+constexpr qint64 RunStep = 100;
 
 // Forwards the batch's start of each file as the run's event.
 class FileEvents {
@@ -185,9 +171,9 @@ CheckRunResult RunCheck(const CheckRunRequest& request, const CheckRunPorts& por
 
     // Step 4: the checks.
     ports.progress.setStatus(QStringLiteral("执行检查"));
-    ports.progress.setMaximum(CheckSteps + AnalysisSteps);
+    ports.progress.setMaximum((CheckSteps + AnalysisSteps) * RunStep);
     ports.progress.setPosition(0);
-    StepProgress checkProgress(ports.progress, 0);
+    SpanProgress checkProgress(ports.progress, 0, CheckSteps * RunStep);
     const CheckCountResult counted = CountChecks(database, checkProgress);
     ports.progress.setStatus(QString());
     switch (counted.outcome) {
@@ -203,11 +189,11 @@ CheckRunResult RunCheck(const CheckRunRequest& request, const CheckRunPorts& por
 
     // Step 5: the analyses across bids, stored beside the checks' findings.
     ports.progress.setStatus(QStringLiteral("横向分析"));
-    ports.progress.setPosition(CheckSteps);
+    ports.progress.setPosition(CheckSteps * RunStep);
     const AnalysisThresholds thresholds{request.settings.deviationPercent,
                                         request.settings.identicalPricePercent,
                                         request.settings.collusion};
-    StepProgress analysisProgress(ports.progress, CheckSteps);
+    SpanProgress analysisProgress(ports.progress, CheckSteps * RunStep, AnalysisSteps * RunStep);
     const CrossAnalysisResult analysed = RunCrossAnalyses(database, thresholds, analysisProgress);
     ports.progress.setStatus(QString());
     if (analysed.outcome.isStopped())

@@ -3,9 +3,11 @@
 #include "checknames.h"
 #include "connection.h"
 #include "progress.h"
+#include "spanprogress.h"
 #include "sqlstatement.h"
 #include "statement.h"
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <functional>
@@ -19,11 +21,20 @@ namespace {
 // by name take most of the time), so that the two threads end close together.
 constexpr std::array<int, 7> CountOrder = {2, 1, 0, 5, 3, 4, 6};
 
+// The bar of the checks: each check a step of CheckStep; within the steps it moves by the
+// queries' looks at the progress (every LookSteps engine steps, on either thread), against
+// about LooksPerItem looks per bill item row over all seven checks.
+constexpr qint64 CheckStep = 100;
+constexpr int LookSteps = 1000;
+constexpr qint64 LooksPerItem = 1;
+
 // The shared state of one count.
 struct Counting {
     QString checkDatabase;
     std::atomic_int next{0};
-    std::atomic_int done{0}; // checks counted so far, by either thread
+    std::atomic_int done{0};      // checks counted so far, by either thread
+    std::atomic<qint64> looks{0}; // the queries' looks at the progress, by either thread
+    qint64 expectedLooks = 1;
     std::atomic_bool stop{false};
     std::array<std::atomic<qint64>, 7> counts{};
     std::mutex errorMutex;
@@ -41,17 +52,26 @@ struct Counting {
 using Interrupt = std::function<bool()>;
 
 bool notStopped(Counting& counting) {
+    counting.looks.fetch_add(1, std::memory_order_relaxed);
     return !counting.stop.load(std::memory_order_relaxed);
 }
 
-// The calling thread's watch: its Progress shows the checks counted, is pumped and asked, and a
-// stop raises the flag that the other thread's queries look at.
+// The calling thread's watch: its Progress shows the checks counted and how far the queries
+// have come, is pumped and asked, and a stop raises the flag that the other thread's queries
+// look at.
 struct Watch {
     Progress& progress;
     Counting& counting;
+    qint64 shown = 0;
 
     void look() {
-        progress.setPosition(counting.done.load());
+        const qint64 all = qint64(CountOrder.size()) * CheckStep;
+        const qint64 done = counting.done.load() * CheckStep;
+        const qint64 estimated = EstimatedPosition(counting.looks.load(std::memory_order_relaxed),
+                                                   counting.expectedLooks, all);
+        // Never backwards, and full only when every check is counted.
+        shown = std::max({shown, done, done == all ? all : std::min(estimated, all - 1)});
+        progress.setPosition(shown);
         progress.pump();
         if (!progress.running())
             counting.stop.store(true);
@@ -70,7 +90,7 @@ void countSome(Counting& counting, Interrupt interrupt) {
         counting.fail(connection.lastError());
         return;
     }
-    connection.watch(1000, std::move(interrupt));
+    connection.watch(LookSteps, std::move(interrupt));
     for (int i = counting.next++; i < static_cast<int>(CountOrder.size()); i = counting.next++) {
         if (counting.stop.load())
             return;
@@ -109,11 +129,21 @@ bool writeCounts(const QString& checkDatabase, const std::array<qint64, 7>& coun
     return written;
 }
 
+// About how many bill item rows the checks go through.
+qint64 billItemRows(const QString& checkDatabase) {
+    Connection connection;
+    if (!connection.open(checkDatabase))
+        return 0;
+    SqlStatement query(connection, QStringLiteral("select max(rowid) from 清单计价表"));
+    return query.next() ? query.columnInt64(0) : 0;
+}
+
 } // namespace
 
 CheckCountResult CountChecks(const QString& checkDatabase, Progress& progress) {
     Counting counting;
     counting.checkDatabase = checkDatabase;
+    counting.expectedLooks = std::max<qint64>(1, billItemRows(checkDatabase) * LooksPerItem);
 
     // A second thread when one can be had; this thread counts too, then waits for it.
     std::future<void> helper;
@@ -123,7 +153,7 @@ CheckCountResult CountChecks(const QString& checkDatabase, Progress& progress) {
         });
     } catch (const std::system_error&) {
     }
-    progress.setMaximum(static_cast<qint64>(CountOrder.size()));
+    progress.setMaximum(static_cast<qint64>(CountOrder.size()) * CheckStep);
     progress.setPosition(0);
     Watch watch{progress, counting};
     countSome(counting, [&watch] { return watch.keepRunning(); });

@@ -287,7 +287,8 @@ void TestCheckRunThread::barCountsFilesDuringTheImport() {
 }
 
 // After the import the run reports its progress in steps: the seven checks, then the five
-// analyses across bids, of twelve; never backwards, and full at the end.
+// analyses across bids, of twelve steps of a hundred places each; the bar moves within them,
+// never backwards, and is full at the end.
 void TestCheckRunThread::runStepsThroughChecksAndAnalyses() {
     Fixture f;
     class Recording : public Progress {
@@ -320,19 +321,21 @@ void TestCheckRunThread::runStepsThroughChecksAndAnalyses() {
     QCOMPARE(result.outcome, CheckRunResult::Outcome::Finished);
 
     QVERIFY(!progress.steps.isEmpty());
-    QCOMPARE(progress.steps.first(), (QPair<qint64, qint64>{12, 0}));
-    QCOMPARE(progress.steps.last(), (QPair<qint64, qint64>{12, 12}));
+    QCOMPARE(progress.steps.first(), (QPair<qint64, qint64>{1200, 0}));
+    QCOMPARE(progress.steps.last(), (QPair<qint64, qint64>{1200, 1200}));
     QList<qint64> positions;
     for (const auto& [maximum, position] : std::as_const(progress.steps)) {
-        QCOMPARE(maximum, 12);
+        QCOMPARE(maximum, 1200);
         if (!positions.isEmpty())
             QVERIFY2(position >= positions.last(), qPrintable(QString::number(position)));
         if (positions.isEmpty() || positions.last() != position)
             positions.append(position);
     }
-    // The checks end at 7; every analysis is a step of its own.
-    for (qint64 step = 7; step <= 12; ++step)
-        QVERIFY2(positions.contains(step), qPrintable(QString::number(step)));
+    // The checks end at seven twelfths; the analyses take more places than their five steps.
+    QVERIFY(positions.contains(700));
+    const auto analyses = std::count_if(positions.begin(), positions.end(),
+                                        [](qint64 position) { return position > 700; });
+    QVERIFY2(analyses > 5, qPrintable(QString::number(analyses)));
 }
 
 QTEST_GUILESS_MAIN(TestCheckRunThread)

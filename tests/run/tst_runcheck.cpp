@@ -122,6 +122,7 @@ private slots:
     void stopLeavesNoRowOfTheStoppedFile();
     void databaseHeldByAnotherRunIsRefused();
     void countsAsTheChecksOneByOne();
+    void barMovesDuringChecksAndAnalyses();
 };
 
 void TestRunCheck::bidPaths_data() {
@@ -302,6 +303,66 @@ void TestRunCheck::countsAsTheChecksOneByOne() {
     QVERIFY(records.open(QStringLiteral("select 错误数量 from 目录表 where ID <= 7 order by ID")));
     for (int k = 0; k < 7; records.moveNext(), ++k)
         QCOMPARE(records.valueInteger(0), expected[k]);
+}
+
+// After the import the bar is the checks' seven steps, then the analyses' five, of one
+// maximum; it moves within them as the queries, the reading and the writing go, never
+// backwards, and the status says which part runs.
+void TestRunCheck::barMovesDuringChecksAndAnalyses() {
+    Fixture f;
+    // Bids of a thousand bill items each, so the queries take many looks at the progress.
+    for (qsizetype k = 0; k < f.bidders.size(); ++k) {
+        BidProject project = BidFixtures::smallBid(f.bidders.at(k), QStringLiteral("3.50"));
+        QList<BidBillItem>& items = project.unitProjects[0].billItems;
+        const BidBillItem item = items.first();
+        for (int i = 0; i < 1000; ++i) {
+            BidBillItem& copy = items.emplaceBack(item);
+            copy.code = QStringLiteral("0101%1").arg(i, 8, 10, QLatin1Char('0'));
+            copy.name = QStringLiteral("项目") + QString::number(i);
+            copy.unitPrice = QString::number(3 + (i + k) % 7) + QStringLiteral(".50");
+        }
+        f.folder.write(QStringLiteral("bids/") + f.bidders.at(k) + QStringLiteral(".bsj"),
+                       BidFileBuilder::build(project, {}));
+    }
+    ScriptedProgress progress;
+    const CheckRunResult result = f.run(progress);
+    QCOMPARE(result.outcome, CheckRunResult::Outcome::Finished);
+
+    const QString checking = QStringLiteral("执行检查");
+    const QString analysing = QStringLiteral("横向分析");
+    QList<qint64> checks;
+    QList<qint64> analyses;
+    for (const ScriptedProgress::Step& step : progress.steps()) {
+        QList<qint64>* part = step.status == checking    ? &checks
+                              : step.status == analysing ? &analyses
+                                                         : nullptr;
+        if (!part)
+            continue;
+        const qint64 maximum = 12 * 100;
+        QCOMPARE(step.maximum, maximum);
+        QVERIFY2(step.position >= 0 && step.position <= maximum,
+                 qPrintable(QString::number(step.position)));
+        const qint64 last = !analyses.isEmpty() ? analyses.last()
+                            : !checks.isEmpty() ? checks.last()
+                                                : 0;
+        QVERIFY2(step.position >= last, qPrintable(QString::number(step.position)));
+        if (part->isEmpty() || part->last() != step.position)
+            part->append(step.position);
+    }
+    // The checks run from the empty bar to seven twelfths, through places between their steps.
+    QCOMPARE(checks.first(), 0);
+    QCOMPARE(checks.last(), 700);
+    QVERIFY2(std::any_of(checks.begin(), checks.end(), [](qint64 p) { return p % 100 != 0; }),
+             qPrintable(QString::number(checks.size())));
+    // The analyses take the rest, up to the full bar, with more places than their five steps.
+    QCOMPARE(analyses.first(), 700);
+    QCOMPARE(analyses.last(), 1200);
+    QVERIFY2(analyses.size() > 7, qPrintable(QString::number(analyses.size())));
+    // The statuses of the import, then the checks', then the analyses'.
+    const QStringList statuses = progress.statuses();
+    const qsizetype c = statuses.indexOf(checking);
+    QVERIFY(c > 0);
+    QCOMPARE(statuses.mid(c), (QStringList{checking, QString(), analysing, QString()}));
 }
 
 QTEST_GUILESS_MAIN(TestRunCheck)

@@ -11,3 +11,8 @@ void ScriptedProgress::pump() {
 bool ScriptedProgress::running() const {
     return m_running;
 }
+
+void ScriptedProgress::setPosition(qint64 position) {
+    m_position = position;
+    m_steps.append({m_statuses.value(m_statuses.size() - 1), m_maximum, position});
+}

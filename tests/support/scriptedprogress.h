@@ -11,7 +11,7 @@ class ScriptedProgress : public Progress {
 public:
     void setStatus(const QString& text) override { m_statuses << text; }
     void setMaximum(qint64 maximum) override { m_maximum = maximum; }
-    void setPosition(qint64 position) override { m_position = position; }
+    void setPosition(qint64 position) override;
     void pump() override;
     bool running() const override;
 
@@ -27,6 +27,14 @@ public:
     qint64 maximum() const { return m_maximum; }
     qint64 position() const { return m_position; }
 
+    // Every position set, with the status text and the maximum at the time, in order.
+    struct Step {
+        QString status;
+        qint64 maximum = 0;
+        qint64 position = 0;
+    };
+    const QList<Step>& steps() const { return m_steps; }
+
 private:
     bool m_running = true;
     qint64 m_pumps = 0;
@@ -34,5 +42,6 @@ private:
     qint64 m_maximum = 0;
     qint64 m_position = 0;
     QStringList m_statuses;
+    QList<Step> m_steps;
     std::function<void(qint64)> m_onPump;
 };
