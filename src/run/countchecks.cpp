@@ -23,10 +23,11 @@ constexpr std::array<int, 7> CountOrder = {2, 1, 0, 5, 3, 4, 6};
 
 // The bar of the checks: each check a step of CheckStep; within the steps it moves by the
 // queries' looks at the progress (every LookSteps engine steps, on either thread), against
-// about LooksPerItem looks per bill item row over all seven checks.
+// about one look per ItemsPerLook bill item rows over all seven checks (about
+// 31 000 looks for 183 000 rows on the 20-bidder benchmark tender).
 constexpr qint64 CheckStep = 100;
 constexpr int LookSteps = 1000;
-constexpr qint64 LooksPerItem = 1;
+constexpr qint64 ItemsPerLook = 6;
 
 // The shared state of one count.
 struct Counting {
@@ -143,7 +144,7 @@ qint64 billItemRows(const QString& checkDatabase) {
 CheckCountResult CountChecks(const QString& checkDatabase, Progress& progress) {
     Counting counting;
     counting.checkDatabase = checkDatabase;
-    counting.expectedLooks = std::max<qint64>(1, billItemRows(checkDatabase) * LooksPerItem);
+    counting.expectedLooks = std::max<qint64>(1, billItemRows(checkDatabase) / ItemsPerLook);
 
     // A second thread when one can be had; this thread counts too, then waits for it.
     std::future<void> helper;
