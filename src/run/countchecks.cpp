@@ -64,14 +64,25 @@ struct Watch {
     Progress& progress;
     Counting& counting;
     qint64 shown = 0;
+    // When the count of checks done last changed: the checks done then and the looks so far.
+    qint64 doneBefore = -1;
+    qint64 looksBefore = 0;
+    qint64 looksLeft = 1;
 
     void look() {
         const qint64 all = qint64(CountOrder.size()) * CheckStep;
         const qint64 done = counting.done.load() * CheckStep;
-        const qint64 estimated = EstimatedPosition(counting.looks.load(std::memory_order_relaxed),
-                                                   counting.expectedLooks, all);
+        const qint64 looks = counting.looks.load(std::memory_order_relaxed);
+        // The checks still running move the bar from where the counted ones left it, against
+        // the looks still expected (a tenth of all, at least, once the guess is used up).
+        if (done != doneBefore) {
+            doneBefore = done;
+            looksBefore = looks;
+            looksLeft = std::max(counting.expectedLooks - looks, counting.expectedLooks / 10);
+        }
+        const qint64 running = done + EstimatedPosition(looks - looksBefore, looksLeft, all - done);
         // Never backwards, and full only when every check is counted.
-        shown = std::max({shown, done, done == all ? all : std::min(estimated, all - 1)});
+        shown = std::max({shown, done, done == all ? all : std::min(running, all - 1)});
         progress.setPosition(shown);
         progress.pump();
         if (!progress.running())
