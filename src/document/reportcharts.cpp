@@ -210,11 +210,12 @@ ChartGeometry paintBars(QPainter& painter, const QRectF& area, const Chart& char
         painter.fillRect(bar, BarColour);
         geometry.bars.push_back(bar);
         // The amount over the bar (turned when the bars are narrow) and a note under it.
-        QString text = money(values[i]);
+        const QString amount = ReportGrid::formatNumber(values[i], chart.decimals, true);
+        QString text = amount;
         if (i < chart.barNotes.size() && !chart.barNotes[i].isEmpty())
             text += QStringLiteral("\n") + chart.barNotes[i];
         painter.setPen(Qt::black);
-        if (metrics.horizontalAdvance(money(values[i])) <= slot) {
+        if (metrics.horizontalAdvance(amount) <= slot) {
             const qreal h = metrics.height() * (text.contains(u'\n') ? 2 : 1);
             painter.drawText(QRectF(x - slot * 0.15, top - h - 2, slot, h),
                              Qt::AlignHCenter | Qt::AlignBottom, text);
@@ -533,6 +534,39 @@ Chart identicalPriceMap(const ReportBook& book) {
     return chart;
 }
 
+Chart unitPriceFindings(const ReportBook& book) {
+    Chart chart;
+    chart.kind = Chart::Kind::Bars;
+    chart.title = QStringLiteral("综合单价检查 各投标人条数");
+    chart.decimals = 0;
+    const ReportGrid* findings = book.find(QStringLiteral("综合单价检查"));
+    if (!findings)
+        return chart;
+    QMap<QString, int> counts; // bidder -> rows
+    // Every bid of 总价表 (its rows with a rank) has a bar, also without rows.
+    if (const ReportGrid* totals = book.find(QStringLiteral("总价表"))) {
+        const int bidColumn = fieldColumn(*totals, QStringLiteral("投标文件"));
+        const int rankColumn = fieldColumn(*totals, QStringLiteral("报价排名"));
+        for (int r = ReportGrid::FirstDataRow;
+             bidColumn && rankColumn && r < ReportGrid::FirstDataRow + totals->dataRowCount(); ++r)
+            if (!totals->isEmpty(r, rankColumn))
+                counts[bidderName(totals->text(r, bidColumn))];
+    }
+    const int fileColumn = fieldColumn(*findings, QStringLiteral("文件名称"));
+    if (!fileColumn)
+        return chart;
+    for (int r = ReportGrid::FirstDataRow; r < ReportGrid::FirstDataRow + findings->dataRowCount();
+         ++r)
+        if (const QString file = findings->text(r, fileColumn); !file.isEmpty())
+            ++counts[bidderName(file)];
+    chart.values.emplace_back();
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it) {
+        chart.categories << it.key();
+        chart.values[0].push_back(it.value());
+    }
+    return chart;
+}
+
 Chart itemPrices(const QString& title, const std::vector<std::pair<QString, double>>& prices,
                  std::optional<double> controlPrice) {
     Chart chart;
@@ -554,7 +588,8 @@ Chart itemPrices(const QString& title, const std::vector<std::pair<QString, doub
 
 std::vector<Chart> overview(const ReportBook& book) {
     std::vector<Chart> charts;
-    for (Chart chart : {totals(book), unitProjectTotals(book), identicalPriceMap(book)})
+    for (Chart chart :
+         {totals(book), unitProjectTotals(book), unitPriceFindings(book), identicalPriceMap(book)})
         if (!chart.isEmpty())
             charts.push_back(std::move(chart));
     return charts;

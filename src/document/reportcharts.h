@@ -34,6 +34,7 @@ struct Chart {
     QStringList series;                      // GroupedBars: one name per series
     std::vector<std::vector<double>> values; // [series][category]
     QStringList barNotes;                    // Bars: a second line under a bar's amount
+    int decimals = 2;                        // Bars: decimals of the amounts written on bars
     std::vector<Line> lines;                 // Bars and Dots: mean, control price
     // HeatMap: the share (0..100) of a pair of names, -1 where no pair was analysed; the
     // matrix is symmetric and its diagonal is -1.
@@ -69,12 +70,15 @@ Chart unitProjectTotals(const ReportBook& book);
 // Every pair of bids of 雷同分析: the share of identical prices; pairs marked 报价雷同
 // outlined; bidders sorted by name so the order never depends on the rows shown.
 Chart identicalPriceMap(const ReportBook& book);
+// Per bidder, the rows of 综合单价检查 as shown (after the tolerance): every bid of 总价表,
+// bidders sorted by name.
+Chart unitPriceFindings(const ReportBook& book);
 // One item's unit price in every bid as dots with the mean (and the control price).
 Chart itemPrices(const QString& title, const std::vector<std::pair<QString, double>>& prices,
                  std::optional<double> controlPrice = std::nullopt);
 
-// The charts of the 图表 tab, in order: the totals, the unit projects, the heat map (the
-// empty ones left out).
+// The charts of the 图表 tab, in order: the totals, the unit projects, the rows of
+// 综合单价检查 per bidder, the heat map (the empty ones left out).
 std::vector<Chart> overview(const ReportBook& book);
 
 // The font the charts write with: a CJK sans-serif font.

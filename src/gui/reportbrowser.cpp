@@ -1,24 +1,30 @@
 #include "reportbrowser.h"
 
 #include "aboutwindow.h"
+#include "chartstab.h"
 #include "filedialogs.h"
 #include "programversion.h"
 #include "prompter.h"
 #include "reportbook.h"
+#include "reportgridmodel.h"
 #include "reportgridview.h"
 #include "reportlayout.h"
 #include "reportprintpreview.h"
 #include "reportviewsettings.h"
 #include "reportwindowlayout.h"
 #include "verdictcontrols.h"
+#include "reviewreport.h"
+#include "selectedrowchart.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDate>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QGroupBox>
+#include <QItemSelectionModel>
 #include <QMenu>
 #include <QProgressBar>
 #include <QScreen>
@@ -57,7 +63,8 @@ ReportBrowser::ReportBrowser(AppState& state, Prompter& prompter, FileDialogs& d
     showBook();
     for (BackgroundJobBase* job :
          {static_cast<BackgroundJobBase*>(&m_loadJob), static_cast<BackgroundJobBase*>(&m_saveJob),
-          static_cast<BackgroundJobBase*>(&m_exportJob)})
+          static_cast<BackgroundJobBase*>(&m_exportJob),
+          static_cast<BackgroundJobBase*>(&m_reportJob)})
         connect(job, &BackgroundJobBase::progressChanged, this, &ReportBrowser::showProgress);
     m_finishedLineTimer.setSingleShot(true);
     connect(&m_finishedLineTimer, &QTimer::timeout, m_progressPanel, &QWidget::hide);
@@ -109,11 +116,11 @@ ReportBrowser::~ReportBrowser() {
 }
 
 bool ReportBrowser::busy() const {
-    return m_loadJob.active() || m_saveJob.active() || m_exportJob.active();
+    return m_loadJob.active() || m_saveJob.active() || m_exportJob.active() || m_reportJob.active();
 }
 
 void ReportBrowser::buildControls() {
-    m_toolbar = placed(new QToolBar(this), QStringLiteral("工具条"), 8, 8, 250, 28);
+    m_toolbar = placed(new QToolBar(this), QStringLiteral("工具条"), 8, 8, 298, 28);
     m_toolbar->setMovable(false);
     m_toolbar->setIconSize(QSize(16, 16));
     m_toolbar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
@@ -125,8 +132,9 @@ void ReportBrowser::buildControls() {
         {QStyle::SP_FileDialogDetailedView, QStringLiteral("导出")},
         {QStyle::SP_FileDialogContentsView, QStringLiteral("打印")},
         {QStyle::SP_DialogHelpButton, QStringLiteral("帮助")},
+        {QStyle::SP_FileIcon, QStringLiteral("报告")},
     };
-    // Five picture buttons with captions fit the toolbar's 250 pixels at 48 pixels each.
+    // Six picture buttons with captions fit the toolbar's 298 pixels at 48 pixels each.
     m_toolbar->setContentsMargins(0, 0, 0, 0);
     for (const auto& [icon, text] : items) {
         QAction* action = m_toolbar->addAction(style()->standardIcon(icon), text);
@@ -136,6 +144,10 @@ void ReportBrowser::buildControls() {
             [this](QAction* action) { toolbarItemClicked(m_toolbar->actions().indexOf(action)); });
 
     m_tabs = placed(new QTabWidget(this), QStringLiteral("高级选择夹1"), 0, 37, 496, 247);
+    connect(m_tabs, &QTabWidget::currentChanged, this, [this](int tab) {
+        if (tab >= 0 && m_tabs->widget(tab) == chartsTab())
+            refreshCharts();
+    });
 
     m_progressPanel = placed(new QGroupBox(QStringLiteral("正在打开文件"), this),
                              QStringLiteral("分组框1"), 200, 264, 296, 40);
@@ -176,6 +188,10 @@ ReportGridView* ReportBrowser::gridView(int tab) const {
     return qobject_cast<ReportGridView*>(m_tabs->widget(tab));
 }
 
+ChartsTab* ReportBrowser::chartsTab() const {
+    return qobject_cast<ChartsTab*>(m_tabs->widget(m_tabs->count() - 1));
+}
+
 void ReportBrowser::showBook() {
     const int current = m_tabs->currentIndex();
     // The views hold the grids of the book they were made for: they go before a new book is
@@ -192,12 +208,38 @@ void ReportBrowser::showBook() {
         connect(view, &ReportGridView::edited, this, &ReportBrowser::edited);
         m_tabs->addTab(view, m_book->caption(t));
         view->rememberWidths(ReportViewSettings::of(m_state.programFolder), m_book->caption(t));
+        if (SelectedRowChart::fits(m_book->caption(t)))
+            connect(view->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+                    [this, t](const QModelIndex& current) {
+                        m_selectedTab = t;
+                        m_selectedRow = ReportGridModel::gridRow(current.row());
+                    });
+    }
+    // The charts follow the book shown: a new book forgets the row selected in the last one.
+    m_selectedTab = m_selectedRow = -1;
+    if (m_book->holdsReports()) {
+        auto* charts = new ChartsTab(m_dialogs, m_prompter);
+        charts->setFolder(m_state.programFolder.workbookFolder());
+        m_tabs->addTab(charts, ChartsTab::caption());
     }
     if (current > 0 && current < m_tabs->count())
         m_tabs->setCurrentIndex(current);
+    if (m_tabs->currentWidget() && m_tabs->currentWidget() == chartsTab())
+        refreshCharts();
     LayoutReportWindow();
     if (m_verdicts)
         m_verdicts->applyFilter();
+}
+
+void ReportBrowser::refreshCharts() {
+    ChartsTab* charts = chartsTab();
+    if (!charts)
+        return;
+    std::optional<Chart> selected;
+    if (m_selectedTab >= 0 && m_selectedTab < m_book->tabCount())
+        selected = SelectedRowChart::forRow(
+            m_book->grid(m_selectedTab), m_book->caption(m_selectedTab), m_selectedRow, m_database);
+    charts->showCharts(std::move(selected), ReportCharts::overview(*m_book));
 }
 
 void ReportBrowser::LayoutReportWindow() {
@@ -235,6 +277,9 @@ void ReportBrowser::toolbarItemClicked(int index) {
         break;
     case 4:
         helpCommand();
+        break;
+    case 5:
+        reportCommand();
         break;
     default:
         break;
@@ -299,6 +344,7 @@ void ReportBrowser::load(const QString& path, LoadPurpose purpose, bool dropFile
             if (result.loaded()) {
                 const std::shared_ptr<ReportBook> shown =
                     std::exchange(m_book, std::move(loaded.book));
+                m_database = dropFile ? QString() : path;
                 showBook();
             } else if (result.outcome.isFailed()) {
                 const Notice& reason = result.outcome.reason();
@@ -407,6 +453,54 @@ void ReportBrowser::helpCommand() {
                       this);
 }
 
+void ReportBrowser::reportCommand() {
+    if (busy())
+        return;
+    if (!m_book->holdsReports()) {
+        m_prompter.tell(PromptIcon::Question, QStringLiteral("错误提示："),
+                        QStringLiteral("非一致性检查报表"));
+        return;
+    }
+    const QString chosen = m_dialogs.saveFile(
+        this, QStringLiteral("保存清标报告"), QStringLiteral("PDF文件(*.pdf);;PDF和ODT文件(*.odt)"),
+        m_state.programFolder.workbookFolder(), QStringLiteral("pdf"));
+    if (chosen.isEmpty())
+        return;
+    // A name ending in .odt asks for both: the ODT there and the PDF beside it.
+    QString pdf = chosen;
+    QString odt;
+    if (chosen.endsWith(QStringLiteral(".odt"), Qt::CaseInsensitive)) {
+        odt = chosen;
+        pdf = chosen.chopped(4) + QStringLiteral(".pdf");
+    }
+    ReviewReport::Options options;
+    options.date = QDate::currentDate();
+    options.programVersion = ProgramVersion::Number;
+    m_progressPanel->setTitle(QStringLiteral("正在生成清标报告"));
+    runInBackground<ReviewReport::WriteResult>(
+        m_reportJob,
+        [book = std::shared_ptr<const ReportBook>(m_book), database = m_database, options, pdf,
+         odt](Progress& progress) {
+            progress.setStatus(QStringLiteral("正在生成清标报告"));
+            return ReviewReport::writeReport(*book, database, options, pdf, odt);
+        },
+        [this, pdf, odt](ReviewReport::WriteResult result) {
+            const Outcome& outcome = result.outcome;
+            if (outcome.isFailed()) {
+                const Notice& reason = outcome.reason();
+                m_prompter.tell(reason.icon, reason.title, reason.text);
+                return;
+            }
+            if (outcome.isFinished())
+                showFinishedLine(
+                    QStringLiteral("清标报告已保存到 ") + QDir::toNativeSeparators(pdf) +
+                    (odt.isEmpty() ? QString()
+                                   : QStringLiteral("、") + QDir::toNativeSeparators(odt)));
+            for (const Notice& notice : outcome.notices())
+                m_prompter.tell(notice.icon, notice.title, notice.text);
+        });
+}
+
 template <typename Result>
 void ReportBrowser::runInBackground(BackgroundJob<Result>& job,
                                     std::function<Result(Progress&)> work,
@@ -471,6 +565,7 @@ void ReportBrowser::closeEvent(QCloseEvent* event) {
         m_loadJob.requestStop();
         m_saveJob.requestStop();
         m_exportJob.requestStop();
+        m_reportJob.requestStop();
         event->ignore();
         return;
     }

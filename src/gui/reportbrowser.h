@@ -15,6 +15,7 @@
 #include <functional>
 #include <memory>
 
+class ChartsTab;
 class FileDialogs;
 class Prompter;
 class QGroupBox;
@@ -25,9 +26,13 @@ class QToolBar;
 class ReportBook;
 class ReportGridView;
 class VerdictControls;
+namespace ReviewReport {
+struct WriteResult;
+}
 
-// The report browser: one tab and one grid per report of a CheckDatabase, the toolbar
-// 打开/保存/导出/打印/帮助 and the progress panel. Loading, saving and exporting are background
+// The report browser: one tab and one grid per report of a CheckDatabase, after them the tab
+// 图表 (a view of the reports, not a report page), the toolbar 打开/保存/导出/打印/帮助/报告
+// and the progress panel. Loading, saving and exporting are background
 // jobs (BackgroundJob) while the window keeps its own event loop; meanwhile the toolbar is
 // disabled and the grids take no edits, and a run's results wait until the operation has
 // finished. A load reads into a book of its own, shown only once it has loaded: an open that
@@ -59,8 +64,10 @@ public:
     // closing the window or opening another file asks first.
     bool unsaved() const { return m_unsaved; }
     void setUnsaved(bool unsaved) { m_unsaved = unsaved; }
-    // The view of the tab at position tab.
+    // The view of the tab at position tab; none for the tab 图表.
     ReportGridView* gridView(int tab) const;
+    // The tab 图表 after the report tabs while the book holds reports, else none.
+    ChartsTab* chartsTab() const;
     QTabWidget& tabs() const { return *m_tabs; }
 
     // The verdict commands of the finding tabs.
@@ -69,7 +76,7 @@ public:
     // the reports have none (a run's temporary database, deleted after loading).
     const QString& file() const { return m_file; }
 
-    // True while a load, a save or an export runs.
+    // True while a load, a save, an export or the review report runs.
     bool busy() const;
 
     // Shows a finished run's CheckDatabase: rebuilds the tabs and loads it, then deletes the
@@ -81,16 +88,20 @@ public:
     void openFile(const QString& path);
 
 public slots:
-    // A click on the toolbar button at index (0 打开 … 4 帮助).
+    // A click on the toolbar button at index (0 打开 … 4 帮助, 5 报告).
     void toolbarItemClicked(int index);
     void openCommand();
     void saveCommand();
     void exportCommand();
     void printCommand();
     void helpCommand();
+    // Writes the review report (清标报告) of the shown reports as PDF, and as ODT beside it
+    // when the name chosen ends in .odt, on a worker thread; opens nothing.
+    void reportCommand();
 
 signals:
-    // A load, save or export finished (whatever its outcome) and the window is idle again.
+    // A load, save, export or review report finished (whatever its outcome) and the window is idle
+    // again.
     void operationFinished();
 
 protected:
@@ -124,6 +135,8 @@ private:
     QString saveFolder() const;
     void rememberSaveFolder(const QString& savedFile);
     void edited();
+    // The tab 图表 drawn again from the book as shown and the row last selected.
+    void refreshCharts();
 
     AppState& m_state;
     Prompter& m_prompter;
@@ -133,6 +146,12 @@ private:
     bool m_unsaved = false;
     QString m_file;
     VerdictControls* m_verdicts = nullptr;
+    // The check database the shown reports were read from (empty once a run's file is dropped):
+    // the facts of the review report and of the selected row's chart.
+    QString m_database;
+    // The row last selected in a tab of prices: tab position and grid row (-1: none).
+    int m_selectedTab = -1;
+    int m_selectedRow = -1;
 
     QToolBar* m_toolbar = nullptr;
     QTabWidget* m_tabs = nullptr;
@@ -148,4 +167,5 @@ private:
     BackgroundJob<Loaded> m_loadJob;
     BackgroundJob<SaveResult> m_saveJob;
     BackgroundJob<ExportResult> m_exportJob;
+    BackgroundJob<ReviewReport::WriteResult> m_reportJob;
 };

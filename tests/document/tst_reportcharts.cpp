@@ -89,6 +89,7 @@ private slots:
     void heatMapOutlinesTheFlaggedPairs_data();
     void heatMapOutlinesTheFlaggedPairs();
     void itemPricesAreDotsWithTheMean();
+    void unitPriceFindingsCountEveryBid();
     void savesPngAndSvg_data();
     void savesPngAndSvg();
 };
@@ -194,6 +195,26 @@ void TestReportCharts::itemPricesAreDotsWithTheMean() {
     // The dearest dot stands highest.
     QVERIFY(geometry.bars[0].top() < geometry.bars[1].top());
     QVERIFY(geometry.bars[2].top() < geometry.bars[1].top());
+}
+
+// One bar per bid of 总价表, also for a bid without rows in 综合单价检查, sorted by name; the
+// summary rows of 总价表 are no bids.
+void TestReportCharts::unitPriceFindingsCountEveryBid() {
+    ReportBook book;
+    BuildReportTabs(book);
+    fillTotals(book, {300, 100, 200});
+    ReportGrid& totals = *book.find(QStringLiteral("总价表"));
+    for (int i = 0; i < 3; ++i)
+        totals.setText(ReportGrid::FirstDataRow + i, 1, QStringLiteral("投标%1.bsj").arg(3 - i));
+    ReportGrid& rows = *book.find(QStringLiteral("综合单价检查"));
+    rows.setFieldName(1, QStringLiteral("文件名称"));
+    for (const char* file : {"投标3.bsj\\建筑", "投标1.bsj\\建筑", "投标3.bsj\\安装"})
+        rows.setText(rows.appendRows(1), 1, QString::fromUtf8(file));
+    const Chart chart = ReportCharts::unitPriceFindings(book);
+    QCOMPARE(chart.categories, (QStringList{QStringLiteral("投标1"), QStringLiteral("投标2"),
+                                            QStringLiteral("投标3")}));
+    QCOMPARE(chart.values[0], (std::vector<double>{1, 0, 2}));
+    QCOMPARE(painted(chart).first.bars.size(), 3u);
 }
 
 void TestReportCharts::savesPngAndSvg_data() {

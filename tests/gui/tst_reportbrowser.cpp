@@ -2,6 +2,7 @@
 // of a run's results, editing and the clipboard, and closing.
 
 #include "appstate.h"
+#include "chartstab.h"
 #include "connection.h"
 #include "inifile.h"
 #include "loadcheckdatabase.h"
@@ -81,7 +82,7 @@ struct Fixture {
     }
 
     // What the browser shows: tab captions, the texts of every grid's first rows, the window's
-    // caption and the unsaved flag.
+    // caption and the unsaved flag. The tab 图表 after the grids is a view of them.
     struct Shown {
         QStringList tabs;
         QStringList cells;
@@ -90,7 +91,7 @@ struct Fixture {
     };
     Shown shown() const {
         Shown now{captions(), {}, browser->windowTitle(), browser->unsaved()};
-        for (int t = 0; t < browser->tabs().count(); ++t) {
+        for (int t = 0; t < browser->book().tabCount(); ++t) {
             const QAbstractItemModel* model = browser->gridView(t)->model();
             for (int r = 0; r < std::min(model->rowCount(), 20); ++r) {
                 QStringList row;
@@ -266,8 +267,8 @@ void TestReportBrowser::toolbarAndLayout() {
         texts << action->text();
     QCOMPARE(texts,
              (QStringList{QStringLiteral("打开"), QStringLiteral("保存"), QStringLiteral("导出"),
-                          QStringLiteral("打印"), QStringLiteral("帮助")}));
-    QCOMPARE(toolbar->geometry(), QRect(8, 8, 250, 28));
+                          QStringLiteral("打印"), QStringLiteral("帮助"), QStringLiteral("报告")}));
+    QCOMPARE(toolbar->geometry(), QRect(8, 8, 298, 28));
     QCOMPARE(f.browser->tabs().objectName(), QStringLiteral("高级选择夹1"));
     QCOMPARE(f.browser->tabs().pos(), QPoint(0, 37));
     auto* bar = f.browser->findChild<QProgressBar*>(QStringLiteral("进度条1"));
@@ -295,12 +296,17 @@ void TestReportBrowser::openShowsReports() {
     QCOMPARE(f.browser->windowTitle(), QStringLiteral("标书报表浏览器   --> ") + path);
     QStringList expected;
     for (int t = 1; t <= ReportLayout::TabCount; ++t)
-        if (t != 5 || f.captions().size() == ReportLayout::TabCount)
+        if (t != 5 || f.captions().size() == ReportLayout::TabCount + 1)
             expected << ReportLayout::caption(t);
+    // After the reports, the charts: a view that is no report page of the book.
+    expected << ChartsTab::caption();
     QCOMPARE(f.captions(), expected);
+    QCOMPARE(f.browser->book().tabCount(), f.browser->tabs().count() - 1);
+    QVERIFY(!f.browser->gridView(f.browser->tabs().count() - 1));
+    QCOMPARE(f.browser->chartsTab(), f.browser->tabs().widget(f.browser->tabs().count() - 1));
     QCOMPARE(f.reportDirty(), 0);
-    // Every tab shows its own grid, with the book's rows.
-    for (int t = 0; t < f.browser->tabs().count(); ++t) {
+    // Every report tab shows its own grid, with the book's rows.
+    for (int t = 0; t < f.browser->book().tabCount(); ++t) {
         ReportGridView* view = f.browser->gridView(t);
         QCOMPARE(&view->grid(), &f.browser->book().grid(t));
         QCOMPARE(view->model()->rowCount(), view->grid().rowCount() - 2);
@@ -337,21 +343,22 @@ void TestReportBrowser::openDatabaseMadeBeforeTheAnalyses() {
     QVERIFY(f.prompter.texts().isEmpty());
     QStringList expected;
     for (int t = 1; t < ReportLayout::FirstAnalysisTab; ++t)
-        if (t != 5 || f.captions().size() == ReportLayout::FirstAnalysisTab - 1)
+        if (t != 5 || f.captions().size() == ReportLayout::FirstAnalysisTab)
             expected << ReportLayout::caption(t);
+    expected << ChartsTab::caption();
     QCOMPARE(f.captions(), expected);
-    QCOMPARE(f.browser->book().tabCount(), f.browser->tabs().count());
+    QCOMPARE(f.browser->book().tabCount(), f.browser->tabs().count() - 1);
     QVERIFY(f.browser->findChild<ReportGridView*>(
-        QStringLiteral("高级表格%1").arg(f.browser->tabs().count())));
+        QStringLiteral("高级表格%1").arg(f.browser->book().tabCount())));
     QVERIFY(!f.browser->findChild<ReportGridView*>(
-        QStringLiteral("高级表格%1").arg(f.browser->tabs().count() + 1)));
+        QStringLiteral("高级表格%1").arg(f.browser->book().tabCount() + 1)));
     // Its catalogue of thirteen rows has the notes in grid rows 12..14.
     QCOMPARE(f.browser->gridView(0)->columnSpan(10, 1), 4);
 
     QVERIFY(f.openLoaded(f.sample()));
-    QCOMPARE(f.captions().mid(f.captions().size() - 3),
+    QCOMPARE(f.captions().mid(f.captions().size() - 4),
              (QStringList{ReportLayout::caption(9), ReportLayout::caption(10),
-                          ReportLayout::caption(11)}));
+                          ReportLayout::caption(11), ChartsTab::caption()}));
 }
 
 void TestReportBrowser::openRefusesOtherFiles_data() {
@@ -866,7 +873,7 @@ void TestReportBrowser::printedPagesOfWideTabs() {
 void TestReportBrowser::columnsShowTheirTextsAndFieldNames() {
     Fixture f;
     QVERIFY(f.openLoaded(f.sample()));
-    for (int t = 0; t < f.browser->tabs().count(); ++t) {
+    for (int t = 0; t < f.browser->book().tabCount(); ++t) {
         ReportGridView* view = f.browser->gridView(t);
         const QAbstractItemModel* model = view->model();
         const QFontMetrics cells = view->fontMetrics();
