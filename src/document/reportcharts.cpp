@@ -92,8 +92,9 @@ struct ValueAxis {
     double y(double v) const { return plot.bottom() - (v - low) / (high - low) * plot.height(); }
 };
 
+// minimumStep keeps the ticks of counts on whole numbers.
 ValueAxis drawValueAxis(QPainter& painter, const QRectF& plot, double low, double high,
-                        bool fromZero) {
+                        bool fromZero, double minimumStep = 0) {
     ValueAxis axis;
     axis.plot = plot;
     if (fromZero)
@@ -105,6 +106,7 @@ ValueAxis drawValueAxis(QPainter& painter, const QRectF& plot, double low, doubl
         high += pad;
         step = niceStep(high - low);
     }
+    step = std::max(step, minimumStep);
     axis.low = std::floor(low / step) * step;
     axis.high = std::ceil(high * 1.08 / step) * step;
     if (axis.high <= axis.low)
@@ -197,7 +199,8 @@ ChartGeometry paintBars(QPainter& painter, const QRectF& area, const Chart& char
         high = std::max(high, line.value);
     // Totals lie close together: the axis starts near the lowest so their differences show
     // (the amounts are written on the bars).
-    const ValueAxis axis = drawValueAxis(painter, plot, low > 0 ? low * 0.9 : low, high, low <= 0);
+    const ValueAxis axis = drawValueAxis(painter, plot, low > 0 ? low * 0.9 : low, high, low <= 0,
+                                         chart.decimals == 0 ? 1 : 0);
     const qreal slot = n > 0 ? plot.width() / n : plot.width();
     painter.setFont(chartFont(n > 12 ? 6 : 7));
     const QFontMetricsF metrics(painter.font());

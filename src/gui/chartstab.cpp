@@ -2,6 +2,7 @@
 
 #include "chartview.h"
 
+#include <QGridLayout>
 #include <QLabel>
 #include <QVBoxLayout>
 
@@ -18,6 +19,9 @@ ChartsTab::ChartsTab(FileDialogs& dialogs, Prompter& prompter, QWidget* parent)
     m_hint = new QLabel(page);
     m_hint->setWordWrap(true);
     m_column->addWidget(m_hint);
+    m_grid = new QGridLayout;
+    m_grid->setSpacing(12);
+    m_column->addLayout(m_grid);
     m_column->addStretch(1);
     setWidget(page);
 }
@@ -26,18 +30,23 @@ void ChartsTab::showCharts(std::optional<Chart> selectedRow, std::vector<Chart> 
     for (ChartView* view : views())
         delete view;
     m_selectedRow = nullptr;
-    int at = 1; // below the hint, above the stretch
-    auto add = [&](Chart chart) {
+    auto make = [&](Chart chart) {
         auto* view = new ChartView(std::move(chart), m_dialogs, m_prompter);
         view->setFolder(m_folder);
-        m_column->insertWidget(at++, view);
         return view;
     };
-    if (selectedRow && !selectedRow->isEmpty())
-        m_selectedRow = add(std::move(*selectedRow));
+    // The selected row's chart across the top, the others two by two below it.
+    int row = 0;
+    if (selectedRow && !selectedRow->isEmpty()) {
+        m_selectedRow = make(std::move(*selectedRow));
+        m_grid->addWidget(m_selectedRow, row++, 0, 1, 2);
+    }
+    int placed = 0;
     for (Chart& chart : charts)
-        if (!chart.isEmpty())
-            add(std::move(chart));
+        if (!chart.isEmpty()) {
+            m_grid->addWidget(make(std::move(chart)), row + placed / 2, placed % 2);
+            ++placed;
+        }
     m_hint->setText(views().empty()
                         ? QStringLiteral("没有可以画成图表的数据。")
                         : (m_selectedRow
@@ -49,8 +58,8 @@ void ChartsTab::showCharts(std::optional<Chart> selectedRow, std::vector<Chart> 
 
 std::vector<ChartView*> ChartsTab::views() const {
     std::vector<ChartView*> out;
-    for (int i = 0; i < m_column->count(); ++i)
-        if (auto* view = qobject_cast<ChartView*>(m_column->itemAt(i)->widget()))
+    for (int i = 0; i < m_grid->count(); ++i)
+        if (auto* view = qobject_cast<ChartView*>(m_grid->itemAt(i)->widget()))
             out.push_back(view);
     return out;
 }

@@ -10,12 +10,13 @@
 class ChartView;
 class FileDialogs;
 class Prompter;
+class QGridLayout;
 class QLabel;
 class QVBoxLayout;
 
 // The report browser's tab 图表: the chart of the row selected in a tab of prices (when one
-// is), then the charts of the reports as shown, one below the other. It is a view of the book,
-// not a report page: nothing of it is saved, exported or printed as a grid.
+// is) across the top, then the charts of the reports as shown, two by two. It is a view of the
+// book, not a report page: nothing of it is saved, exported or printed as a grid.
 class ChartsTab : public QScrollArea {
     Q_OBJECT
 public:
@@ -40,6 +41,7 @@ private:
     Prompter& m_prompter;
     QString m_folder;
     QVBoxLayout* m_column;
+    QGridLayout* m_grid;
     QLabel* m_hint;
     ChartView* m_selectedRow = nullptr;
 };

@@ -9,8 +9,8 @@
 
 ChartView::ChartView(Chart chart, FileDialogs& dialogs, Prompter& prompter, QWidget* parent)
     : QWidget(parent), m_chart(std::move(chart)), m_dialogs(dialogs), m_prompter(prompter) {
-    setMinimumHeight(320);
-    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    setMinimumSize(360, 360);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     setToolTip(QStringLiteral("右键可将图表保存为 PNG 或 SVG 图片"));
 }
 

@@ -25,7 +25,7 @@ public:
     // Where the save dialog starts.
     void setFolder(const QString& folder) { m_folder = folder; }
 
-    QSize sizeHint() const override { return {960, 460}; }
+    QSize sizeHint() const override { return {560, 360}; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;

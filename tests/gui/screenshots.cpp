@@ -10,7 +10,10 @@
 #include "filechooser.h"
 #include "mainwindow.h"
 #include "messageboxprompter.h"
+#include "reportbook.h"
 #include "reportbrowser.h"
+#include "reportgrid.h"
+#include "reportgridview.h"
 #include "scriptedpathchooser.h"
 #include "translations.h"
 
@@ -117,6 +120,30 @@ int main(int argc, char* argv[]) {
                 browser->tabs().setCurrentIndex(t);
                 save(*browser, QString::fromLatin1(file));
             }
+
+    // The tab 图表 with the charts of the reports, then with the chart of the first row of
+    // 横向对比 that names a bill item on top.
+    const int chartsTab = browser->tabs().count() - 1;
+    if (browser->tabs().tabText(chartsTab) == QStringLiteral("图表")) {
+        browser->tabs().setCurrentIndex(chartsTab);
+        save(*browser, QStringLiteral("report-charts.png"));
+        for (int t = 0; t < browser->book().tabCount(); ++t) {
+            if (browser->book().caption(t) != QStringLiteral("横向对比"))
+                continue;
+            ReportGridView* view = browser->gridView(t);
+            const ReportGrid& grid = view->grid();
+            for (int r = ReportGrid::FirstDataRow;
+                 r < ReportGrid::FirstDataRow + grid.dataRowCount(); ++r)
+                if (!grid.text(r, 2).isEmpty() &&
+                    grid.text(r, 11).contains(QStringLiteral("单价"))) {
+                    browser->tabs().setCurrentIndex(t);
+                    view->setCurrentIndex(view->model()->index(r - ReportGrid::FirstDataRow, 1));
+                    browser->tabs().setCurrentIndex(chartsTab);
+                    save(*browser, QStringLiteral("report-selected-row-chart.png"));
+                    break;
+                }
+        }
+    }
 
     // The print preview is modal too: the watcher photographs and closes it.
     browser->tabs().setCurrentIndex(1);
