@@ -222,10 +222,9 @@ void ReportBrowser::showBook() {
         charts->setFolder(m_state.programFolder.workbookFolder());
         m_tabs->addTab(charts, ChartsTab::caption());
     }
+    // Back to the tab shown before (the charts are drawn as their tab becomes current).
     if (current > 0 && current < m_tabs->count())
         m_tabs->setCurrentIndex(current);
-    if (m_tabs->currentWidget() && m_tabs->currentWidget() == chartsTab())
-        refreshCharts();
     LayoutReportWindow();
     if (m_verdicts)
         m_verdicts->applyFilter();
