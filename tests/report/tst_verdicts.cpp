@@ -235,8 +235,10 @@ void TestVerdicts::keysAcrossLoads_data() {
                            "合价, "
                            "类别, 文件名称) VALUES ('0001000001', 'Z9', '模板', 'm2', 0, 0, 'T', "
                            "'D.bsj\\土建')"),
-                       QStringLiteral("INSERT INTO 雷同分析结果 VALUES ('A.bsj', 'D.bsj', 10, 9, "
-                                      "90, 0, '报价雷同', '', 0)")}
+                       QStringLiteral(
+                           "INSERT INTO 雷同分析结果 (投标文件一, 投标文件二, 共同项数, "
+                           "相同单价项数, 相同单价比例, 相同错误数, 检查结果, 相同错误, "
+                           "次序) VALUES ('A.bsj', 'D.bsj', 10, 9, 90, 0, '报价雷同', '', 0)")}
         << 0.0f << false;
 }
 
