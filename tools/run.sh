@@ -6,7 +6,12 @@ cd "$(dirname "$0")/.."
 bash tools/install-deps.sh
 bash tools/build.sh
 if [ -d samples ] && ls samples/*.bs[jl] >/dev/null 2>&1; then
-  build/bin/veredo-cli check samples/
+  reference=(samples/招标控制价/*控制价*.bs[jl])
+  if [ -f "${reference[0]}" ]; then
+    build/bin/veredo-cli check --reference "${reference[0]}" samples/
+  else
+    build/bin/veredo-cli check samples/
+  fi
 fi
 if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
   exec build/bin/veredo

@@ -9,6 +9,10 @@
 #include "identicalprices.h"
 #include "majorityanalysis.h"
 #include "progress.h"
+#include "referenceanalysis.h"
+#include "referencedata.h"
+#include "referenceschema.h"
+#include "referencewriter.h"
 #include "spanprogress.h"
 #include "sqlstatement.h"
 #include "tenderscreens.h"
@@ -43,8 +47,11 @@ qint64 rowsToRead(Connection& connection) {
 }
 
 // Everything the five analyses find in the data, or nothing when a stop was asked for
-// between two of them.
+// between two of them. With a reference, the bills are compared with it instead of with the
+// majority (analysis 2 finds nothing then) and its findings go to `against`.
 std::optional<AnalysisFindings> analyse(const BidData& data, const AnalysisThresholds& thresholds,
+                                        const ReferenceData* reference,
+                                        std::optional<ReferenceFindings>& against,
                                         Progress& progress) {
     const auto stop = [&progress] {
         progress.pump();
@@ -63,7 +70,11 @@ std::optional<AnalysisFindings> analyse(const BidData& data, const AnalysisThres
 
     findings.arithmetic = ArithmeticAnalysis(data);
     step();
-    std::vector<ComparisonFinding> majority = MajorityAnalysis(data, keys, has);
+    std::vector<ComparisonFinding> majority;
+    if (reference)
+        against = ReferenceAnalysis(data, keys, has, *reference);
+    else
+        majority = MajorityAnalysis(data, keys, has);
     step();
     if (stop())
         return std::nullopt;
@@ -131,10 +142,20 @@ CrossAnalysisResult RunCrossAnalyses(const QString& checkDatabase,
         return failed(error);
     progress.setPosition(ReadSpan);
 
+    // A database with a reference compares the bids with it too.
+    std::optional<ReferenceData> reference;
+    if (!ReferenceOf(connection).isEmpty()) {
+        reference.emplace();
+        if (!LoadReferenceData(connection, data, *reference, progress, error))
+            return ended(error);
+    }
+
     progress.pump();
     if (!progress.running())
         return stopped();
-    std::optional<AnalysisFindings> findings = analyse(data, thresholds, progress);
+    std::optional<ReferenceFindings> against;
+    std::optional<AnalysisFindings> findings =
+        analyse(data, thresholds, reference ? &*reference : nullptr, against, progress);
     if (!findings)
         return stopped();
     findings->screens = TenderScreens(totals, thresholds.collusion);
@@ -148,6 +169,11 @@ CrossAnalysisResult RunCrossAnalyses(const QString& checkDatabase,
                             rowsToWrite / WriteRowsPerLook + 1);
     if (!WriteAnalysisFindings(connection, data, *findings, writing, error))
         return ended(error);
+    if (against) {
+        if (!WriteReferenceFindings(connection, data, *against, progress, error))
+            return ended(error);
+        result.referenceCounts = against->counts;
+    }
     progress.setPosition(AnalysisMaximum);
     connection.close();
     result.counts = findings->counts;

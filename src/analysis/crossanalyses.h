@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <array>
+#include <optional>
 
 class Progress;
 
@@ -33,6 +34,9 @@ struct CrossAnalysisResult {
     std::array<qint64, 5> counts{};
     // The screens of the bids' totals (none with fewer than 4 bids); empty unless finished.
     std::vector<TenderScreen> screens;
+    // Finished on a database with a reference (the control price): the findings of the twelve
+    // analyses against it, in catalogue order (rows 19 on). Without a reference: none.
+    std::optional<std::array<qint64, 12>> referenceCounts;
 };
 
 // The five analyses across the bids of a CheckDatabase whose BidFiles are imported: reads the

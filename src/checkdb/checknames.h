@@ -22,7 +22,7 @@ inline const std::array<QString, 7> CheckQueries = {
 // Every stored query of a report, in load order, and the report tab (from 1) it fills. The
 // first query of a tab names its columns; a later one (总价表查询合计查询, 总价筛查查询) adds
 // rows below, and a database without it still shows the tab.
-inline const std::array<QString, 17> ReportQueries = {
+inline const std::array<QString, 18> ReportQueries = {
     QStringLiteral("目录表查询"),           QStringLiteral("综合单价为0查询"),
     QStringLiteral("综合单价不一致一查询"), QStringLiteral("综合单价不一致二查询"),
     QStringLiteral("主材表单位为空查询"),   QStringLiteral("主材表单价为0查询"),
@@ -31,26 +31,27 @@ inline const std::array<QString, 17> ReportQueries = {
     QStringLiteral("总价明细表查询"),       QStringLiteral("总价表查询"),
     QStringLiteral("总价表查询合计查询"),   QStringLiteral("计算检查查询"),
     QStringLiteral("横向对比查询"),         QStringLiteral("雷同分析查询"),
-    QStringLiteral("总价筛查查询"),
+    QStringLiteral("总价筛查查询"),         QStringLiteral("控制价对比查询"),
 };
-inline constexpr std::array<int, 17> ReportQueryTabs = {1, 2, 2, 2, 3, 3,  3,  4, 5,
-                                                        6, 7, 8, 8, 9, 10, 11, 11};
+inline constexpr std::array<int, 18> ReportQueryTabs = {1, 2, 2, 2, 3, 3,  3,  4,  5,
+                                                        6, 7, 8, 8, 9, 10, 11, 11, 12};
 
-// Captions of the eleven report tabs and the tables a saved report keeps them in. Tabs 9 to
+// Captions of the twelve report tabs and the tables a saved report keeps them in. Tabs 9 to
 // 11 show the analyses across bids; a CheckDatabase made before them has no views for them.
-inline const std::array<QString, 11> ReportTabCaptions = {
+// Tab 12 shows the findings against the control price; only a run given one has its view.
+inline const std::array<QString, 12> ReportTabCaptions = {
     QStringLiteral("目录"),       QStringLiteral("综合单价检查"), QStringLiteral("主材设备检查"),
     QStringLiteral("措施费检查"), QStringLiteral("工料机表"),     QStringLiteral("主材设备表"),
     QStringLiteral("总价明细表"), QStringLiteral("总价表"),       QStringLiteral("计算检查"),
-    QStringLiteral("横向对比"),   QStringLiteral("雷同分析"),
+    QStringLiteral("横向对比"),   QStringLiteral("雷同分析"),     QStringLiteral("控制价对比"),
 };
-inline const std::array<QString, 11> SavedTables = {
+inline const std::array<QString, 12> SavedTables = {
     QStringLiteral("目录表"),         QStringLiteral("综合单价检查表"),
     QStringLiteral("主材设备检查表"), QStringLiteral("措施费检查表"),
     QStringLiteral("工料机表"),       QStringLiteral("主材设备表"),
     QStringLiteral("总价明细表"),     QStringLiteral("总价表"),
     QStringLiteral("计算检查表"),     QStringLiteral("横向对比表"),
-    QStringLiteral("雷同分析表"),
+    QStringLiteral("雷同分析表"),     QStringLiteral("控制价对比表"),
 };
 
 // A table that only a saved report holds: a file that has it was written by the save command.

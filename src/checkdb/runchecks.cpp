@@ -4,6 +4,7 @@
 #include "connection.h"
 #include "gbk.h"
 #include "recordset.h"
+#include "referencenames.h"
 
 namespace {
 
@@ -44,6 +45,13 @@ QString AnalysisSummary(const std::array<qint64, 5>& counts) {
     QString summary = QStringLiteral("\r\n\r\n横向分析：");
     for (int k = 1; k <= 5; ++k)
         summary += summaryLine(k, CheckNames::AnalysisNames[k - 1], counts[k - 1]);
+    return summary;
+}
+
+QString ReferenceSummary(const std::array<qint64, ReferenceNames::AnalysisCount>& counts) {
+    QString summary;
+    for (int k = 0; k < ReferenceNames::AnalysisCount; ++k)
+        summary += summaryLine(6 + k, ReferenceNames::AnalysisNames[k], counts[k]);
     return summary;
 }
 

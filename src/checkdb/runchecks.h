@@ -25,3 +25,7 @@ QString CheckSummary(const std::array<qint64, 7>& counts);
 // "横向分析：" and one line per analysis in the summary's column layout, each line starting
 // with "\r\n" so that the text appends to CheckSummary's.
 QString AnalysisSummary(const std::array<qint64, 5>& counts);
+
+// The lines of the analyses against the reference (the control price), numbered on from
+// AnalysisSummary's (6 to 17) in its layout, each starting with "\r\n" so that they append to it.
+QString ReferenceSummary(const std::array<qint64, 12>& counts);

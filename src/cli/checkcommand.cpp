@@ -11,6 +11,8 @@
 #include "collectbidfiles.h"
 #include "decryptor.h"
 #include "programfolder.h"
+#include "referencefile.h"
+#include "referencenames.h"
 #include "settingsfile.h"
 #include "stderrprogress.h"
 #include "stderrprompter.h"
@@ -25,12 +27,13 @@ namespace {
 
 const CommandText Check{
     QStringLiteral("check"),
-    QStringLiteral("veredo-cli check [--labour | --no-labour] [--tolerance T] "
-                   "[--out FILE.mdb [--force]] [--verdicts-from OLD.mdb] [--json] PATH..."),
+    QStringLiteral(
+        "veredo-cli check [--labour | --no-labour] [--tolerance T] "
+        "[--out FILE.mdb [--force]] [--verdicts-from OLD.mdb] [--reference FILE] [--json] PATH..."),
     QStringLiteral(
         "用法：veredo-cli check [--labour | --no-labour] [--tolerance T] "
         "[--out FILE.mdb [--force]]\n"
-        "                       [--verdicts-from OLD.mdb] [--json] PATH...\n"
+        "                       [--verdicts-from OLD.mdb] [--reference FILE] [--json] PATH...\n"
         "  把投标文件导入新的检查数据库，进行检查，在标准输出上输出检查结果汇总；\n"
         "  进度和提示写在标准错误上。PATH 是文件夹（先取其中的 *.bsj，再取 *.bsl）或投标文件。\n"
         "\n"
@@ -45,6 +48,8 @@ const CommandText Check{
         "                    检查完成后沿用 OLD.mdb（以前的检查数据库或保存的报表）中的审查结论：\n"
         "                    按检查结果的键匹配，已不存在的检查结果记为“已消失”，新的检查结果\n"
         "                    为未审；汇总之后在标准错误上输出沿用的条数\n"
+        "  --reference FILE  招标控制价（参照文件）：像投标文件一样导入，但不算投标文件，\n"
+        "                    各家投标与它比较（它在要检查的文件夹中时也不当作投标文件）\n"
         "  --json            以 JSON 输出汇总（格式见下）\n"
         "  -h, --help        显示本说明\n"
         "  --                其后的参数都是 PATH\n"
@@ -59,7 +64,8 @@ const CommandText Check{
         "                （imported、incomplete、failed、stopped、not-run），\n"
         "                \"message\" 导入时的提示\n"
         "    \"checks\"    七项检查的条数，以检查查询名为键（如 \"综合单价为0查询\"）\n"
-        "    \"analyses\"  五项横向分析的条数，以分析名为键（如 \"计算错误\"）\n"
+        "    \"analyses\"  五项横向分析的条数，以分析名为键（如 \"计算错误\"）；有招标控制价时\n"
+        "                还有与它比较的十二项条数（如 \"漏项\"）\n"
         "    \"verdicts\"  只在加 --verdicts-from 时有：\"carried\" 沿用的、\"gone\" 已消失的\n"
         "                审查结论条数，\"new\" 新的（未审）检查结果条数\n"
         "  未完成的运行没有条数：\"checks\" 和 \"analyses\" 为 null。\n"
@@ -73,6 +79,7 @@ const QString Out = QStringLiteral("--out");
 const QString Force = QStringLiteral("--force");
 const QString Json = QStringLiteral("--json");
 const QString VerdictsFrom = QStringLiteral("--verdicts-from");
+const QString Reference = QStringLiteral("--reference");
 
 // What happened to each BidFile: the file being imported and the notices raised while it was.
 struct FileLog {
@@ -187,6 +194,9 @@ QByteArray jsonSummary(const CheckRunResult& result, const FileLog& log, const Q
     QJsonObject analyses;
     for (std::size_t k = 0; k < result.analysisCounts.size(); ++k)
         analyses.insert(CheckNames::AnalysisNames[k], result.analysisCounts[k]);
+    if (result.referenceCounts)
+        for (std::size_t k = 0; k < result.referenceCounts->size(); ++k)
+            analyses.insert(ReferenceNames::AnalysisNames[k], (*result.referenceCounts)[k]);
     summary.insert(QStringLiteral("checks"), finished ? QJsonValue(checks) : QJsonValue());
     summary.insert(QStringLiteral("analyses"), finished ? QJsonValue(analyses) : QJsonValue());
     return QJsonDocument(summary).toJson(QJsonDocument::Indented);
@@ -248,6 +258,7 @@ int runCheckCommand(const QStringList& arguments) {
                            {Out, QStringLiteral("数据库文件名")},
                            {Force, {}},
                            {VerdictsFrom, QStringLiteral("数据库文件名")},
+                           {Reference, QStringLiteral("招标控制价文件")},
                            {Json, {}}});
     if (!reader.read(arguments))
         return usageError(arguments, reader.error());
@@ -270,7 +281,18 @@ int runCheckCommand(const QStringList& arguments) {
         return usageError(arguments, collected.problem);
 
     CheckRunRequest request;
-    request.bidFiles = collected.files;
+    request.reference = reader.value(Reference).value_or(QString());
+    request.bidFiles = ReferenceFile::withoutReference(collected.files, request.reference);
+    if (!request.reference.isEmpty()) {
+        if (!QFileInfo(request.reference).isFile())
+            return usageError(arguments,
+                              QStringLiteral("招标控制价文件不存在：") + request.reference);
+        if (const QString problem = ReferenceFile::problem(request.bidFiles, request.reference);
+            !problem.isEmpty())
+            return usageError(arguments, problem);
+        if (request.bidFiles.isEmpty())
+            return usageError(arguments, QStringLiteral("除招标控制价外没有要检查的投标文件"));
+    }
     request.programFolder = ProgramFolder::ofExecutable();
     SettingsFile::load(request.programFolder.settingsFile(), request.settings);
     if (const QString labour = reader.lastOf({Labour, NoLabour}); !labour.isEmpty())

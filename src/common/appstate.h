@@ -30,6 +30,9 @@ struct Settings {
 struct AppState {
     ProgramFolder programFolder;
     QStringList selectedFiles;
+    // The file chosen as the reference (the tenderer's control price), or empty; never among
+    // selectedFiles.
+    QString referenceFile;
     QString pickedFileName;
     std::array<qint64, 7> checkCounts{};
     Settings settings;

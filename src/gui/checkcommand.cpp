@@ -92,6 +92,7 @@ void CheckCommand(RunEnvironment& env) {
     env.controls.setProgressText(env.text.creatingDatabase());
     CheckRunRequest request;
     request.bidFiles = env.state.selectedFiles;
+    request.reference = env.state.referenceFile;
     request.settings = env.state.settings;
     request.programFolder = env.state.programFolder;
     env.run.start(std::move(request));

@@ -3,6 +3,7 @@
 #include "gbk.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
 #include <QGroupBox>
@@ -29,9 +30,9 @@ constexpr int ListInset = 2;
 } // namespace
 
 FileChooser::FileChooser(const QString& caption, const QStringList& files, const QList<bool>& ticks,
-                         QWidget* parent)
+                         QWidget* parent, const QString& proposedReference)
     : QDialog(parent), m_group(new QGroupBox(QStringLiteral("请选择要检查的文件："), this)),
-      m_list(new QScrollArea(m_group)) {
+      m_list(new QScrollArea(m_group)), m_files(files) {
     setObjectName(QStringLiteral("文件选择窗口"));
     setWindowTitle(caption);
     setModal(true);
@@ -52,12 +53,13 @@ FileChooser::FileChooser(const QString& caption, const QStringList& files, const
     const int listTop = std::max(16, m_group->contentsRect().top() + ListInset);
     const int lower = listTop - 16;
     int width = DesignedWidth + widen;
-    int height = DesignedHeight + lower + grow;
+    int height = DesignedHeight + lower + grow + ReferenceRowHeight;
 
     // A list taller than the screen keeps the window on the screen and scrolls instead.
     const QScreen* screen = parent ? parent->screen() : this->screen();
     const QRect available = screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
-    const int tallest = std::max(DesignedHeight + lower, available.height() - FrameAllowance);
+    const int tallest =
+        std::max(DesignedHeight + lower + ReferenceRowHeight, available.height() - FrameAllowance);
     int scrollbar = 0;
     if (height > tallest) {
         scrollbar = style()->pixelMetric(QStyle::PM_ScrollBarExtent);
@@ -65,7 +67,7 @@ FileChooser::FileChooser(const QString& caption, const QStringList& files, const
         height = tallest;
     }
     // The growth for further files the window actually takes.
-    const int shown = height - DesignedHeight - lower;
+    const int shown = height - DesignedHeight - lower - ReferenceRowHeight;
 
     setFixedSize(width, height);
     m_group->setGeometry(24, 8, 328 + widen + scrollbar, 64 + shown + lower);
@@ -113,8 +115,22 @@ FileChooser::FileChooser(const QString& caption, const QStringList& files, const
         connect(box, &QCheckBox::toggled, this, &FileChooser::showSelectAll);
     showSelectAll();
 
+    // The reference of the run: 无 or one of the files, the proposed one chosen.
+    const int referenceTop = 80 + shown + lower;
+    auto* referenceLabel = new QLabel(QStringLiteral("招标控制价（参照文件）"), this);
+    referenceLabel->setObjectName(QStringLiteral("标签_参照文件"));
+    referenceLabel->setGeometry(24, referenceTop, 140, 22);
+    m_reference = new QComboBox(this);
+    m_reference->setObjectName(QStringLiteral("参照文件"));
+    m_reference->setGeometry(168, referenceTop, 184 + widen, 22);
+    m_reference->addItem(QStringLiteral("无"));
+    for (const QString& file : files)
+        m_reference->addItem(fileName(file));
+    m_reference->setCurrentIndex(static_cast<int>(files.indexOf(proposedReference)) + 1);
+    referenceLabel->setBuddy(m_reference);
+
     // The folder the files are listed from, left of the buttons (its start elided when long).
-    const int buttonsTop = 80 + shown + lower;
+    const int buttonsTop = referenceTop + ReferenceRowHeight;
     m_folder = files.isEmpty() ? QString()
                                : QDir::toNativeSeparators(QFileInfo(files.first()).absolutePath());
     m_folderLabel = new QLabel(this);
@@ -156,4 +172,9 @@ QList<bool> FileChooser::ticks() const {
     for (const QCheckBox* box : m_boxes)
         result.append(box->isChecked());
     return result;
+}
+
+QString FileChooser::reference() const {
+    const int k = m_reference->currentIndex() - 1;
+    return k >= 0 && k < m_files.size() ? m_files.at(k) : QString();
 }

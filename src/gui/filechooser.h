@@ -5,6 +5,7 @@
 #include <QStringList>
 
 class QCheckBox;
+class QComboBox;
 class QGroupBox;
 class QLabel;
 class QPushButton;
@@ -16,14 +17,19 @@ class QScrollArea;
 // further file, equally upwards and downwards, and by as much as the style's frame line under the
 // group box's title lies below the designed list top. A list taller than the screen scrolls.
 // The folder the files come from is named left of the buttons.
+// Under the list, "招标控制价（参照文件）" names the reference of the run: 无 or one of the files
+// (the proposed one chosen when it opens); the window is ReferenceRowHeight pixels taller for it.
 // 确定 accepts the ticks; 取消 and the title-bar close box cancel.
 class FileChooser : public QDialog {
     Q_OBJECT
 public:
     FileChooser(const QString& caption, const QStringList& files, const QList<bool>& ticks,
-                QWidget* parent = nullptr);
+                QWidget* parent = nullptr, const QString& proposedReference = QString());
 
     QList<bool> ticks() const;
+    // The file chosen as the reference, or an empty text for 无.
+    QString reference() const;
+    QComboBox* referenceBox() const { return m_reference; }
     const QList<QCheckBox*>& boxes() const { return m_boxes; }
     // The box that ticks or clears every file (partly ticked while only some files are).
     QCheckBox* selectAllBox() const { return m_selectAll; }
@@ -38,6 +44,7 @@ public:
     static constexpr int TemplateBytes = 45;
     static constexpr int PixelsPerByte = 8;
     static constexpr int PixelsPerFile = 20;
+    static constexpr int ReferenceRowHeight = 30;
 
 private:
     void showSelectAll();
@@ -48,4 +55,6 @@ private:
     QGroupBox* m_group;
     QScrollArea* m_list;
     QList<QCheckBox*> m_boxes;
+    QComboBox* m_reference = nullptr;
+    QStringList m_files;
 };

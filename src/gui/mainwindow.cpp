@@ -404,12 +404,13 @@ QString MainWindow::browseForBidPath(const QString& title) {
     return m_pathChooser.choose(this, title);
 }
 
-std::optional<QList<bool>> MainWindow::chooseBidFiles(const QStringList& files,
-                                                      const QList<bool>& ticks) {
-    FileChooser chooser(windowTitle(), files, ticks, this);
+std::optional<BidFileChoice> MainWindow::chooseBidFiles(const QStringList& files,
+                                                        const QList<bool>& ticks,
+                                                        const QString& proposedReference) {
+    FileChooser chooser(windowTitle(), files, ticks, this, proposedReference);
     if (chooser.exec() != QDialog::Accepted)
         return std::nullopt;
-    return chooser.ticks();
+    return BidFileChoice{chooser.ticks(), chooser.reference()};
 }
 
 void MainWindow::showRunResults(const QString& checkDatabase) {

@@ -78,8 +78,8 @@ public:
     void setProfessionEnabled(int tag, bool enabled) override;
     void setProgressText(const QString& text) override;
     QString browseForBidPath(const QString& title) override;
-    std::optional<QList<bool>> chooseBidFiles(const QStringList& files,
-                                              const QList<bool>& ticks) override;
+    std::optional<BidFileChoice> chooseBidFiles(const QStringList& files, const QList<bool>& ticks,
+                                                const QString& proposedReference) override;
     void showRunResults(const QString& checkDatabase) override;
 
 public slots:

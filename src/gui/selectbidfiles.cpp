@@ -2,6 +2,7 @@
 
 #include "bidpath.h"
 #include "findfiles.h"
+#include "referencefile.h"
 #include "runcontrols.h"
 #include "runenvironment.h"
 
@@ -31,6 +32,7 @@ Outcome SelectBidFiles(RunEnvironment& env) {
     AppState& state = env.state;
     state.selectedFiles.clear();
     state.pickedFileName.clear();
+    state.referenceFile.clear();
 
     const QString path =
         env.controls.browseForBidPath(QStringLiteral("选择Veredo文件(*.bsj;*.bsl)所在的文件夹"));
@@ -70,18 +72,24 @@ Outcome SelectBidFiles(RunEnvironment& env) {
                                QStringLiteral("选择的文件夹中没有Veredo标书或量单文件"));
     }
 
-    const std::optional<QList<bool>> ticks = env.controls.chooseBidFiles(
-        state.selectedFiles, InitialTicks(state.selectedFiles, state.pickedFileName));
+    const std::optional<BidFileChoice> choice = env.controls.chooseBidFiles(
+        state.selectedFiles, InitialTicks(state.selectedFiles, state.pickedFileName),
+        ReferenceFile::proposed(state.selectedFiles));
     state.pickedFileName.clear();
-    if (!ticks) {
+    if (!choice) {
         // Cancel, and closing the chooser by its title bar.
         state.selectedFiles.clear();
         return Outcome::stopped();
     }
     // Backwards, so that the positions of the entries still to be looked at stay valid.
     for (qsizetype k = state.selectedFiles.size() - 1; k >= 0; --k) {
-        if (!ticks->value(k))
+        if (!choice->ticks.value(k))
             state.selectedFiles.removeAt(k);
     }
+    // The reference is no bid, whether it was ticked or not.
+    state.referenceFile = choice->reference;
+    state.selectedFiles = ReferenceFile::withoutReference(state.selectedFiles, state.referenceFile);
+    if (state.selectedFiles.isEmpty())
+        state.referenceFile.clear();
     return state.selectedFiles.isEmpty() ? Outcome::stopped() : Outcome::finished();
 }

@@ -1,6 +1,7 @@
 #include "cataloguerows.h"
 
 #include "checkkind.h"
+#include "referencenames.h"
 #include "reportgrid.h"
 
 namespace CatalogueRows {
@@ -9,7 +10,9 @@ bool countsFindings(int id) {
     constexpr int analyses = static_cast<int>(CheckNames::AnalysisNames.size());
     return (id >= CheckKinds::catalogueId(CheckKinds::All.front()) &&
             id <= CheckKinds::catalogueId(CheckKinds::All.back())) ||
-           (id >= CheckNames::FirstAnalysisId && id < CheckNames::FirstAnalysisId + analyses);
+           (id >= CheckNames::FirstAnalysisId && id < CheckNames::FirstAnalysisId + analyses) ||
+           (id >= ReferenceNames::FirstAnalysisId &&
+            id < ReferenceNames::FirstAnalysisId + ReferenceNames::AnalysisCount);
 }
 
 int id(const ReportGrid& catalogue, int row) {

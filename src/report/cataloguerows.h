@@ -17,7 +17,8 @@ static_assert(FirstNoteId == CheckNames::ToleranceNoteId);
 // The column of the counts of the checks and analyses.
 constexpr int CountColumn = 4;
 
-// True for the ID of a row that counts findings: a check's (1 to 7) or an analysis's (14 to 18).
+// True for the ID of a row that counts findings: a check's (1 to 7), an analysis's (14 to 18) or
+// an analysis's against the control price (19 to 30).
 bool countsFindings(int id);
 
 // The ID of a grid row, or 0 when its first column holds no number.

@@ -66,14 +66,15 @@ void colourMaterials(ReportGrid& grid, Progress& progress) {
 
 // The comparison report: the rows of one unit project and item code together, every second
 // such group in the group colour over all its columns, as the unit-price report's groups.
-void colourComparison(ReportGrid& grid, Progress& progress) {
+void colourComparison(ReportGrid& grid, Progress& progress,
+                      int lastColumn = ReportGroups::ComparisonLastColumn) {
     using namespace ReportGroups;
     bool coloured = true;
     const int end = ReportGrid::FirstDataRow + grid.dataRowCount();
     for (int row = ReportGrid::FirstDataRow; row < end; ++row) {
         if (row == ReportGrid::FirstDataRow || !sameComparisonKey(grid, row - 1, row))
             coloured = !coloured;
-        grid.setColour(row, 1, ComparisonLastColumn,
+        grid.setColour(row, 1, lastColumn,
                        coloured ? ReportGrid::GroupTextColour : ReportGrid::NoColour);
         if ((row & 0x3FF) == 0)
             progress.pump();
@@ -135,6 +136,9 @@ void ColourReportGroups(ReportBook& book, Progress& progress) {
         colourComparison(*comparison, progress);
     if (ReportGrid* pairs = book.find(ReportLayout::caption(ReportLayout::IdenticalPricesTab)))
         colourIdenticalPrices(*pairs);
+    // The findings against the control price: grouped by unit project and code as 横向对比.
+    if (ReportGrid* reference = book.find(ReportLayout::caption(ReportLayout::ReferenceTab)))
+        colourComparison(*reference, progress, ReportGroups::ReferenceLastColumn);
 
     ReportGrid& catalogue = book.grid(0);
     using CatalogueRows::CountColumn;

@@ -27,6 +27,9 @@ constexpr int MaterialFile = 1, MaterialName = 5, MaterialUnit = 6, MaterialLabe
 // code form a group, whatever their labels. Columns 13 and 14 hold the fee rates of the
 // fee-rate rows.
 constexpr int ComparisonUnitProject = 1, ComparisonCode = 2, ComparisonLastColumn = 14;
+// The report of the findings against the control price (tab "控制价对比") groups its rows as
+// the comparison report does, over its twelve columns.
+constexpr int ReferenceLastColumn = 12;
 // Columns of the price mirrors (tabs "工料机表" and "主材设备表"): the rows of one resource,
 // one row per bid, follow one another.
 constexpr int MirrorCategory = 2, MirrorName = 3, MirrorUnit = 4, MirrorLastColumn = 9;

@@ -167,6 +167,20 @@ constexpr ColumnLayout Layout[TabCount][LaidOutColumns] = {
      {72, N, R, 4},
      {84, N, R, 2},
      {360, T, L, 0}},
+    // 12 控制价对比: 单位工程, 项目编码, 项目名称, 计量单位, 投标文件, 工程量, 招标工程量, 单价,
+    // 控制价单价, 超出比例, 检查结果, 说明
+    {{150, T, L, 0},
+     {90, T, C, 0},
+     {180, T, L, 0},
+     {58, T, C, 0},
+     {200, T, L, 0},
+     {80, N, R, 3},
+     {80, N, R, 3},
+     {72, N, R, 2},
+     {72, N, R, 2},
+     {72, N, R, 2},
+     {150, T, C, 0},
+     {360, T, L, 0}},
 };
 
 // The number kinds of columns 1..18, one letter a column: '.' as laid out, 'm' money, 'p'
@@ -186,8 +200,9 @@ constexpr const char* NumberKinds[TabCount] = {
     "....mqmmm.........",
     // 7 总价明细表: the fourteen amounts (4..17)
     "...mmmmmmmmmmmmmm.",
-    // 8 总价表: the amounts, 报价排名 (8), 与均价偏差百分比 (9), the cost parts
-    ".mmmmmmcpmmmmmmmm.",
+    // 8 总价表: the amounts, 报价排名 (8), 与均价偏差百分比 (9), the cost parts, 报价浮动率 (18,
+    // with a control price)
+    ".mmmmmmcpmmmmmmmmp",
     // 9 计算检查: 工程量, 单价, 合价, 计算合价; 差额 and 允许误差 keep their 4 decimals
     "....qmm.m.........",
     // 10 横向对比: 工程量, 多数工程量, 单价, 平均单价, 偏差百分比, 规费费率, 多数费率
@@ -195,6 +210,8 @@ constexpr const char* NumberKinds[TabCount] = {
     // 11 雷同分析: 共同项数, 相同单价项数, 相同单价比例, 相同错误数, 比例报价 and 偏差同步 (as
     // laid out), 罕见相同比例, 罕见相同项数, 相同异常数, 偏差同步项数, 比例离散
     "..ccpc....p.cccp..",
+    // 12 控制价对比: 工程量, 招标工程量, 单价, 控制价单价, 超出比例
+    ".....qqmmp........",
 };
 
 const QString FileNameField = QStringLiteral("文件名称");

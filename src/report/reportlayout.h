@@ -15,10 +15,12 @@ class ReportBook;
 // bids (a CheckDatabase made before them opens without them).
 namespace ReportLayout {
 
-constexpr int TabCount = 11;
+constexpr int TabCount = 12;
 constexpr int FirstAnalysisTab = 9;
 constexpr int ComparisonTab = 10;
 constexpr int IdenticalPricesTab = 11;
+// The findings against the control price: only a run given one has this tab.
+constexpr int ReferenceTab = 12;
 constexpr int LaidOutColumns = 12;
 
 struct ColumnLayout {
@@ -28,7 +30,7 @@ struct ColumnLayout {
     int decimals; // numeric columns only
 };
 
-// Tab t from 1 to 11, column c from 1 to 12.
+// Tab t from 1 to 12, column c from 1 to 12.
 ColumnLayout column(int tab, int c);
 
 // What the numbers of a column stand for, which decides how they are shown: money (unit prices,
@@ -36,10 +38,10 @@ ColumnLayout column(int tab, int c);
 // 2 decimals, quantities with the decimals laid out but at least 2, counts whole. Columns of
 // other kinds (texts, the tolerances of 计算检查) keep the decimals laid out.
 enum class NumberKind { AsLaidOut, Money, Percent, Quantity, Count };
-// Tab t from 1 to 11, column c from 1 to 18.
+// Tab t from 1 to 12, column c from 1 to 18.
 NumberKind numberKind(int tab, int c);
-// The captions of tabs 1..11: "目录", "综合单价检查", … "总价表", "计算检查", "横向对比",
-// "雷同分析".
+// The captions of tabs 1..12: "目录", "综合单价检查", … "总价表", "计算检查", "横向对比",
+// "雷同分析", "控制价对比".
 inline const QString& caption(int tab) {
     return CheckNames::ReportTabCaptions[static_cast<size_t>(tab - 1)];
 }

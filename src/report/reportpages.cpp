@@ -7,7 +7,7 @@
 
 namespace {
 
-// The identifying columns of tabs 1..11, as the tabs' views give their fields.
+// The identifying columns of tabs 1..12, as the tabs' views give their fields.
 const QList<int> Identifying[ReportLayout::TabCount] = {
     {1, 2},       // 目录: ID, 检查项目
     {1, 2, 4},    // 综合单价检查: 文件名称, 项目编码, 项目名称
@@ -20,6 +20,7 @@ const QList<int> Identifying[ReportLayout::TabCount] = {
     {1, 2, 3},    // 计算检查: 文件名称, 项目编码, 项目名称
     {1, 2, 3, 5}, // 横向对比: 单位工程, 项目编码, 项目名称, 投标文件
     {1, 2},       // 雷同分析: 投标文件一, 投标文件二
+    {1, 2, 3, 5}, // 控制价对比: 单位工程, 项目编码, 项目名称, 投标文件
 };
 
 } // namespace

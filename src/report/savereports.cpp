@@ -19,7 +19,8 @@
 
 namespace {
 
-constexpr int SavedColumns = 17;
+// Columns 1..18: 总价表 with a control price has 报价浮动率 in column 18; no other tab has so many.
+constexpr int SavedColumns = 18;
 constexpr int PumpEveryRows = 512;
 
 const QString ErrorTitle = QStringLiteral("错误提示：");
@@ -152,6 +153,28 @@ bool isSaveTemplate(Connection& db) {
     return true;
 }
 
+// A report with a control price keeps what the template has no room for: the table and view of
+// the tab 控制价对比 and the column 报价浮动率 of 总价表. Made only then, so a report without a
+// control price is saved as it always was.
+bool addReferenceTables(Connection& db, const ReportBook& book, QString& error) {
+    QString sql;
+    if (book.find(ReportLayout::caption(ReportLayout::ReferenceTab)))
+        sql += QStringLiteral(
+            "CREATE TABLE 控制价对比表 (单位工程 TEXT, 项目编码 TEXT, 项目名称 TEXT, 计量单位 "
+            "TEXT, "
+            "投标文件 TEXT, 工程量 REAL, 招标工程量 REAL, 单价 REAL, 控制价单价 REAL, 超出比例 "
+            "REAL, "
+            "检查结果 TEXT, 说明 TEXT);"
+            "CREATE VIEW 控制价对比查询 AS SELECT * FROM 控制价对比表 ORDER BY rowid;");
+    const ReportGrid* totals = book.find(ReportLayout::caption(8));
+    if (totals && totals->fieldName(18) == QStringLiteral("报价浮动率"))
+        sql += QStringLiteral("ALTER TABLE 总价表 ADD COLUMN 报价浮动率 REAL;");
+    if (sql.isEmpty() || db.executeScript(sql))
+        return true;
+    error = db.lastError();
+    return false;
+}
+
 SaveResult failure(SaveResult::Failure kind, const QString& message) {
     SaveResult result;
     result.outcome = Outcome::failed(PromptIcon::Question, ErrorTitle, message);
@@ -199,6 +222,12 @@ SaveResult SaveReports(const ReportBook& book, const QString& target, const QStr
         return failure(Failure::WriteFailed, QStringLiteral("无法写入文件：") + target + u'\n' +
                                                  templatePath +
                                                  QStringLiteral("：不是保存检查表用的模板文件"));
+    }
+
+    if (QString error; !addReferenceTables(connection, book, error)) {
+        connection.rollbackTransaction();
+        return failure(Failure::WriteFailed,
+                       QStringLiteral("无法写入文件：") + target + u'\n' + error);
     }
 
     SaveResult result;

@@ -10,6 +10,8 @@
 #include "databasefiles.h"
 #include "decryptor.h"
 #include "progress.h"
+#include "referencefile.h"
+#include "referenceschema.h"
 #include "runchecks.h"
 #include "spanprogress.h"
 
@@ -113,9 +115,18 @@ private:
     const QStringList& m_files;
 };
 
+// The request with the reference, when there is one, as the last file to import.
+CheckRunRequest withReferenceLast(const CheckRunRequest& given) {
+    CheckRunRequest request = given;
+    if (!request.reference.isEmpty())
+        request.bidFiles << request.reference;
+    return request;
+}
+
 } // namespace
 
-CheckRunResult RunCheck(const CheckRunRequest& request, const CheckRunPorts& ports) {
+CheckRunResult RunCheck(const CheckRunRequest& given, const CheckRunPorts& ports) {
+    const CheckRunRequest request = withReferenceLast(given);
     ports.decryptor.beginRun();
 
     // Step 2: the CheckDatabase, held by this run until it returns.
@@ -169,6 +180,17 @@ CheckRunResult RunCheck(const CheckRunRequest& request, const CheckRunPorts& por
         return unfinished(Ending::ChecksFailed);
     };
 
+    // The reference leaves the bids' tables before anything counts them.
+    if (!given.reference.isEmpty()) {
+        Connection db;
+        QString error;
+        if (!db.open(database) ||
+            !SetAsideReference(db, ReferenceFile::importedName(given.reference),
+                               ReferenceFile::importedNames(given.bidFiles), error))
+            return checksFailed(QStringLiteral("检查数据库无法记录招标控制价："),
+                                error.isEmpty() ? db.lastError() : error);
+    }
+
     // Step 4: the checks.
     ports.progress.setStatus(QStringLiteral("执行检查"));
     ports.progress.setMaximum((CheckSteps + AnalysisSteps) * RunStep);
@@ -206,7 +228,10 @@ CheckRunResult RunCheck(const CheckRunRequest& request, const CheckRunPorts& por
     result.databaseKept = true;
     result.counts = counted.counts;
     result.analysisCounts = analysed.counts;
-    result.summary = CheckSummary(counted.counts) + AnalysisSummary(analysed.counts) +
-                     TenderScreenSummary(analysed.screens);
+    result.referenceCounts = analysed.referenceCounts;
+    result.summary = CheckSummary(counted.counts) + AnalysisSummary(analysed.counts);
+    if (analysed.referenceCounts)
+        result.summary += ReferenceSummary(*analysed.referenceCounts);
+    result.summary += TenderScreenSummary(analysed.screens);
     return result;
 }

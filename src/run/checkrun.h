@@ -24,6 +24,10 @@ struct CheckRunRequest {
     // CheckDatabase of this program, or when `replaceAnyFile` is set).
     QString out;
     bool replaceAnyFile = false;
+    // The tenderer's control price, imported after the bids and then set apart from them: the
+    // checks and the analyses between bids leave it out, the analyses against it compare the bids
+    // with it. Empty: no reference (it must not be among bidFiles).
+    QString reference;
 };
 
 // How a run ended, as a value; the front end decides what to show.
@@ -51,11 +55,15 @@ struct CheckRunResult {
     std::array<qint64, 7> counts{};
     // Finished: the findings of the five analyses across bids, in catalogue order (rows 14-18).
     std::array<qint64, 5> analysisCounts{};
+    // Finished with a reference: the findings of the twelve analyses against it, in catalogue
+    // order (rows 19 on).
+    std::optional<std::array<qint64, 12>> referenceCounts;
     // BidFiles that were imported only in part (cut short or damaged); the reviewer was told
     // after each. A run with such files still finishes.
     QStringList incompleteFiles;
     // Finished: the result summary ("检查结果：" and seven lines, a blank line, "横向分析：" and
-    // five lines, joined by "\r\n").
+    // five lines, joined by "\r\n"; with a reference the twelve lines of the analyses against
+    // it follow).
     QString summary;
 };
 

@@ -198,9 +198,12 @@ ReportWorkbook::ReportWorkbook(const ReportBook& book, const WorkbookTemplate& w
             continue;
         }
         const ReportGrid& grid = book.grid(tabIndex);
-        // The columns shown from the verdicts are titled by their field names.
+        // The columns shown from the verdicts are titled by their field names, and so is a named
+        // column the template has no title for (总价表's 报价浮动率 with a control price).
+        const int lastTitled = titles.empty() ? -1 : titles.back().first;
         for (int c = 1; c <= grid.lastColumn(); ++c)
-            if (FindingVerdicts::isVerdictField(grid.fieldName(c)))
+            if (FindingVerdicts::isVerdictField(grid.fieldName(c)) ||
+                (c > lastTitled + 1 && !grid.fieldName(c).isEmpty()))
                 titles.emplace_back(c - 1, grid.fieldName(c).toUtf8());
         const int rows = grid.dataRowCount();
         int k = 2;

@@ -24,16 +24,20 @@ bool run(Connection& connection, const Statement& statement) {
     return false;
 }
 
-bool insertRow(Connection& connection, const QString& table, const Row& row, int n) {
+bool insertRow(Connection& connection, const QString& table, const Row& row, int n,
+               const QHash<QString, QString>& descriptions = {}) {
+    const auto description = descriptions.constFind(row.bid + u'\\' + row.unit + u'|' + row.code);
     return run(
         connection,
         Statement{QStringLiteral("INSERT INTO ") + table +
                       QStringLiteral(" (来源, 项目编码, 项目名称, 计量单位, 工程量, 单价, "
-                                     "合价, 类别, 文件名称) VALUES (?, ?, ?, ?, ?, ?, ?, "
-                                     "'', ?)"),
+                                     "合价, 类别, 文件名称, 说明) VALUES (?, ?, ?, ?, ?, ?, ?, "
+                                     "'', ?, ?)"),
                   {text(QString::number(n).rightJustified(10, u'0')), text(row.code),
                    text(row.name), text(row.measureUnit), number(row.quantity), number(row.price),
-                   number(row.totalOrProduct()), text(row.bid + u'\\' + row.unit)}});
+                   number(row.totalOrProduct()), text(row.bid + u'\\' + row.unit),
+                   description == descriptions.constEnd() ? SqlValue::bare(QString())
+                                                          : text(*description)}});
 }
 
 } // namespace
@@ -63,7 +67,7 @@ QString write(const Tender& tender, const QString& folder, const QString& name) 
                             text(unit.feeRate), text(unit.bid)}}))
             return {};
     for (const Row& row : tender.items)
-        if (!insertRow(connection, QStringLiteral("清单计价表"), row, ++n))
+        if (!insertRow(connection, QStringLiteral("清单计价表"), row, ++n, tender.descriptions))
             return {};
     for (const Row& row : tender.measures)
         if (!insertRow(connection, QStringLiteral("措施费表"), row, ++n))
@@ -73,12 +77,17 @@ QString write(const Tender& tender, const QString& folder, const QString& name) 
         for (const Row& row : tender.items)
             if (row.bid == unit.bid && row.unit == unit.unit)
                 sum += row.totalOrProduct();
-        sum += tender.subtotalOffsets.value(unit.bid + u'\\' + unit.unit);
+        const QString place = unit.bid + u'\\' + unit.unit;
+        sum += tender.subtotalOffsets.value(place);
+        const auto taxed = tender.taxedTotals.constFind(place);
+        const bool given = taxed != tender.taxedTotals.constEnd();
         if (!run(connection,
                  Statement{QStringLiteral("INSERT INTO 总价汇总表 (表号, 专业工程, "
-                                          "分部分项清单合计, 含税总计, 文件名称) "
-                                          "VALUES ('1', ?, ?, ?, ?)"),
-                           {text(unit.unit), number(sum), number(sum * 1.1), text(unit.bid)}}))
+                                          "分部分项清单合计, 含税总计, 税金总计, 文件名称) "
+                                          "VALUES ('1', ?, ?, ?, ?, ?)"),
+                           {text(unit.unit), number(sum), number(given ? taxed->first : sum * 1.1),
+                            given ? number(taxed->second) : SqlValue::bare(QString()),
+                            text(unit.bid)}}))
             return {};
     }
     if (tender.distractors)

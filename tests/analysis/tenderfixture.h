@@ -47,6 +47,11 @@ struct Tender {
     // and a coefficient item and an unpriced material whose 合价 is not 单价 × 工程量: the
     // analyses must pass over all three.
     bool distractors = true;
+    // 说明 of bill items by "bid\unit|code" (none when not given).
+    QHash<QString, QString> descriptions;
+    // 含税总计 and 税金总计 of a unit project's 总价汇总表 row by "bid\unit"; without them
+    // 1.1 × its 分部分项清单合计 and none.
+    QHash<QString, std::pair<double, double>> taxedTotals;
 };
 
 // Writes the tender into folder/name; returns the path or an empty text (with a warning).

@@ -109,11 +109,9 @@ int main(int argc, char* argv[]) {
     // The price mirror, the totals and the tabs of the analyses across bids, at the size the
     // browser opens with.
     const std::pair<const char16_t*, const char*> namedTabs[] = {
-        {u"主材设备表", "report-materials.png"},
-        {u"总价表", "report-totals.png"},
-        {u"计算检查", "report-arithmetic.png"},
-        {u"横向对比", "report-comparison.png"},
-        {u"雷同分析", "report-identical-prices.png"}};
+        {u"主材设备表", "report-materials.png"},      {u"总价表", "report-totals.png"},
+        {u"计算检查", "report-arithmetic.png"},       {u"横向对比", "report-comparison.png"},
+        {u"雷同分析", "report-identical-prices.png"}, {u"控制价对比", "report-reference.png"}};
     for (const auto& [caption, file] : namedTabs)
         for (int t = 0; t < browser->tabs().count(); ++t)
             if (browser->tabs().tabText(t) == QStringView(caption)) {

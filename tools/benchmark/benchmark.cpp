@@ -23,9 +23,12 @@
 //       counts the seven checks of a CheckDatabase one after the other on one connection
 //       (RunChecks) and on two threads with a connection each (CountChecks, as a run does);
 //       reports the seconds of each, best of two
-//   veredo-benchmark analyses DATABASE
+//   veredo-benchmark analyses DATABASE [REFERENCE]
 //       runs the five analyses across bids of a CheckDatabase (RunCrossAnalyses, as a run
-//       does, default thresholds) and reports the seconds, best of two, and the counts
+//       does, default thresholds) and reports the seconds, best of two, and the counts; with
+//       REFERENCE (the 文件名称 of one of its BidFiles) that file is first set apart as the
+//       control price, as a run given it does, and the counts against it follow, with the
+//       seconds of the analyses against it alone (read, compared, written; best of two)
 //   veredo-benchmark collusion [TENDERS [SEED]]
 //       simulates honest and planted tenders in memory (default 2 000 of each) and reports,
 //       per rule of 雷同分析, the share of honest pairs it flags and of planted pairs it finds,
@@ -45,6 +48,10 @@
 #include "progress.h"
 #include "prompter.h"
 #include "recordset.h"
+#include "referenceanalysis.h"
+#include "referencedata.h"
+#include "referenceschema.h"
+#include "referencewriter.h"
 #include "runchecks.h"
 
 #include <QCoreApplication>
@@ -310,7 +317,28 @@ int checks(const QString& database) {
     return 0;
 }
 
-int analyses(const QString& database) {
+int analyses(const QString& database, const QString& reference) {
+    if (!reference.isEmpty()) {
+        Connection db;
+        QString error;
+        QStringList bids;
+        QStringList fields;
+        QList<QList<QVariant>> rows;
+        if (!db.open(database) ||
+            !db.query(QStringLiteral("SELECT DISTINCT 文件名称 FROM 工程项目简介表 WHERE 文件名称 "
+                                     "IS NOT NULL ORDER BY rowid"),
+                      fields, rows)) {
+            QTextStream(stderr) << db.lastError() << Qt::endl;
+            return 1;
+        }
+        for (const QList<QVariant>& row : rows)
+            if (row.value(0).toString() != reference)
+                bids << row.value(0).toString();
+        if (ReferenceOf(db).isEmpty() && !SetAsideReference(db, reference, bids, error)) {
+            QTextStream(stderr) << error << Qt::endl;
+            return 1;
+        }
+    }
     double best = 1e9;
     CrossAnalysisResult result;
     for (int pass = 0; pass < 2; ++pass) {
@@ -329,6 +357,40 @@ int analyses(const QString& database) {
     for (const qint64 count : result.counts)
         out << ' ' << count;
     out << Qt::endl;
+    if (result.referenceCounts) {
+        out << "reference_counts";
+        for (const qint64 count : *result.referenceCounts)
+            out << ' ' << count;
+        out << Qt::endl;
+        // The analyses against the reference alone: its rows read, compared, written.
+        Connection db;
+        BidData data;
+        QString error;
+        SilentProgress progress;
+        if (!db.open(database) || !LoadBidData(db, data, progress, error)) {
+            QTextStream(stderr) << error << db.lastError() << Qt::endl;
+            return 1;
+        }
+        const std::vector<BillKey> keys = GroupBillItems(data);
+        const auto has = data.unitsOfBids();
+        double alone = 1e9;
+        for (int pass = 0; pass < 2; ++pass) {
+            QElapsedTimer timer;
+            timer.start();
+            ReferenceData reference;
+            if (!LoadReferenceData(db, data, reference, progress, error)) {
+                QTextStream(stderr) << error << Qt::endl;
+                return 1;
+            }
+            const ReferenceFindings findings = ReferenceAnalysis(data, keys, has, reference);
+            if (!WriteReferenceFindings(db, data, findings, progress, error)) {
+                QTextStream(stderr) << error << Qt::endl;
+                return 1;
+            }
+            alone = std::min(alone, timer.nsecsElapsed() / 1e9);
+        }
+        out << "reference_seconds " << alone << Qt::endl;
+    }
     return 0;
 }
 
@@ -349,8 +411,8 @@ int main(int argc, char* argv[]) {
         return import(args[1], args[2], args[3]);
     if (args.size() == 2 && args[0] == u"checks")
         return checks(args[1]);
-    if (args.size() == 2 && args[0] == u"analyses")
-        return analyses(args[1]);
+    if ((args.size() == 2 || args.size() == 3) && args[0] == u"analyses")
+        return analyses(args[1], args.value(2));
     if (!args.isEmpty() && args.size() <= 3 && args[0] == u"collusion") {
         QTextStream out(stdout);
         return CollusionSimulation(args.value(1, QStringLiteral("2000")).toInt(),
@@ -361,7 +423,7 @@ int main(int argc, char* argv[]) {
                            "       veredo-benchmark read FOLDER\n"
                            "       veredo-benchmark import FOLDER TEMPLATE DATABASE\n"
                            "       veredo-benchmark checks DATABASE\n"
-                           "       veredo-benchmark analyses DATABASE\n"
+                           "       veredo-benchmark analyses DATABASE [REFERENCE]\n"
                            "       veredo-benchmark collusion [TENDERS [SEED]]\n";
     return 2;
 }

@@ -1,5 +1,7 @@
 // Writes the sample bids in samples/: one fictional tender, three bidders, each bid with a
-// few deliberate findings for every check (see the comments marked "finding").
+// few deliberate findings for every check (see the comments marked "finding"), and the
+// tenderer's control price in samples/招标控制价/ (the bill priced at the tenderer's rates; the
+// bids' findings against it are marked "finding against the control price").
 //
 // Usage: veredo-samples [FOLDER]   (default: the samples folder of the source tree)
 
@@ -96,8 +98,21 @@ const QList<Bidder> Bidders = {
     {u"恒泰建工股份有限公司", u"投标3-恒泰建工股份有限公司.bsl", 1.00},
 };
 
-// A deterministic spread of a few per cent around the bidder's factor.
+// The tenderer's control price, made like a bid (bidder -1): the bill priced 8 % above the
+// middle prices, so that only the planted bids exceed it.
+const Bidder Tenderer{u"滨江新城开发建设有限公司",
+                      u"招标控制价-滨江新城第二幼儿园及综合楼新建工程.bsj", 1.08};
+constexpr int ControlPrice = -1;
+
+const Bidder& bidderOf(int b) {
+    return b == ControlPrice ? Tenderer : Bidders[b];
+}
+
+// A deterministic spread of a few per cent around the bidder's factor (none for the control
+// price).
 double priceOf(double middle, double factor, int bidder, int line) {
+    if (bidder == ControlPrice)
+        return std::round(middle * factor * 100.0) / 100.0;
     const double wobble = 1.0 + 0.01 * (((bidder * 7 + line * 13) % 9) - 4);
     return std::round(middle * factor * wobble * 100.0) / 100.0;
 }
@@ -120,7 +135,7 @@ BidBillItem billItem(const ItemSpec& spec, double price) {
 // The bid's 总价汇总表 with the amounts a real bid carries: the labour, material, main material,
 // equipment, machine, overhead, fee and profit totals of each unit project summed from its bill
 // items' unit price parts, and a 9 % tax on the pre-tax total included in 含税总计.
-QList<BidTotalLine> totalsWithParts(const BidProject& bid) {
+QList<BidTotalLine> totalsWithParts(const BidProject& bid, const QList<double>& taxPercents = {}) {
     QList<BidTotalLine> lines = BidFileBuilder::derivedTotals(bid);
     // Indices of the amounts per unit price part (RG, CL, ZC, SB, JX, FY, GF, LR).
     constexpr int PartAmount[8] = {4, 5, 6, 7, 8, 9, 10, 11};
@@ -133,7 +148,7 @@ QList<BidTotalLine> totalsWithParts(const BidProject& bid) {
                 amount[PartAmount[p]] +=
                     std::round(item.quantity.toDouble() * item.unitParts[p].toDouble() * 100.0) /
                     100.0;
-        amount[12] = std::round(amount[3] * 9.0) / 100.0;
+        amount[12] = std::round(amount[3] * taxPercents.value(k, 9.0)) / 100.0;
         amount[3] += amount[12];
         for (int a = 0; a < 14; ++a)
             lines[k].amounts[a] = money(amount[a]);
@@ -142,7 +157,7 @@ QList<BidTotalLine> totalsWithParts(const BidProject& bid) {
 }
 
 BidProject bidOf(int b) {
-    const Bidder& bidder = Bidders[b];
+    const Bidder& bidder = bidderOf(b);
     BidProject bid;
     bid.name = S(u"滨江新城第二幼儿园及综合楼新建工程");
     bid.client = S(u"滨江新城开发建设有限公司");
@@ -185,6 +200,13 @@ BidProject bidOf(int b) {
                 item.quantity = QStringLiteral("2550.00");
             if (b == 1 && code == std::u16string_view(u"010801001001"))
                 item.unit = QStringLiteral("m2");
+            // finding against the control price: the first bidder renames the brick footing
+            // (名称不符, also a name against the majority) and the third describes its bedding
+            // concrete otherwise than the bill (特征不符)
+            if (b == 0 && code == std::u16string_view(u"010401001001"))
+                item.name = S(u"砖基础（实心砖）");
+            if (b == 2 && code == std::u16string_view(u"010501001001"))
+                item.description = S(u"C20商品混凝土");
             // finding across bids: the first bidder's wash basins total 100.00 more than their
             // quantity times their unit price (an arithmetic error)
             if (b == 0 && code == std::u16string_view(u"031004003001"))
@@ -212,7 +234,10 @@ BidProject bidOf(int b) {
         unit.measures = {
             {.code = QStringLiteral("011707001001"),
              .name = S(u"安全文明施工费"),
-             .total = money(std::round(52000 * bidder.factor * (1 + 0.3 * u)))},
+             // finding against the control price: the tenderer allows less for safety in the
+             // installation than the third bidder charges there in all (单位工程总价超控制价)
+             .total = money(std::round(52000 * bidder.factor * (1 + 0.3 * u)) -
+                            (b == ControlPrice && u == 2 ? 45000 : 0))},
             {.code = QStringLiteral("011707002001"),
              .name = S(u"夜间施工增加费"),
              .total =
@@ -253,6 +278,22 @@ BidProject bidOf(int b) {
                                        .storageCharge = QStringLiteral("1.70"),
                                        .quantity = QStringLiteral("424.2")}};
         }
+    }
+
+    // finding against the control price: the third bidder prices outdoor works the bill does
+    // not have (单位工程不在招标清单), which also lift its total above the control price
+    // (总价超控制价)
+    if (b == 2) {
+        BidUnitProject& outdoor = bid.unitProjects.emplaceBack();
+        outdoor.code = QStringLiteral("0004");
+        outdoor.name = S(u"室外配套工程");
+        outdoor.profession = S(u"市政");
+        outdoor.billItems << billItem({u"040203007001", u"水泥混凝土路面", u"m2",
+                                       u"C30混凝土，厚220mm", 3200, 165},
+                                      165.0)
+                          << billItem({u"040501004001", u"塑料管", u"m", u"HDPE双壁波纹管 DN400",
+                                       860, 210},
+                                      210.0);
     }
 
     // finding: a zero unit price (the second bidder forgot to price the distribution board)
@@ -347,7 +388,9 @@ BidProject bidOf(int b) {
          .category = S(u"机械"),
          .source = QStringLiteral("0001")},
     };
-    bid.totals = totalsWithParts(bid);
+    // finding against the control price: the first bidder's finishes carry 10 % tax, the bill's
+    // 9 % (税率与控制价不同)
+    bid.totals = totalsWithParts(bid, b == 0 ? QList<double>{9.0, 10.0, 9.0} : QList<double>{});
     return bid;
 }
 
@@ -359,8 +402,11 @@ int main(int argc, char* argv[]) {
         app.arguments().size() > 1 ? app.arguments()[1] : QStringLiteral(VEREDO_SAMPLES_DIR);
     QDir().mkpath(folder);
     QTextStream out(stdout);
-    for (qsizetype b = 0; b < Bidders.size(); ++b) {
-        const QString path = QDir(folder).filePath(S(Bidders[b].file));
+    QDir(folder).mkpath(S(u"招标控制价"));
+    for (qsizetype b = ControlPrice; b < Bidders.size(); ++b) {
+        const QString path = b == ControlPrice
+                                 ? QDir(folder).filePath(S(u"招标控制价/") + S(Tenderer.file))
+                                 : QDir(folder).filePath(S(Bidders[b].file));
         QFile file(path);
         if (!file.open(QIODevice::WriteOnly) ||
             file.write(BidFileBuilder::build(bidOf(int(b)))) < 0) {
