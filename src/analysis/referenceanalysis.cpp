@@ -4,6 +4,8 @@
 #include "numbertext.h"
 #include "referencenames.h"
 
+#include <QStringList>
+
 #include <cmath>
 #include <set>
 #include <unordered_map>
@@ -104,8 +106,15 @@ public:
             m_keysOfUnit[std::size_t(keys[k].unit)].push_back(int(k));
         }
         m_refKeysOfUnit.resize(refUnits.size());
-        for (std::size_t k = 0; k < m_refKeys.size(); ++k)
+        m_bidCodeOf.reserve(m_refKeys.size());
+        for (std::size_t k = 0; k < m_refKeys.size(); ++k) {
             m_refKeysOfUnit[std::size_t(m_refKeys[k].unit)].push_back(int(k));
+            m_bidCodeOf.push_back(
+                data.codes.find(reference.reference.codes.text(m_refKeys[k].code)));
+        }
+        // The unit projects' names as written into the findings.
+        for (int u = 0; u < data.units.size(); ++u)
+            m_unitNames << data.units.qtext(u);
 
         // The descriptions of each bid's and the reference's keys.
         for (std::size_t i = 0; i < data.items.size(); ++i) {
@@ -162,7 +171,7 @@ private:
         ReferenceFinding f;
         f.kind = kind;
         f.bid = bid;
-        f.unit = m_data.units.qtext(unit);
+        f.unit = m_unitNames.at(unit);
         return push(std::move(f));
     }
     ReferenceFinding& push(ReferenceFinding&& f) {
@@ -177,7 +186,7 @@ private:
         for (const int rk : m_refKeysOfUnit[std::size_t(r)]) {
             const BillKey& refKey = m_refKeys[std::size_t(rk)];
             const KeyEntry& tender = refKey.entries.front();
-            const int code = m_data.codes.find(m_ref.reference.codes.text(refKey.code));
+            const int code = m_bidCodeOf[std::size_t(rk)];
             const auto k = code < 0 ? m_keyIndex.end() : m_keyIndex.find(pairKey(unit, code));
             const KeyEntry* entry =
                 k == m_keyIndex.end() ? nullptr : m_keys[std::size_t(k->second)].entry(bid);
@@ -335,6 +344,8 @@ private:
     std::unordered_map<std::uint64_t, int> m_keyIndex; // (unit, code) → index into m_keys
     std::vector<std::vector<int>> m_keysOfUnit;
     std::vector<std::vector<int>> m_refKeysOfUnit;
+    std::vector<int> m_bidCodeOf; // per reference key: its code among the bids' codes, or -1
+    QStringList m_unitNames;
     std::unordered_map<std::uint64_t, std::set<int>> m_bidDescriptions; // (key, bid)
     std::vector<std::set<int>> m_refDescriptions;
     ReferenceFindings m_result;

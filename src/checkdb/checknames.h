@@ -22,7 +22,7 @@ inline const std::array<QString, 7> CheckQueries = {
 // Every stored query of a report, in load order, and the report tab (from 1) it fills. The
 // first query of a tab names its columns; a later one (总价表查询合计查询, 总价筛查查询) adds
 // rows below, and a database without it still shows the tab.
-inline const std::array<QString, 18> ReportQueries = {
+inline const std::array<QString, 17> ReportQueries = {
     QStringLiteral("目录表查询"),           QStringLiteral("综合单价为0查询"),
     QStringLiteral("综合单价不一致一查询"), QStringLiteral("综合单价不一致二查询"),
     QStringLiteral("主材表单位为空查询"),   QStringLiteral("主材表单价为0查询"),
@@ -31,14 +31,15 @@ inline const std::array<QString, 18> ReportQueries = {
     QStringLiteral("总价明细表查询"),       QStringLiteral("总价表查询"),
     QStringLiteral("总价表查询合计查询"),   QStringLiteral("计算检查查询"),
     QStringLiteral("横向对比查询"),         QStringLiteral("雷同分析查询"),
-    QStringLiteral("总价筛查查询"),         QStringLiteral("控制价对比查询"),
+    QStringLiteral("总价筛查查询"),
 };
-inline constexpr std::array<int, 18> ReportQueryTabs = {1, 2, 2, 2, 3, 3,  3,  4,  5,
-                                                        6, 7, 8, 8, 9, 10, 11, 11, 12};
+inline constexpr std::array<int, 17> ReportQueryTabs = {1, 2, 2, 2, 3, 3,  3,  4, 5,
+                                                        6, 7, 8, 8, 9, 10, 11, 11};
 
 // Captions of the twelve report tabs and the tables a saved report keeps them in. Tabs 9 to
 // 11 show the analyses across bids; a CheckDatabase made before them has no views for them.
-// Tab 12 shows the findings against the control price; only a run given one has its view.
+// Tab 12 shows the findings against the control price (ReferenceNames::ComparisonQuery, not
+// among ReportQueries); only a run given one has its view.
 inline const std::array<QString, 12> ReportTabCaptions = {
     QStringLiteral("目录"),       QStringLiteral("综合单价检查"), QStringLiteral("主材设备检查"),
     QStringLiteral("措施费检查"), QStringLiteral("工料机表"),     QStringLiteral("主材设备表"),

@@ -192,13 +192,6 @@ bool SetAsideReference(Connection& db, const QString& referenceName, const QStri
     return true;
 }
 
-bool AddReferenceComparison(Connection& db, QString& error) {
-    if (db.executeScript(ComparisonSchema))
-        return true;
-    error = db.lastError();
-    return false;
-}
-
 QString ReferenceOf(Connection& db) {
     SqlStatement query(
         db,

@@ -19,7 +19,3 @@ bool SetAsideReference(Connection& db, const QString& referenceName, const QStri
 // The reference's 文件名称 recorded in the database, or an empty text when the database has no
 // reference (a run without one, or a database made before references).
 QString ReferenceOf(Connection& db);
-
-// Makes the empty table and view of the findings against the reference (as SetAsideReference
-// does), for a database that only lends its schema (the workbook template's titles).
-bool AddReferenceComparison(Connection& db, QString& error);

@@ -9,6 +9,7 @@
 #include "findingverdicts.h"
 #include "numbertext.h"
 #include "progress.h"
+#include "referencenames.h"
 #include "reportbook.h"
 #include "reportlayout.h"
 #include "sqlstatement.h"
@@ -151,6 +152,22 @@ LoadResult LoadCheckDatabase(ReportBook& book, const QString& path, float tolera
         progress.pump();
         if (!progress.running())
             return stopped();
+    }
+
+    // The tab of the findings against a control price comes only with its view, after the others.
+    if (hasView(connection, ReferenceNames::ComparisonQuery) &&
+        !book.find(ReportLayout::caption(ReportLayout::ReferenceTab))) {
+        SqlStatement query(connection,
+                           SqlText::commandSql(
+                               QString(QStringLiteral("exec ") + ReferenceNames::ComparisonQuery)));
+        if (query.isValid()) {
+            progress.setStatus(QStringLiteral("正在打开‘%1’ %2/%3")
+                                   .arg(ReferenceNames::ComparisonQuery)
+                                   .arg(book.tabCount() + 1)
+                                   .arg(book.tabCount() + 3));
+            if (!appendQuery(query, AddReferenceTab(book), progress))
+                return stopped();
+        }
     }
 
     LoadResult result;

@@ -19,7 +19,7 @@ constexpr A L = A::Left;
 constexpr A C = A::Centre;
 constexpr A R = A::Right;
 
-constexpr ColumnLayout Layout[TabCount][LaidOutColumns] = {
+constexpr ColumnLayout Layout[AllTabCount][LaidOutColumns] = {
     // 1 目录
     {{39, N, C, 0},
      {160, T, L, 0},
@@ -185,7 +185,7 @@ constexpr ColumnLayout Layout[TabCount][LaidOutColumns] = {
 
 // The number kinds of columns 1..18, one letter a column: '.' as laid out, 'm' money, 'p'
 // percentage or rate, 'q' quantity, 'c' count.
-constexpr const char* NumberKinds[TabCount] = {
+constexpr const char* NumberKinds[AllTabCount] = {
     // 1 目录: ID, 检查项目, 报表位置, 错误数量, 说明
     "c..c..............",
     // 2 综合单价检查: 单价 (7), 工程量 (9), 合价 (10), the parts of the unit price (11..17)
@@ -373,54 +373,72 @@ NumberKind numberKind(int tab, int c) {
 
 } // namespace ReportLayout
 
+namespace {
+
+// Columns beyond the laid-out ones are numeric and right-aligned.
+void numericBeyondLayout(ReportGrid& grid) {
+    for (int c = ReportLayout::LaidOutColumns + 1; c < ReportGrid::ColumnCount; ++c) {
+        grid.column(c).kind = ReportGrid::Kind::Number;
+        grid.column(c).align = ReportGrid::Align::Right;
+    }
+}
+
+// The column layout of tab t, its decimals and separators as numberKind() says.
+void layOut(ReportGrid& grid, int t) {
+    for (int c = 1; c <= ReportLayout::LaidOutColumns; ++c) {
+        const ReportLayout::ColumnLayout layout = ReportLayout::column(t, c);
+        ReportGrid::Column& column = grid.column(c);
+        column.width = layout.width;
+        column.kind = layout.kind;
+        column.align = layout.align;
+        column.decimals = layout.decimals;
+    }
+    for (int c = 1; c < ReportGrid::ColumnCount; ++c) {
+        ReportGrid::Column& column = grid.column(c);
+        if (column.kind != ReportGrid::Kind::Number)
+            continue;
+        switch (ReportLayout::numberKind(t, c)) {
+        case ReportLayout::NumberKind::Money:
+            column.decimals = 2;
+            column.grouped = true;
+            break;
+        case ReportLayout::NumberKind::Percent:
+            column.decimals = 2;
+            break;
+        case ReportLayout::NumberKind::Quantity:
+            column.decimals = std::max(column.decimals, 2);
+            break;
+        case ReportLayout::NumberKind::Count:
+            column.decimals = 0;
+            break;
+        case ReportLayout::NumberKind::AsLaidOut:
+            break;
+        }
+    }
+}
+
+} // namespace
+
 void BuildReportTabs(ReportBook& book) {
     while (book.tabCount() > 1)
         book.removeTab(book.tabCount() - 1);
     book.grid(0).reset();
     book.setCaption(0, ReportLayout::catalogueCaption());
-    for (int t = 2; t <= ReportLayout::TabCount; ++t) {
-        ReportGrid& grid = book.addTab(ReportLayout::caption(t));
-        // Columns beyond the laid-out ones are numeric and right-aligned.
-        for (int c = ReportLayout::LaidOutColumns + 1; c < ReportGrid::ColumnCount; ++c) {
-            grid.column(c).kind = ReportGrid::Kind::Number;
-            grid.column(c).align = ReportGrid::Align::Right;
-        }
-    }
+    for (int t = 2; t <= ReportLayout::TabCount; ++t)
+        numericBeyondLayout(book.addTab(ReportLayout::caption(t)));
     PrepareReportGrids(book);
+    for (int t = 1; t <= ReportLayout::TabCount; ++t)
+        layOut(book.grid(t - 1), t);
+}
 
-    for (int t = 1; t <= ReportLayout::TabCount; ++t) {
-        ReportGrid& grid = book.grid(t - 1);
-        for (int c = 1; c <= ReportLayout::LaidOutColumns; ++c) {
-            const ReportLayout::ColumnLayout layout = ReportLayout::column(t, c);
-            ReportGrid::Column& column = grid.column(c);
-            column.width = layout.width;
-            column.kind = layout.kind;
-            column.align = layout.align;
-            column.decimals = layout.decimals;
-        }
-        for (int c = 1; c < ReportGrid::ColumnCount; ++c) {
-            ReportGrid::Column& column = grid.column(c);
-            if (column.kind != ReportGrid::Kind::Number)
-                continue;
-            switch (ReportLayout::numberKind(t, c)) {
-            case ReportLayout::NumberKind::Money:
-                column.decimals = 2;
-                column.grouped = true;
-                break;
-            case ReportLayout::NumberKind::Percent:
-                column.decimals = 2;
-                break;
-            case ReportLayout::NumberKind::Quantity:
-                column.decimals = std::max(column.decimals, 2);
-                break;
-            case ReportLayout::NumberKind::Count:
-                column.decimals = 0;
-                break;
-            case ReportLayout::NumberKind::AsLaidOut:
-                break;
-            }
-        }
-    }
+ReportGrid& AddReferenceTab(ReportBook& book) {
+    ReportGrid& grid = book.addTab(ReportLayout::caption(ReportLayout::ReferenceTab));
+    numericBeyondLayout(grid);
+    grid.clearRows();
+    grid.column(0).width = 30;
+    grid.column(0).align = ReportGrid::Align::Centre;
+    layOut(grid, ReportLayout::ReferenceTab);
+    return grid;
 }
 
 void PrepareReportGrids(ReportBook& book) {

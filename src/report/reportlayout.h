@@ -15,12 +15,15 @@ class ReportBook;
 // bids (a CheckDatabase made before them opens without them).
 namespace ReportLayout {
 
-constexpr int TabCount = 12;
+constexpr int TabCount = 11;
 constexpr int FirstAnalysisTab = 9;
 constexpr int ComparisonTab = 10;
 constexpr int IdenticalPricesTab = 11;
-// The findings against the control price: only a run given one has this tab.
+// The findings against the control price: a tab beyond the eleven, which only a database of a
+// run given a control price has; the load adds it (AddReferenceTab) when the database has its
+// view. AllTabCount counts it.
 constexpr int ReferenceTab = 12;
+constexpr int AllTabCount = 12;
 constexpr int LaidOutColumns = 12;
 
 struct ColumnLayout {
@@ -85,6 +88,10 @@ std::array<FittedColumn, ReportGrid::ColumnCount> fitColumns(const ReportGrid& g
 // (columns 13 and beyond of tabs 2..11 numeric and right-aligned), decimals and thousands
 // separators as numberKind() says, and every grid is prepared (100 rows, row numbers, letters).
 void BuildReportTabs(ReportBook& book);
+
+// Adds the tab 控制价对比 (ReportLayout::ReferenceTab) after the others, laid out as
+// BuildReportTabs lays out its tabs, and returns its grid.
+ReportGrid& AddReferenceTab(ReportBook& book);
 
 // Gives every grid 100 rows again, with column 0 30 pixels wide and centred.
 void PrepareReportGrids(ReportBook& book);

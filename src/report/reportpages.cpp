@@ -8,7 +8,7 @@
 namespace {
 
 // The identifying columns of tabs 1..12, as the tabs' views give their fields.
-const QList<int> Identifying[ReportLayout::TabCount] = {
+const QList<int> Identifying[ReportLayout::AllTabCount] = {
     {1, 2},       // 目录: ID, 检查项目
     {1, 2, 4},    // 综合单价检查: 文件名称, 项目编码, 项目名称
     {1, 5},       // 主材设备检查: 文件名称, 材料名称
@@ -26,13 +26,13 @@ const QList<int> Identifying[ReportLayout::TabCount] = {
 } // namespace
 
 QList<int> ReportPages::identifyingColumns(int tab) {
-    if (tab < 1 || tab > ReportLayout::TabCount)
+    if (tab < 1 || tab > ReportLayout::AllTabCount)
         return {1};
     return Identifying[tab - 1];
 }
 
 QList<int> ReportPages::identifyingColumns(const QString& caption) {
-    for (int t = 1; t <= ReportLayout::TabCount; ++t)
+    for (int t = 1; t <= ReportLayout::AllTabCount; ++t)
         if (ReportLayout::caption(t) == caption)
             return identifyingColumns(t);
     return {1};

@@ -19,11 +19,11 @@
 
 namespace {
 
-// Columns 1..18: 总价表 with a control price has 报价浮动率 in column 18; no other tab has so many.
-constexpr int SavedColumns = 18;
+constexpr int SavedColumns = 17;
 constexpr int PumpEveryRows = 512;
 
 const QString ErrorTitle = QStringLiteral("错误提示：");
+const QString FloatRateField = QStringLiteral("报价浮动率");
 
 QString tableName(const QString& caption) {
     return caption.endsWith(u'表') ? caption : caption + u'表';
@@ -32,7 +32,7 @@ QString tableName(const QString& caption) {
 // True for the tabs of the analyses across bids: their empty numeric cells mean "no value"
 // (no majority, no common items) and are saved as NULL, not as 0.
 bool isAnalysisTab(const QString& caption) {
-    for (int t = ReportLayout::FirstAnalysisTab; t <= ReportLayout::TabCount; ++t)
+    for (int t = ReportLayout::FirstAnalysisTab; t <= ReportLayout::AllTabCount; ++t)
         if (caption == ReportLayout::caption(t))
             return true;
     return false;
@@ -81,7 +81,12 @@ bool writeTab(Connection& db, const ReportGrid& grid, const QString& caption, Sa
     // The titled columns and their grid columns: parameter k + 1 takes grid column saved[k].
     QStringList titles;
     std::vector<int> saved;
-    for (int c = 1; c <= SavedColumns; ++c)
+    // 总价表 with a control price has 报价浮动率 beyond them (addReferenceTables made its column).
+    const int last =
+        caption == ReportLayout::caption(8) && grid.fieldName(SavedColumns + 1) == FloatRateField
+            ? SavedColumns + 1
+            : SavedColumns;
+    for (int c = 1; c <= last; ++c)
         if (!grid.fieldName(c).isEmpty() && !FindingVerdicts::isVerdictField(grid.fieldName(c))) {
             titles << SqlText::quotedIdentifier(grid.fieldName(c));
             saved.push_back(c);
@@ -167,7 +172,7 @@ bool addReferenceTables(Connection& db, const ReportBook& book, QString& error) 
             "检查结果 TEXT, 说明 TEXT);"
             "CREATE VIEW 控制价对比查询 AS SELECT * FROM 控制价对比表 ORDER BY rowid;");
     const ReportGrid* totals = book.find(ReportLayout::caption(8));
-    if (totals && totals->fieldName(18) == QStringLiteral("报价浮动率"))
+    if (totals && totals->fieldName(SavedColumns + 1) == FloatRateField)
         sql += QStringLiteral("ALTER TABLE 总价表 ADD COLUMN 报价浮动率 REAL;");
     if (sql.isEmpty() || db.executeScript(sql))
         return true;

@@ -95,7 +95,7 @@ std::vector<int> templateSheetsOfTabs(const ReportBook& book) {
     std::vector<int> sheets;
     for (int tab = 0; tab < book.tabCount(); ++tab) {
         int sheet = tab;
-        for (int t = 1; t <= ReportLayout::TabCount; ++t)
+        for (int t = 1; t <= ReportLayout::AllTabCount; ++t)
             if (book.caption(tab) == ReportLayout::caption(t))
                 sheet = t - 1;
         sheets.push_back(sheet);
@@ -137,6 +137,24 @@ std::vector<ColumnWidth> gridWidths(const ReportGrid& grid,
     return widths;
 }
 
+// The template with, for a book that has the tab of the findings against a control price, a sheet
+// for it after the eleven (named after it, its field names as titles): the template has sheets
+// only for the tabs every check database has.
+WorkbookTemplate withReferenceSheet(const ReportBook& book, const WorkbookTemplate& given) {
+    WorkbookTemplate result = given;
+    const QString& caption = ReportLayout::caption(ReportLayout::ReferenceTab);
+    const ReportGrid* grid = book.find(caption);
+    if (!grid || result.sheets.size() != std::size_t(ReportLayout::TabCount))
+        return result;
+    TemplateSheet sheet;
+    sheet.name = caption;
+    for (int c = 1; c < ReportGrid::ColumnCount; ++c)
+        if (!grid->fieldName(c).isEmpty())
+            sheet.titles.push_back({c - 1, grid->fieldName(c)});
+    result.sheets.push_back(sheet);
+    return result;
+}
+
 // Every sheet prints landscape, one page wide, with its titles on every page; it opens with the
 // titles and the first column held in view and an autofilter on the titles.
 SheetSetup sheetSetup(const std::vector<Title>& titles, const ReportGrid* grid) {
@@ -156,8 +174,9 @@ SheetSetup sheetSetup(const std::vector<Title>& titles, const ReportGrid* grid) 
 
 } // namespace
 
-ReportWorkbook::ReportWorkbook(const ReportBook& book, const WorkbookTemplate& workbookTemplate,
+ReportWorkbook::ReportWorkbook(const ReportBook& book, const WorkbookTemplate& givenTemplate,
                                int rowsPerSheet) {
+    const WorkbookTemplate workbookTemplate = withReferenceSheet(book, givenTemplate);
     const std::vector<int> sheetOfTab = templateSheetsOfTabs(book);
     const int needed =
         sheetOfTab.empty() ? 0 : *std::max_element(sheetOfTab.begin(), sheetOfTab.end()) + 1;

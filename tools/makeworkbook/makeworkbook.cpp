@@ -1,14 +1,13 @@
 // Builds the workbook template the spreadsheet export starts from:
 //   veredo-makeworkbook SOURCE OUTPUT
 // SOURCE is the CheckDatabase template's SQL source (loaded into a database in memory) or a
-// CheckDatabase. Sheet t (1..12) is named after report tab t, holds in row 1 the field names of
+// CheckDatabase. Sheet t (1..11) is named after report tab t, holds in row 1 the field names of
 // the tab's first report query (run with LIMIT 0) in bold, and has the tab's column widths.
 // The template is written beside OUTPUT under a temporary name and renamed into place only
 // when complete.
 
 #include "checknames.h"
 #include "connection.h"
-#include "referenceschema.h"
 #include "reportgrid.h"
 #include "reportlayout.h"
 #include "safefile.h"
@@ -90,11 +89,6 @@ bool openSource(Connection& db, const QString& path, QString& error) {
     }
     if (!db.openInMemory() || !db.executeScript(QString::fromUtf8(file.readAll()))) {
         error = path + QStringLiteral(": ") + db.lastError();
-        return false;
-    }
-    // The tab of the findings against a control price: its view is made by the runs given one.
-    if (!AddReferenceComparison(db, error)) {
-        error = path + QStringLiteral(": ") + error;
         return false;
     }
     return true;
