@@ -463,11 +463,13 @@ void TestCheckRun::chooserLayout() {
     // at 16 or lower; the window is taller by as much.
     const int listTop = std::max(16, f.chooser->groupContentsTop() + 2);
     const int lower = listTop - 16;
-    QCOMPARE(f.chooser->geometry().size(), QSize(380 + widen, 146 + lower + grow));
+    // The row of the reference (招标控制价（参照文件）) lies between the list and the buttons.
+    const int reference = FileChooser::ReferenceRowHeight;
+    QCOMPARE(f.chooser->geometry().size(), QSize(380 + widen, 146 + lower + grow + reference));
     QCOMPARE(f.chooser->geometry().topLeft(), QPoint(50, 50 - grow / 2));
     QCOMPARE(f.chooser->groupGeometry(), QRect(24, 8, 328 + widen, 64 + lower + grow));
-    QCOMPARE(f.chooser->confirmGeometry(), QRect(216, 80 + lower + grow, 56, 24));
-    QCOMPARE(f.chooser->cancelGeometry(), QRect(296, 80 + lower + grow, 56, 24));
+    QCOMPARE(f.chooser->confirmGeometry(), QRect(216, 80 + lower + grow + reference, 56, 24));
+    QCOMPARE(f.chooser->cancelGeometry(), QRect(296, 80 + lower + grow + reference, 56, 24));
     QCOMPARE(f.chooser->boxGeometries().size(), files);
     for (int k = 0; k < files; ++k)
         QCOMPARE(f.chooser->boxGeometries().at(k), QRect(16, listTop + 20 * k, 304 + widen, 16));
