@@ -3,6 +3,7 @@
 #include "cataloguerows.h"
 #include "checknames.h"
 #include "halfwidth.h"
+#include "referencenames.h"
 #include "reportbook.h"
 #include "reportgrid.h"
 
@@ -50,6 +51,15 @@ int catalogueIdOf(const FindingTab& tab, const QString& label) {
     return other;
 }
 
+// The findings against the control price: each label counts into its catalogue row (19 on).
+std::vector<std::pair<QString, int>> referenceCatalogueIds() {
+    std::vector<std::pair<QString, int>> ids;
+    for (int k = 0; k < ReferenceNames::AnalysisCount; ++k)
+        ids.emplace_back(ReferenceNames::AnalysisNames[std::size_t(k)],
+                         ReferenceNames::FirstAnalysisId + k);
+    return ids;
+}
+
 } // namespace
 
 const std::vector<FindingTab>& findingTabs() {
@@ -63,7 +73,7 @@ const std::vector<FindingTab>& findingTabs() {
         {QStringLiteral("横向对比"),
          {{N::LabelDeviation, 16}, {N::LabelFeeRate, 18}, {QString(), 15}}},
         {QStringLiteral("雷同分析"), {{QString(), 17}}},
-        {QStringLiteral("控制价对比"), {{QString(), 0}}},
+        {ReferenceNames::TabCaption, referenceCatalogueIds()},
     };
     return tabs;
 }

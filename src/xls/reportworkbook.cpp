@@ -148,8 +148,9 @@ WorkbookTemplate withReferenceSheet(const ReportBook& book, const WorkbookTempla
         return result;
     TemplateSheet sheet;
     sheet.name = caption;
+    // The verdicts' columns get their titles with every finding tab's, below.
     for (int c = 1; c < ReportGrid::ColumnCount; ++c)
-        if (!grid->fieldName(c).isEmpty())
+        if (!grid->fieldName(c).isEmpty() && !FindingVerdicts::isVerdictField(grid->fieldName(c)))
             sheet.titles.push_back({c - 1, grid->fieldName(c)});
     result.sheets.push_back(sheet);
     return result;

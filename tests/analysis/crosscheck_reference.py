@@ -251,8 +251,8 @@ def compare(db, tables, seen):
     if majority:
         out.append((("majority",), "%d majority findings with a reference" % majority))
     # The five analyses between the bids alone, as the model of those sees them.
-    five, _, _ = base.model(db)
-    theirs5, _, _, _ = base.program_results(db)
+    five = base.model(db)[0]
+    theirs5 = base.program_results(db)[0]
     for key in sorted(set(k for k in five if k[0] not in MAJORITY) ^ set(theirs5)):
         out.append((("between bids", key[0]), "%r found by %s only"
                     % (key, "model" if key in five else "program")))
