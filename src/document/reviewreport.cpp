@@ -52,6 +52,18 @@ public:
     QString plain(int i, const QString& field, int decimals) const {
         return has(i, field) ? ReportGrid::formatNumber(number(i, field), decimals) : QString();
     }
+    // The reviewer's verdict on the row: the tab's column 审查结论, which the load adds when the
+    // check database holds verdicts; 未审 without one.
+    Verdict verdict(int i) const {
+        const QString text = this->text(i, QStringLiteral("审查结论")).trimmed();
+        if (text == QStringLiteral("确认"))
+            return Verdict::Confirmed;
+        if (text == QStringLiteral("排除"))
+            return Verdict::Excluded;
+        if (text == QStringLiteral("需澄清"))
+            return Verdict::NeedsClarification;
+        return Verdict::Unreviewed;
+    }
 
 private:
     int column(const QString& field) const {
@@ -121,7 +133,7 @@ void unitPriceFindings(const ReportBook& book, std::vector<Finding>& out) {
                 QStringLiteral("，与本投标文件中同名项目的综合单价不同：请说明单价不同的原因，"
                                "并确认应执行的单价。");
         out.push_back({UnitPriceTab + u'/' + QString::number(i), bidOf(file),
-                       QStringLiteral("综合单价检查"), question});
+                       QStringLiteral("综合单价检查"), question, rows.verdict(i)});
     }
 }
 
@@ -142,7 +154,7 @@ void materialFindings(const ReportBook& book, std::vector<Finding>& out) {
             question += QStringLiteral(
                 "，与本投标文件中同一材料的单价不同：请说明原因并确认应执行的单价。");
         out.push_back({MaterialTab + u'/' + QString::number(i), bidOf(file),
-                       QStringLiteral("主材设备检查"), question});
+                       QStringLiteral("主材设备检查"), question, rows.verdict(i)});
     }
 }
 
@@ -158,7 +170,7 @@ void measureFindings(const ReportBook& book, std::vector<Finding>& out) {
             QStringLiteral("报价为 ") + rows.money(i, QStringLiteral("合价")) +
             QStringLiteral(" 元：请说明该费用是否已含在其他项目中或不予计取。");
         out.push_back({MeasureTab + u'/' + QString::number(i), bidOf(file),
-                       QStringLiteral("措施费检查"), question});
+                       QStringLiteral("措施费检查"), question, rows.verdict(i)});
     }
 }
 
@@ -183,7 +195,7 @@ void arithmeticFindings(const ReportBook& book, std::vector<Finding>& out) {
                        rows.money(i, QStringLiteral("计算合价")) +
                        QStringLiteral(" 元：请说明差额的来由。");
         out.push_back({ArithmeticTab + u'/' + QString::number(i), bidOf(file),
-                       QStringLiteral("计算检查"), question});
+                       QStringLiteral("计算检查"), question, rows.verdict(i)});
     }
 }
 
@@ -217,7 +229,8 @@ void comparisonFindings(const ReportBook& book, std::vector<Finding>& out) {
             question += QStringLiteral("：") + result + QStringLiteral("（") + note +
                         QStringLiteral("）：请说明原因。");
         out.push_back({ComparisonTab + u'/' + QString::number(i),
-                       bidOf(rows.text(i, QStringLiteral("投标文件"))), result, question});
+                       bidOf(rows.text(i, QStringLiteral("投标文件"))), result, question,
+                       rows.verdict(i)});
     }
 }
 
@@ -238,7 +251,7 @@ void identicalFindings(const ReportBook& book, std::vector<Finding>& out) {
                         rows.plain(i, QStringLiteral("相同错误数"), 0) + QStringLiteral(" 处");
         question += QStringLiteral("：请两家分别说明报价的编制过程。");
         out.push_back({IdenticalTab + u'/' + QString::number(i), a + QStringLiteral("、") + b,
-                       QStringLiteral("报价雷同"), question});
+                       QStringLiteral("报价雷同"), question, rows.verdict(i)});
     }
 }
 

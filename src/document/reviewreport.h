@@ -35,7 +35,8 @@ struct Finding {
 
 // Every finding of the report tabs in report order (the checks inside each bid, 计算检查,
 // 横向对比, 雷同分析), each with its question and verdict. verdictOf gives a finding's verdict;
-// without it every finding is 未审.
+// without it the verdict is the one the row shows in 审查结论 (the load adds that column when
+// the check database holds verdicts), else 未审.
 std::vector<Finding> findings(const ReportBook& book,
                               const std::function<Verdict(const Finding&)>& verdictOf = {});
 // The findings the bidders are asked about: those marked 需澄清, and those not yet judged.
