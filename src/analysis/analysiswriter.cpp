@@ -3,70 +3,14 @@
 #include "pairrules.h"
 
 #include "checknames.h"
-#include "connection.h"
-#include "progress.h"
-#include "sqlstatement.h"
+#include "rowwriting.h"
 
 #include <QStringList>
 
-#include <cmath>
-#include <optional>
-
 namespace {
-
-// Rows between two looks at the progress.
-constexpr int PollRows = 2048;
-
-// A prepared statement that binds its values from 1 and runs once per row.
-class Insert {
-public:
-    Insert(Connection& db, const QString& sql) : m_statement(db, sql) {}
-
-    bool valid() const { return m_statement.isValid(); }
-    const QString& error() const { return m_statement.lastError(); }
-
-    Insert& text(const std::string& value) {
-        m_statement.bindUtf8(++m_column, std::string_view(value));
-        return *this;
-    }
-    Insert& text(const QString& value) {
-        m_statement.bindText(++m_column, value);
-        return *this;
-    }
-    Insert& number(double value) {
-        m_statement.bindDouble(++m_column, value);
-        return *this;
-    }
-    Insert& number(const std::optional<double>& value) {
-        if (value)
-            return number(*value);
-        m_statement.bindNull(++m_column);
-        return *this;
-    }
-    Insert& integer(qint64 value) {
-        m_statement.bindInt64(++m_column, value);
-        return *this;
-    }
-    // Runs the statement with the values bound; false on an error.
-    bool run() {
-        const bool ran = m_statement.run();
-        m_statement.clearBindings();
-        m_column = 0;
-        return ran;
-    }
-
-private:
-    SqlStatement m_statement;
-    int m_column = 0;
-};
 
 // The screens of the tender's totals, shown below the pairs of 雷同分析.
 const QString TenderScreensTable = QStringLiteral("总价筛查结果");
-
-// A computed amount without the noise of binary arithmetic in its last digits.
-double clean(double value) {
-    return std::round(value * 1e6) / 1e6;
-}
 
 // Runs one statement; false with error set on a failure.
 bool exec(Connection& db, const QString& sql, QString& error) {
@@ -80,7 +24,7 @@ bool exec(Connection& db, const QString& sql, QString& error) {
 class Writer {
 public:
     Writer(Connection& db, const BidData& data, Progress& progress)
-        : m_db(db), m_data(data), m_progress(progress) {}
+        : m_db(db), m_data(data), m_poll(progress) {}
 
     // False on a failure or a stop.
     bool write(const AnalysisFindings& findings) {
@@ -93,15 +37,7 @@ public:
     }
 
 private:
-    // Looks at the progress every PollRows rows; false on a stop.
-    bool poll() {
-        if (++m_rows % PollRows)
-            return true;
-        m_progress.pump();
-        return m_progress.running();
-    }
-
-    bool failed(const Insert& insert) {
+    bool failed(const RowInsert& insert) {
         lastError = insert.error();
         return false;
     }
@@ -122,12 +58,12 @@ private:
     }
 
     bool arithmetic(const std::vector<ArithmeticFinding>& findings) {
-        Insert insert(m_db,
-                      QStringLiteral("INSERT INTO ") + CheckNames::ArithmeticTable +
-                          QStringLiteral(" (投标文件, 单位工程, 文件名称, 项目编码, 项目名称, "
-                                         "计量单位, 工程量, 单价, 合价, 检查结果, 计算合价, "
-                                         "差额, 允许误差, 次序) VALUES "
-                                         "(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
+        RowInsert insert(m_db,
+                         QStringLiteral("INSERT INTO ") + CheckNames::ArithmeticTable +
+                             QStringLiteral(" (投标文件, 单位工程, 文件名称, 项目编码, 项目名称, "
+                                            "计量单位, 工程量, 单价, 合价, 检查结果, 计算合价, "
+                                            "差额, 允许误差, 次序) VALUES "
+                                            "(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
         if (!insert.valid())
             return failed(insert);
         qint64 order = 0;
@@ -145,32 +81,29 @@ private:
                 .number(f.price)
                 .number(f.total)
                 .text(FindingLabel(f.kind))
-                .number(clean(f.computed))
-                .number(clean(f.difference))
-                .number(clean(f.allowance))
+                .number(CleanAmount(f.computed))
+                .number(CleanAmount(f.difference))
+                .number(CleanAmount(f.allowance))
                 .integer(++order);
             if (!insert.run())
                 return failed(insert);
-            if (!poll())
+            if (!m_poll())
                 return false;
         }
         return true;
     }
 
     bool comparisons(const std::vector<ComparisonFinding>& findings) {
-        Insert insert(m_db,
-                      QStringLiteral("INSERT INTO ") + CheckNames::ComparisonTable +
-                          QStringLiteral(" (单位工程, 项目编码, 项目名称, 计量单位, 投标文件, "
-                                         "工程量, 多数工程量, 单价, 平均单价, 偏差百分比, "
-                                         "检查结果, 说明, 分析, 次序) VALUES "
-                                         "(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
+        RowInsert insert(m_db,
+                         QStringLiteral("INSERT INTO ") + CheckNames::ComparisonTable +
+                             QStringLiteral(" (单位工程, 项目编码, 项目名称, 计量单位, 投标文件, "
+                                            "工程量, 多数工程量, 单价, 平均单价, 偏差百分比, "
+                                            "检查结果, 说明, 分析, 次序) VALUES "
+                                            "(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
         if (!insert.valid())
             return failed(insert);
         qint64 order = 0;
         for (const ComparisonFinding& f : findings) {
-            const auto cleaned = [](const std::optional<double>& v) -> std::optional<double> {
-                return v ? std::optional<double>(clean(*v)) : std::nullopt;
-            };
             insert.text(m_data.units.text(f.unit))
                 .text(code(f.code))
                 .text(f.name)
@@ -179,7 +112,7 @@ private:
                 .number(f.quantity)
                 .number(f.majorityQuantity)
                 .number(f.price)
-                .number(cleaned(f.meanPrice))
+                .number(CleanAmount(f.meanPrice))
                 .number(f.deviation)
                 .text(FindingLabel(f.kind))
                 .text(f.note)
@@ -187,20 +120,20 @@ private:
                 .integer(++order);
             if (!insert.run())
                 return failed(insert);
-            if (!poll())
+            if (!m_poll())
                 return false;
         }
         return true;
     }
 
     bool pairs(const std::vector<PairFinding>& findings) {
-        Insert insert(m_db,
-                      QStringLiteral("INSERT INTO ") + CheckNames::IdenticalPricesTable +
-                          QStringLiteral(" (投标文件一, 投标文件二, 共同项数, 相同单价项数, "
-                                         "相同单价比例, 相同错误数, 检查结果, 相同错误, 次序, "
-                                         "罕见相同项数, 罕见相同比例, 比例报价, 比例离散, "
-                                         "偏差同步, 偏差同步项数, 相同异常数, 说明) VALUES "
-                                         "(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
+        RowInsert insert(m_db,
+                         QStringLiteral("INSERT INTO ") + CheckNames::IdenticalPricesTable +
+                             QStringLiteral(" (投标文件一, 投标文件二, 共同项数, 相同单价项数, "
+                                            "相同单价比例, 相同错误数, 检查结果, 相同错误, 次序, "
+                                            "罕见相同项数, 罕见相同比例, 比例报价, 比例离散, "
+                                            "偏差同步, 偏差同步项数, 相同异常数, 说明) VALUES "
+                                            "(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
         if (!insert.valid())
             return failed(insert);
         qint64 order = 0;
@@ -224,16 +157,17 @@ private:
                 .text(PairNote(f));
             if (!insert.run())
                 return failed(insert);
-            if (!poll())
+            if (!m_poll())
                 return false;
         }
         return true;
     }
 
     bool screens(const std::vector<TenderScreen>& screens) {
-        Insert insert(m_db, QStringLiteral("INSERT INTO ") + TenderScreensTable +
-                                QStringLiteral(" (筛查项目, 数值, 检查结果, 相关投标, 说明, 次序) "
-                                               "VALUES (?, ?, ?, ?, ?, ?)"));
+        RowInsert insert(m_db,
+                         QStringLiteral("INSERT INTO ") + TenderScreensTable +
+                             QStringLiteral(" (筛查项目, 数值, 检查结果, 相关投标, 说明, 次序) "
+                                            "VALUES (?, ?, ?, ?, ?, ?)"));
         if (!insert.valid())
             return failed(insert);
         qint64 order = 0;
@@ -251,8 +185,8 @@ private:
     }
 
     bool counts(const std::array<qint64, 5>& counts) {
-        Insert update(m_db, QStringLiteral("UPDATE ") + CheckNames::CatalogueTable +
-                                QStringLiteral(" SET 错误数量 = ? WHERE ID = ?"));
+        RowInsert update(m_db, QStringLiteral("UPDATE ") + CheckNames::CatalogueTable +
+                                   QStringLiteral(" SET 错误数量 = ? WHERE ID = ?"));
         if (!update.valid())
             return failed(update);
         for (int k = 0; k < 5; ++k) {
@@ -275,32 +209,18 @@ public:
 private:
     Connection& m_db;
     const BidData& m_data;
-    Progress& m_progress;
-    qint64 m_rows = 0;
+    RowPoll m_poll;
 };
 
 } // namespace
 
 bool WriteAnalysisFindings(Connection& db, const BidData& data, const AnalysisFindings& findings,
                            Progress& progress, QString& error) {
-    error.clear();
-    if (!db.beginImmediateTransaction()) {
-        error = db.lastError();
+    return WriteInOneTransaction(db, progress, error, [&](QString& failure) {
+        Writer writer(db, data, progress);
+        if (writer.write(findings))
+            return true;
+        failure = writer.error.isEmpty() ? writer.lastError : writer.error;
         return false;
-    }
-    Writer writer(db, data, progress);
-    bool written = writer.write(findings);
-    if (!written && progress.running())
-        error = writer.error.isEmpty() ? writer.lastError : writer.error;
-    if (written) {
-        progress.pump();
-        written = progress.running();
-    }
-    if (written && !db.commitTransaction()) {
-        error = db.lastError();
-        written = false;
-    }
-    if (!written)
-        db.rollbackTransaction();
-    return written;
+    });
 }
