@@ -110,4 +110,29 @@ QString write(const Tender& tender, const QString& folder, const QString& name) 
     return connection.commitTransaction() ? path : QString();
 }
 
+QStringList queryRows(const QString& path, const QString& sql) {
+    const auto cell = [](const QVariant& value) {
+        if (value.isNull())
+            return QString();
+        if (value.typeId() == QMetaType::Double)
+            return QString::number(value.toDouble(), 'g', 12);
+        return value.toString();
+    };
+    Connection connection;
+    if (!connection.open(path))
+        return {QStringLiteral("cannot open")};
+    QStringList fields;
+    QList<QList<QVariant>> rows;
+    if (!connection.query(sql, fields, rows))
+        return {connection.lastError()};
+    QStringList out;
+    for (const QList<QVariant>& r : rows) {
+        QStringList cells;
+        for (const QVariant& v : r)
+            cells << cell(v);
+        out << cells.join(u'|');
+    }
+    return out;
+}
+
 } // namespace TenderFixture

@@ -3,6 +3,7 @@
 #include <QHash>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -56,5 +57,10 @@ struct Tender {
 
 // Writes the tender into folder/name; returns the path or an empty text (with a warning).
 QString write(const Tender& tender, const QString& folder, const QString& name);
+
+// The rows of a query on the database at path, each row's cells joined by '|' (NULL as an
+// empty cell, a double with 12 significant digits); one line with the error when the database
+// cannot be opened or the query fails.
+QStringList queryRows(const QString& path, const QString& sql);
 
 } // namespace TenderFixture

@@ -158,30 +158,8 @@ Tender plantedTender() {
     return t;
 }
 
-QString cell(const QVariant& value) {
-    if (value.isNull())
-        return {};
-    if (value.typeId() == QMetaType::Double)
-        return QString::number(value.toDouble(), 'g', 12);
-    return value.toString();
-}
-
 Rows readRows(const QString& path, const QString& sql) {
-    Connection connection;
-    if (!connection.open(path))
-        return {QStringLiteral("cannot open")};
-    QStringList fields;
-    QList<QList<QVariant>> rows;
-    if (!connection.query(sql, fields, rows))
-        return {connection.lastError()};
-    Rows out;
-    for (const QList<QVariant>& r : rows) {
-        QStringList cells;
-        for (const QVariant& v : r)
-            cells << cell(v);
-        out << cells.join(u'|');
-    }
-    return out;
+    return TenderFixture::queryRows(path, sql);
 }
 
 } // namespace
