@@ -155,6 +155,15 @@ void TestCliConventions::usageErrors_data() {
     QTest::newRow("check, -- then a dash name")
         << QStringList{QStringLiteral("check"), QStringLiteral("--"), QStringLiteral("--json")}
         << QStringLiteral("--json");
+    QTest::newRow("verdicts, no database")
+        << QStringList{QStringLiteral("verdicts")} << QStringLiteral("缺少检查数据库文件");
+    QTest::newRow("verdicts, both ways")
+        << QStringList{QStringLiteral("verdicts"), QStringLiteral("a.mdb"),
+                       QStringLiteral("--csv=x"), QStringLiteral("--import=y")}
+        << QStringLiteral("--csv 和 --import 只能用一个");
+    QTest::newRow("check, earlier verdicts missing")
+        << QStringList{QStringLiteral("check"), QStringLiteral("--verdicts-from=none.mdb"), Samples}
+        << QStringLiteral("沿用审查结论的文件不存在：none.mdb");
 }
 
 void TestCliConventions::usageErrors() {

@@ -31,34 +31,8 @@ QString sampleBids(const CliFolder& cli, const QString& name, int count) {
 class TestVerdictsCommand : public QObject {
     Q_OBJECT
 private slots:
-    void usageErrors_data();
-    void usageErrors();
     void listImportAndCarryForward();
 };
-
-void TestVerdictsCommand::usageErrors_data() {
-    QTest::addColumn<QStringList>("arguments");
-    QTest::addColumn<QString>("message");
-    QTest::newRow("no database") << QStringList{QStringLiteral("verdicts")}
-                                 << QStringLiteral("缺少检查数据库文件");
-    QTest::newRow("both ways") << QStringList{QStringLiteral("verdicts"), QStringLiteral("a.mdb"),
-                                              QStringLiteral("--csv=x"),
-                                              QStringLiteral("--import=y")}
-                               << QStringLiteral("--csv 和 --import 只能用一个");
-    QTest::newRow("earlier database missing")
-        << QStringList{QStringLiteral("check"), QStringLiteral("--verdicts-from=none.mdb"),
-                       SamplesDir}
-        << QStringLiteral("沿用审查结论的文件不存在：none.mdb");
-}
-
-void TestVerdictsCommand::usageErrors() {
-    QFETCH(QStringList, arguments);
-    QFETCH(QString, message);
-    CliFolder cli;
-    const CliRun run = cli.command(arguments);
-    QCOMPARE(run.exitCode, 2);
-    QVERIFY2(run.err.contains(message), qPrintable(run.err));
-}
 
 void TestVerdictsCommand::listImportAndCarryForward() {
     CliFolder cli;
