@@ -12,9 +12,9 @@
 #include "reportprintpreview.h"
 #include "reportviewsettings.h"
 #include "reportwindowlayout.h"
-#include "verdictcontrols.h"
 #include "reviewreport.h"
 #include "selectedrowchart.h"
+#include "verdictcontrols.h"
 
 #include <QAction>
 #include <QApplication>
@@ -371,14 +371,19 @@ void ReportBrowser::load(const QString& path, LoadPurpose purpose, bool dropFile
         });
 }
 
+bool ReportBrowser::refusedWithoutReports() {
+    if (m_book->holdsReports())
+        return false;
+    m_prompter.tell(PromptIcon::Question, QStringLiteral("错误提示："),
+                    QStringLiteral("非一致性检查报表"));
+    return true;
+}
+
 void ReportBrowser::saveCommand() {
     if (busy())
         return;
-    if (!m_book->holdsReports()) {
-        m_prompter.tell(PromptIcon::Question, QStringLiteral("错误提示："),
-                        QStringLiteral("非一致性检查报表"));
+    if (refusedWithoutReports())
         return;
-    }
     const QString path = m_dialogs.saveFile(this, QStringLiteral("保存文件"), DatabaseFilter,
                                             saveFolder(), QStringLiteral("mdb"));
     if (path.isEmpty())
@@ -455,11 +460,8 @@ void ReportBrowser::helpCommand() {
 void ReportBrowser::reportCommand() {
     if (busy())
         return;
-    if (!m_book->holdsReports()) {
-        m_prompter.tell(PromptIcon::Question, QStringLiteral("错误提示："),
-                        QStringLiteral("非一致性检查报表"));
+    if (refusedWithoutReports())
         return;
-    }
     const QString chosen = m_dialogs.saveFile(
         this, QStringLiteral("保存清标报告"), QStringLiteral("PDF文件(*.pdf);;PDF和ODT文件(*.odt)"),
         m_state.programFolder.workbookFolder(), QStringLiteral("pdf"));

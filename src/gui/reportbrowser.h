@@ -109,6 +109,9 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    // Tells that only check reports can be saved or reported on when the book holds none;
+    // true then.
+    bool refusedWithoutReports();
     enum class LoadPurpose { Open, RunResults };
 
     // A load's result: the reports read, in a book of their own.
