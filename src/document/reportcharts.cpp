@@ -19,17 +19,12 @@
 
 namespace {
 
-// The grid column that holds the field, or 0.
-int fieldColumn(const ReportGrid& grid, const QString& field) {
-    for (int c = 1; c < ReportGrid::ColumnCount; ++c)
-        if (grid.fieldName(c) == field)
-            return c;
-    return 0;
-}
-
 QString money(double value) {
     return ReportGrid::formatNumber(value, 2, true);
 }
+
+// The row of 总价表 (and the series of a chart) that holds the control price.
+const QString ControlRow = QStringLiteral("招标控制价");
 
 const QColor BarColour(0x3a, 0x6e, 0xa5);
 const QColor MeanColour(0xd0, 0x80, 0x00);
@@ -45,6 +40,13 @@ QColor seriesColour(int i) {
         QColor(0xd9, 0x7a, 0xb5), QColor(0x7f, 0x7f, 0x7f), QColor(0xb5, 0xb5, 0x2e),
         QColor(0x2e, 0xb5, 0xc2), QColor(0x1f, 0x3f, 0x7f), QColor(0x9f, 0x4f, 0x1f)};
     return colours[i % 12];
+}
+
+// A series' colour: the control price's in its own, the bidders' as without it.
+QColor seriesColourOf(const Chart& chart, int s) {
+    if (s == chart.referenceSeries)
+        return ControlColour;
+    return seriesColour(chart.referenceSeries >= 0 && s > chart.referenceSeries ? s - 1 : s);
 }
 
 // A "nice" step for an axis from 0 to top with about five ticks.
@@ -128,11 +130,13 @@ ValueAxis drawValueAxis(QPainter& painter, const QRectF& plot, double low, doubl
     return axis;
 }
 
-void drawLines(QPainter& painter, const ValueAxis& axis, const std::vector<Chart::Line>& lines) {
+void drawLines(QPainter& painter, const ValueAxis& axis, const std::vector<Chart::Line>& lines,
+               ChartGeometry& geometry) {
     painter.setFont(chartFont(7.5));
     const QFontMetricsF metrics(painter.font());
     for (const Chart::Line& line : lines) {
         const double y = axis.y(line.value);
+        geometry.lines.push_back(y);
         painter.setPen(QPen(line.colour, 1.4, Qt::DashLine));
         painter.drawLine(QPointF(axis.plot.left(), y), QPointF(axis.plot.right(), y));
         painter.setPen(line.colour);
@@ -230,7 +234,7 @@ ChartGeometry paintBars(QPainter& painter, const QRectF& area, const Chart& char
             painter.restore();
         }
     }
-    drawLines(painter, axis, chart.lines);
+    drawLines(painter, axis, chart.lines, geometry);
     drawCategoryLabels(painter, plot, chart.categories, slot);
     return geometry;
 }
@@ -250,7 +254,7 @@ ChartGeometry paintGroupedBars(QPainter& painter, const QRectF& area, const Char
             x = area.left() + 76;
             y += metrics.height() + 2;
         }
-        painter.fillRect(QRectF(x, y + 2, 10, metrics.height() - 4), seriesColour(s));
+        painter.fillRect(QRectF(x, y + 2, 10, metrics.height() - 4), seriesColourOf(chart, s));
         painter.setPen(Qt::black);
         painter.drawText(QPointF(x + 13, y + metrics.ascent()), name);
         x += w;
@@ -275,7 +279,7 @@ ChartGeometry paintGroupedBars(QPainter& painter, const QRectF& area, const Char
             const qreal top = axis.y(std::max(v, 0.0));
             const QRectF bar(plot.left() + slot * g + slot * 0.1 + width * s, top, width,
                              std::max<qreal>(axis.y(std::min(v, 0.0)) - top, 0.5));
-            painter.fillRect(bar, seriesColour(s));
+            painter.fillRect(bar, seriesColourOf(chart, s));
             geometry.bars.push_back(bar);
         }
     drawCategoryLabels(painter, plot, chart.categories, slot);
@@ -369,7 +373,7 @@ ChartGeometry paintDots(QPainter& painter, const QRectF& area, const Chart& char
     }
     const ValueAxis axis = drawValueAxis(painter, plot, low, high, false);
     const qreal slot = n > 0 ? plot.width() / n : plot.width();
-    drawLines(painter, axis, chart.lines);
+    drawLines(painter, axis, chart.lines, geometry);
     painter.setFont(chartFont(7));
     for (int i = 0; i < n; ++i) {
         const QPointF centre(plot.left() + slot * (i + 0.5), axis.y(values[i]));
@@ -397,6 +401,13 @@ bool Chart::isEmpty() const {
 
 namespace ReportCharts {
 
+int fieldColumn(const ReportGrid& grid, const QString& field) {
+    for (int c = 1; c < ReportGrid::ColumnCount; ++c)
+        if (grid.fieldName(c) == field)
+            return c;
+    return 0;
+}
+
 QString bidderName(const QString& bidFile) {
     QString name = bidFile.section(u'\\', 0, 0);
     name = QFileInfo(name).fileName();
@@ -406,6 +417,25 @@ QString bidderName(const QString& bidFile) {
 
 QString fontFamily() {
     return QStringLiteral("Noto Sans CJK SC");
+}
+
+QString unitProjectKey(const QString& name) {
+    return name.normalized(QString::NormalizationForm_KC).trimmed();
+}
+
+std::optional<double> controlTotal(const ReportBook& book,
+                                   const std::optional<Reference>& reference) {
+    if (const ReportGrid* grid = book.find(QStringLiteral("总价表"))) {
+        const int bidColumn = fieldColumn(*grid, QStringLiteral("投标文件"));
+        const int totalColumn = fieldColumn(*grid, QStringLiteral("含税总计"));
+        for (int r = ReportGrid::FirstDataRow;
+             bidColumn && totalColumn && r < ReportGrid::FirstDataRow + grid->dataRowCount(); ++r)
+            if (grid->text(r, bidColumn) == ControlRow && !grid->isEmpty(r, totalColumn))
+                return grid->number(r, totalColumn);
+    }
+    if (reference)
+        return reference->total;
+    return std::nullopt;
 }
 
 Chart totals(const ReportBook& book, const std::optional<Reference>& reference) {
@@ -418,11 +448,14 @@ Chart totals(const ReportBook& book, const std::optional<Reference>& reference) 
     const int bidColumn = fieldColumn(*grid, QStringLiteral("投标文件"));
     const int totalColumn = fieldColumn(*grid, QStringLiteral("含税总计"));
     const int rankColumn = fieldColumn(*grid, QStringLiteral("报价排名"));
+    const int rateColumn = fieldColumn(*grid, QStringLiteral("报价浮动率"));
     if (!bidColumn || !totalColumn || !rankColumn)
         return chart;
+    const std::optional<double> control = controlTotal(book, reference);
     struct Bid {
         QString name;
         double total;
+        std::optional<double> rate;
     };
     std::vector<Bid> bids;
     for (int r = ReportGrid::FirstDataRow; r < ReportGrid::FirstDataRow + grid->dataRowCount();
@@ -430,7 +463,13 @@ Chart totals(const ReportBook& book, const std::optional<Reference>& reference) 
         // The rows of the bids carry a rank; the lowest, highest and mean rows do not.
         if (grid->isEmpty(r, rankColumn) || grid->isEmpty(r, totalColumn))
             continue;
-        bids.push_back({bidderName(grid->text(r, bidColumn)), grid->number(r, totalColumn)});
+        Bid bid{bidderName(grid->text(r, bidColumn)), grid->number(r, totalColumn), {}};
+        // 报价浮动率 as 总价表 shows it, else from the control price the same way.
+        if (rateColumn && !grid->isEmpty(r, rateColumn))
+            bid.rate = grid->number(r, rateColumn);
+        else if (control && *control != 0)
+            bid.rate = std::round((1 - bid.total / *control) * 100 * 100) / 100;
+        bids.push_back(bid);
     }
     std::stable_sort(bids.begin(), bids.end(),
                      [](const Bid& a, const Bid& b) { return a.total < b.total; });
@@ -440,20 +479,20 @@ Chart totals(const ReportBook& book, const std::optional<Reference>& reference) 
         chart.categories << bid.name;
         chart.values[0].push_back(bid.total);
         sum += bid.total;
-        if (reference && reference->total != 0)
-            chart.barNotes << QStringLiteral("浮动率 ") +
-                                  ReportGrid::formatNumber(
-                                      (bid.total - reference->total) / reference->total * 100, 2) +
-                                  QStringLiteral("%");
+        if (control)
+            chart.barNotes << (bid.rate ? QStringLiteral("浮动率 ") +
+                                              ReportGrid::formatNumber(*bid.rate, 2) +
+                                              QStringLiteral("%")
+                                        : QString());
     }
     if (!bids.empty())
         chart.lines.push_back({QStringLiteral("平均报价"), sum / bids.size(), MeanColour});
-    if (reference)
-        chart.lines.push_back({QStringLiteral("控制价"), reference->total, ControlColour});
+    if (control)
+        chart.lines.push_back({QStringLiteral("控制价"), *control, ControlColour});
     return chart;
 }
 
-Chart unitProjectTotals(const ReportBook& book) {
+Chart unitProjectTotals(const ReportBook& book, const std::optional<Reference>& reference) {
     Chart chart;
     chart.kind = Chart::Kind::GroupedBars;
     chart.title = QStringLiteral("各单位工程投标总价对比（含税总计，元）");
@@ -475,6 +514,20 @@ Chart unitProjectTotals(const ReportBook& book) {
         if (!chart.categories.contains(project))
             chart.categories << project;
         byBidder[bidderName(file)][project] += grid->number(r, totalColumn);
+    }
+    if (reference && !reference->units.empty() && !chart.categories.isEmpty()) {
+        // The control price of a unit project under the bids' name for it.
+        std::vector<double> values;
+        for (const QString& project : std::as_const(chart.categories)) {
+            double value = std::nan("");
+            for (const auto& [unit, total] : reference->units)
+                if (unitProjectKey(unit) == unitProjectKey(project))
+                    value = total;
+            values.push_back(value);
+        }
+        chart.referenceSeries = 0;
+        chart.series << ControlRow;
+        chart.values.push_back(std::move(values));
     }
     for (auto it = byBidder.cbegin(); it != byBidder.cend(); ++it) {
         chart.series << it.key();
@@ -589,10 +642,10 @@ Chart itemPrices(const QString& title, const std::vector<std::pair<QString, doub
     return chart;
 }
 
-std::vector<Chart> overview(const ReportBook& book) {
+std::vector<Chart> overview(const ReportBook& book, const std::optional<Reference>& reference) {
     std::vector<Chart> charts;
-    for (Chart chart :
-         {totals(book), unitProjectTotals(book), unitPriceFindings(book), identicalPriceMap(book)})
+    for (Chart chart : {totals(book, reference), unitProjectTotals(book, reference),
+                        unitPriceFindings(book), identicalPriceMap(book)})
         if (!chart.isEmpty())
             charts.push_back(std::move(chart));
     return charts;

@@ -70,13 +70,7 @@ private:
         auto found = m_columns.constFind(field);
         if (found != m_columns.constEnd())
             return *found;
-        int c = 0;
-        if (m_grid)
-            for (int k = 1; k < ReportGrid::ColumnCount; ++k)
-                if (m_grid->fieldName(k) == field) {
-                    c = k;
-                    break;
-                }
+        const int c = m_grid ? ReportCharts::fieldColumn(*m_grid, field) : 0;
         m_columns.insert(field, c);
         return c;
     }
@@ -102,6 +96,7 @@ const QString MeasureTab = QStringLiteral("措施费检查");
 const QString ArithmeticTab = QStringLiteral("计算检查");
 const QString ComparisonTab = QStringLiteral("横向对比");
 const QString IdenticalTab = QStringLiteral("雷同分析");
+const QString ReferenceTab = QStringLiteral("控制价对比");
 const QString DeviationResult = QStringLiteral("单价偏离均价");
 
 QString itemText(const QString& code, const QString& name) {
@@ -114,145 +109,180 @@ QString where(const QString& unit) {
     return unit.isEmpty() ? QString() : QStringLiteral("在") + unit + QStringLiteral("中，");
 }
 
-void unitPriceFindings(const ReportBook& book, std::vector<Finding>& out) {
-    const Rows rows(book, UnitPriceTab);
-    for (int i = 0; i < rows.count(); ++i) {
-        const QString file = rows.text(i, QStringLiteral("文件名称"));
-        const QString result = rows.text(i, QStringLiteral("检查结果"));
-        const QString item = itemText(rows.text(i, QStringLiteral("项目编码")),
+QString unitPriceQuestion(const Rows& rows, int i) {
+    const QString result = rows.text(i, QStringLiteral("检查结果"));
+    QString question = where(unitOf(rows.text(i, QStringLiteral("文件名称")))) +
+                       itemText(rows.text(i, QStringLiteral("项目编码")),
+                                rows.text(i, QStringLiteral("项目名称"))) +
+                       QStringLiteral("（") + rows.text(i, QStringLiteral("计量单位")) +
+                       QStringLiteral("）综合单价为 ") + rows.money(i, QStringLiteral("单价")) +
+                       QStringLiteral(" 元，工程量 ") + rows.plain(i, QStringLiteral("工程量"), 2);
+    if (result.contains(QStringLiteral("为0")))
+        return question +
+               QStringLiteral("：请说明该项目未报价的原因，其费用是否已含在其他项目中。");
+    return question +
+           QStringLiteral("，与本投标文件中同名项目的综合单价不同：请说明单价不同的原因，"
+                          "并确认应执行的单价。");
+}
+
+QString materialQuestion(const Rows& rows, int i) {
+    const QString result = rows.text(i, QStringLiteral("检查结果"));
+    QString question = where(unitOf(rows.text(i, QStringLiteral("文件名称")))) +
+                       QStringLiteral("主材“") + rows.text(i, QStringLiteral("材料名称")) +
+                       QStringLiteral("”单价 ") + rows.money(i, QStringLiteral("单价")) +
+                       QStringLiteral(" 元、数量 ") + rows.plain(i, QStringLiteral("数量"), 2);
+    if (result.contains(QStringLiteral("单位为空")))
+        return question + QStringLiteral("，未填写单位：请补充计量单位。");
+    if (result.contains(QStringLiteral("为0")))
+        return question + QStringLiteral("，单价为 0：请说明该材料的费用计入何处。");
+    return question +
+           QStringLiteral("，与本投标文件中同一材料的单价不同：请说明原因并确认应执行的单价。");
+}
+
+QString measureQuestion(const Rows& rows, int i) {
+    return where(unitOf(rows.text(i, QStringLiteral("文件名称")))) + QStringLiteral("措施项目") +
+           itemText(rows.text(i, QStringLiteral("项目编码")),
+                    rows.text(i, QStringLiteral("项目名称")))
+               .mid(4) +
+           QStringLiteral("报价为 ") + rows.money(i, QStringLiteral("合价")) +
+           QStringLiteral(" 元：请说明该费用是否已含在其他项目中或不予计取。");
+}
+
+QString arithmeticQuestion(const Rows& rows, int i) {
+    const QString unit = where(unitOf(rows.text(i, QStringLiteral("文件名称"))));
+    if (rows.has(i, QStringLiteral("单价")))
+        return unit +
+               itemText(rows.text(i, QStringLiteral("项目编码")),
+                        rows.text(i, QStringLiteral("项目名称"))) +
+               QStringLiteral("单价 ") + rows.money(i, QStringLiteral("单价")) +
+               QStringLiteral(" 元 × 工程量 ") + rows.plain(i, QStringLiteral("工程量"), 3) +
+               QStringLiteral(" 应为 ") + rows.money(i, QStringLiteral("计算合价")) +
+               QStringLiteral(" 元，报为 ") + rows.money(i, QStringLiteral("合价")) +
+               QStringLiteral(" 元：请确认以哪一个金额为准。");
+    return unit + QStringLiteral("“") + rows.text(i, QStringLiteral("项目名称")) +
+           QStringLiteral("”报为 ") + rows.money(i, QStringLiteral("合价")) +
+           QStringLiteral(" 元，各项相加为 ") + rows.money(i, QStringLiteral("计算合价")) +
+           QStringLiteral(" 元：请说明差额的来由。");
+}
+
+QString comparisonQuestion(const Rows& rows, int i) {
+    const QString result = rows.text(i, QStringLiteral("检查结果"));
+    const QString note = rows.text(i, QStringLiteral("说明"));
+    const QString question = where(rows.text(i, QStringLiteral("单位工程"))) +
+                             itemText(rows.text(i, QStringLiteral("项目编码")),
                                       rows.text(i, QStringLiteral("项目名称")));
-        QString question = where(unitOf(file)) + item + QStringLiteral("（") +
-                           rows.text(i, QStringLiteral("计量单位")) +
-                           QStringLiteral("）综合单价为 ") + rows.money(i, QStringLiteral("单价")) +
-                           QStringLiteral(" 元，工程量 ") +
-                           rows.plain(i, QStringLiteral("工程量"), 2);
-        if (result.contains(QStringLiteral("为0")))
-            question += QStringLiteral("：请说明该项目未报价的原因，其费用是否已含在其他项目中。");
-        else
-            question +=
-                QStringLiteral("，与本投标文件中同名项目的综合单价不同：请说明单价不同的原因，"
-                               "并确认应执行的单价。");
-        out.push_back({UnitPriceTab + u'/' + QString::number(i), bidOf(file),
-                       QStringLiteral("综合单价检查"), question, rows.verdict(i)});
-    }
+    if (result == QStringLiteral("缺项"))
+        return question + QStringLiteral("未报（") + note +
+               QStringLiteral("）：请说明是否漏项，其费用计入何处。");
+    if (result == QStringLiteral("增项"))
+        return question + QStringLiteral("只有本投标人列出（") + note +
+               QStringLiteral("），工程量 ") + rows.plain(i, QStringLiteral("工程量"), 2) +
+               QStringLiteral("、单价 ") + rows.money(i, QStringLiteral("单价")) +
+               QStringLiteral(" 元：请说明列项的依据。");
+    if (result == DeviationResult)
+        return question + QStringLiteral("单价 ") + rows.money(i, QStringLiteral("单价")) +
+               QStringLiteral(" 元，其他投标人均价 ") + rows.money(i, QStringLiteral("平均单价")) +
+               QStringLiteral(" 元，偏差 ") + rows.plain(i, QStringLiteral("偏差百分比"), 2) +
+               QStringLiteral("%：请说明该单价的组成。");
+    if (result.contains(QStringLiteral("工程量")))
+        return question + QStringLiteral("工程量为 ") + rows.plain(i, QStringLiteral("工程量"), 2) +
+               QStringLiteral("，") + note + QStringLiteral("：请说明工程量的依据。");
+    return question + QStringLiteral("：") + result + QStringLiteral("（") + note +
+           QStringLiteral("）：请说明原因。");
 }
 
-void materialFindings(const ReportBook& book, std::vector<Finding>& out) {
-    const Rows rows(book, MaterialTab);
-    for (int i = 0; i < rows.count(); ++i) {
-        const QString file = rows.text(i, QStringLiteral("文件名称"));
-        const QString result = rows.text(i, QStringLiteral("检查结果"));
-        QString question = where(unitOf(file)) + QStringLiteral("主材“") +
-                           rows.text(i, QStringLiteral("材料名称")) + QStringLiteral("”单价 ") +
-                           rows.money(i, QStringLiteral("单价")) + QStringLiteral(" 元、数量 ") +
-                           rows.plain(i, QStringLiteral("数量"), 2);
-        if (result.contains(QStringLiteral("单位为空")))
-            question += QStringLiteral("，未填写单位：请补充计量单位。");
-        else if (result.contains(QStringLiteral("为0")))
-            question += QStringLiteral("，单价为 0：请说明该材料的费用计入何处。");
-        else
-            question += QStringLiteral(
-                "，与本投标文件中同一材料的单价不同：请说明原因并确认应执行的单价。");
-        out.push_back({MaterialTab + u'/' + QString::number(i), bidOf(file),
-                       QStringLiteral("主材设备检查"), question, rows.verdict(i)});
-    }
+QString identicalQuestion(const Rows& rows, int i) {
+    QString question =
+        bidOf(rows.text(i, QStringLiteral("投标文件一"))) + QStringLiteral(" 与 ") +
+        bidOf(rows.text(i, QStringLiteral("投标文件二"))) + QStringLiteral(" 共同报价的 ") +
+        rows.plain(i, QStringLiteral("共同项数"), 0) + QStringLiteral(" 项中有 ") +
+        rows.plain(i, QStringLiteral("相同单价项数"), 0) + QStringLiteral(" 项单价相同（") +
+        rows.plain(i, QStringLiteral("相同单价比例"), 2) + QStringLiteral("%）");
+    if (rows.number(i, QStringLiteral("相同错误数")) > 0)
+        question += QStringLiteral("，相同错误 ") + rows.plain(i, QStringLiteral("相同错误数"), 0) +
+                    QStringLiteral(" 处");
+    return question + QStringLiteral("：请两家分别说明报价的编制过程。");
 }
 
-void measureFindings(const ReportBook& book, std::vector<Finding>& out) {
-    const Rows rows(book, MeasureTab);
-    for (int i = 0; i < rows.count(); ++i) {
-        const QString file = rows.text(i, QStringLiteral("文件名称"));
-        const QString question =
-            where(unitOf(file)) + QStringLiteral("措施项目") +
-            itemText(rows.text(i, QStringLiteral("项目编码")),
-                     rows.text(i, QStringLiteral("项目名称")))
-                .mid(4) +
-            QStringLiteral("报价为 ") + rows.money(i, QStringLiteral("合价")) +
-            QStringLiteral(" 元：请说明该费用是否已含在其他项目中或不予计取。");
-        out.push_back({MeasureTab + u'/' + QString::number(i), bidOf(file),
-                       QStringLiteral("措施费检查"), question, rows.verdict(i)});
-    }
+// A finding against the control price: the row of 控制价对比 as one question, by its kind.
+QString referenceQuestion(const Rows& rows, int i) {
+    const QString result = rows.text(i, QStringLiteral("检查结果"));
+    const QString note = rows.text(i, QStringLiteral("说明"));
+    const QString unit = rows.text(i, QStringLiteral("单位工程"));
+    const QString item = where(unit) + itemText(rows.text(i, QStringLiteral("项目编码")),
+                                                rows.text(i, QStringLiteral("项目名称")));
+    const QString excess = QStringLiteral("（超出 ") +
+                           rows.plain(i, QStringLiteral("超出比例"), 2) + QStringLiteral("%）");
+    if (result == QStringLiteral("漏项") && rows.has(i, QStringLiteral("项目编码")))
+        return item + QStringLiteral("在招标清单中工程量为 ") +
+               rows.plain(i, QStringLiteral("招标工程量"), 2) +
+               QStringLiteral("，投标文件未报：请说明是否漏项，其费用计入何处。");
+    if (result == QStringLiteral("增项"))
+        return item + QStringLiteral("招标清单中没有，工程量 ") +
+               rows.plain(i, QStringLiteral("工程量"), 2) + QStringLiteral("、单价 ") +
+               rows.money(i, QStringLiteral("单价")) + QStringLiteral(" 元：请说明列项的依据。");
+    if (result == QStringLiteral("工程量不符"))
+        return item + QStringLiteral("工程量为 ") + rows.plain(i, QStringLiteral("工程量"), 2) +
+               QStringLiteral("，招标工程量为 ") + rows.plain(i, QStringLiteral("招标工程量"), 2) +
+               QStringLiteral("：请说明工程量与招标清单不同的原因。");
+    if (result == QStringLiteral("单价超控制价"))
+        return item + QStringLiteral("综合单价 ") + rows.money(i, QStringLiteral("单价")) +
+               QStringLiteral(" 元，高于控制价单价 ") +
+               rows.money(i, QStringLiteral("控制价单价")) + QStringLiteral(" 元") + excess +
+               QStringLiteral("：请说明该单价的组成。");
+    if (result == QStringLiteral("单位工程总价超控制价"))
+        return QStringLiteral("单位工程“") + unit + QStringLiteral("”含税总计 ") +
+               rows.money(i, QStringLiteral("单价")) + QStringLiteral(" 元，高于控制价 ") +
+               rows.money(i, QStringLiteral("控制价单价")) + QStringLiteral(" 元") + excess +
+               QStringLiteral("：请说明报价高于控制价的原因。");
+    if (result == QStringLiteral("总价超控制价"))
+        return QStringLiteral("投标总价 ") + rows.money(i, QStringLiteral("单价")) +
+               QStringLiteral(" 元，高于招标控制价 ") +
+               rows.money(i, QStringLiteral("控制价单价")) + QStringLiteral(" 元") + excess +
+               QStringLiteral("，按规定应否决其投标：请确认投标总价。");
+    if (!rows.has(i, QStringLiteral("项目编码")) &&
+        !rows.text(i, QStringLiteral("项目名称")).isEmpty())
+        return item + QStringLiteral("：") + result + QStringLiteral("（") + note +
+               QStringLiteral("）：请说明与招标清单不同的原因。");
+    if (!rows.has(i, QStringLiteral("项目编码")))
+        return where(unit) + result + QStringLiteral("（") + note +
+               QStringLiteral("）：请说明与招标文件不同的原因。");
+    return item + QStringLiteral("：") + result + QStringLiteral("（") + note +
+           QStringLiteral("）：请说明与招标清单不同的原因，并确认按招标清单报价。");
 }
 
-void arithmeticFindings(const ReportBook& book, std::vector<Finding>& out) {
-    const Rows rows(book, ArithmeticTab);
-    for (int i = 0; i < rows.count(); ++i) {
-        const QString file = rows.text(i, QStringLiteral("文件名称"));
-        const QString code = rows.text(i, QStringLiteral("项目编码"));
-        QString question;
-        if (rows.has(i, QStringLiteral("单价")))
-            question =
-                where(unitOf(file)) + itemText(code, rows.text(i, QStringLiteral("项目名称"))) +
-                QStringLiteral("单价 ") + rows.money(i, QStringLiteral("单价")) +
-                QStringLiteral(" 元 × 工程量 ") + rows.plain(i, QStringLiteral("工程量"), 3) +
-                QStringLiteral(" 应为 ") + rows.money(i, QStringLiteral("计算合价")) +
-                QStringLiteral(" 元，报为 ") + rows.money(i, QStringLiteral("合价")) +
-                QStringLiteral(" 元：请确认以哪一个金额为准。");
-        else
-            question = where(unitOf(file)) + QStringLiteral("“") +
-                       rows.text(i, QStringLiteral("项目名称")) + QStringLiteral("”报为 ") +
-                       rows.money(i, QStringLiteral("合价")) + QStringLiteral(" 元，各项相加为 ") +
-                       rows.money(i, QStringLiteral("计算合价")) +
-                       QStringLiteral(" 元：请说明差额的来由。");
-        out.push_back({ArithmeticTab + u'/' + QString::number(i), bidOf(file),
-                       QStringLiteral("计算检查"), question, rows.verdict(i)});
-    }
+// Where the findings are: a tab, how its rows name the bid, their kind and their question.
+struct FindingSource {
+    QString tab;
+    QString kind; // empty: the row's 检查结果
+    std::function<QString(const Rows&, int)> bid;
+    QString (*question)(const Rows&, int);
+    std::function<bool(const Rows&, int)> keep; // empty: every row
+};
+
+std::function<QString(const Rows&, int)> bidIn(const QString& field) {
+    return [field](const Rows& rows, int i) { return bidOf(rows.text(i, field)); };
 }
 
-void comparisonFindings(const ReportBook& book, std::vector<Finding>& out) {
-    const Rows rows(book, ComparisonTab);
-    for (int i = 0; i < rows.count(); ++i) {
-        const QString result = rows.text(i, QStringLiteral("检查结果"));
-        const QString unit = rows.text(i, QStringLiteral("单位工程"));
-        const QString item = itemText(rows.text(i, QStringLiteral("项目编码")),
-                                      rows.text(i, QStringLiteral("项目名称")));
-        const QString note = rows.text(i, QStringLiteral("说明"));
-        QString question = where(unit) + item;
-        if (result == QStringLiteral("缺项"))
-            question += QStringLiteral("未报（") + note +
-                        QStringLiteral("）：请说明是否漏项，其费用计入何处。");
-        else if (result == QStringLiteral("增项"))
-            question += QStringLiteral("只有本投标人列出（") + note +
-                        QStringLiteral("），工程量 ") + rows.plain(i, QStringLiteral("工程量"), 2) +
-                        QStringLiteral("、单价 ") + rows.money(i, QStringLiteral("单价")) +
-                        QStringLiteral(" 元：请说明列项的依据。");
-        else if (result == DeviationResult)
-            question += QStringLiteral("单价 ") + rows.money(i, QStringLiteral("单价")) +
-                        QStringLiteral(" 元，其他投标人均价 ") +
-                        rows.money(i, QStringLiteral("平均单价")) + QStringLiteral(" 元，偏差 ") +
-                        rows.plain(i, QStringLiteral("偏差百分比"), 2) +
-                        QStringLiteral("%：请说明该单价的组成。");
-        else if (result.contains(QStringLiteral("工程量")))
-            question += QStringLiteral("工程量为 ") + rows.plain(i, QStringLiteral("工程量"), 2) +
-                        QStringLiteral("，") + note + QStringLiteral("：请说明工程量的依据。");
-        else
-            question += QStringLiteral("：") + result + QStringLiteral("（") + note +
-                        QStringLiteral("）：请说明原因。");
-        out.push_back({ComparisonTab + u'/' + QString::number(i),
-                       bidOf(rows.text(i, QStringLiteral("投标文件"))), result, question,
-                       rows.verdict(i)});
-    }
-}
-
-void identicalFindings(const ReportBook& book, std::vector<Finding>& out) {
-    const Rows rows(book, IdenticalTab);
-    for (int i = 0; i < rows.count(); ++i) {
-        if (!rows.text(i, QStringLiteral("检查结果")).contains(QStringLiteral("雷同")))
-            continue;
-        const QString a = bidOf(rows.text(i, QStringLiteral("投标文件一")));
-        const QString b = bidOf(rows.text(i, QStringLiteral("投标文件二")));
-        QString question =
-            a + QStringLiteral(" 与 ") + b + QStringLiteral(" 共同报价的 ") +
-            rows.plain(i, QStringLiteral("共同项数"), 0) + QStringLiteral(" 项中有 ") +
-            rows.plain(i, QStringLiteral("相同单价项数"), 0) + QStringLiteral(" 项单价相同（") +
-            rows.plain(i, QStringLiteral("相同单价比例"), 2) + QStringLiteral("%）");
-        if (rows.number(i, QStringLiteral("相同错误数")) > 0)
-            question += QStringLiteral("，相同错误 ") +
-                        rows.plain(i, QStringLiteral("相同错误数"), 0) + QStringLiteral(" 处");
-        question += QStringLiteral("：请两家分别说明报价的编制过程。");
-        out.push_back({IdenticalTab + u'/' + QString::number(i), a + QStringLiteral("、") + b,
-                       QStringLiteral("报价雷同"), question, rows.verdict(i)});
-    }
+const std::vector<FindingSource>& findingSources() {
+    static const std::vector<FindingSource> sources = {
+        {UnitPriceTab, UnitPriceTab, bidIn(QStringLiteral("文件名称")), unitPriceQuestion, {}},
+        {MaterialTab, MaterialTab, bidIn(QStringLiteral("文件名称")), materialQuestion, {}},
+        {MeasureTab, MeasureTab, bidIn(QStringLiteral("文件名称")), measureQuestion, {}},
+        {ArithmeticTab, ArithmeticTab, bidIn(QStringLiteral("文件名称")), arithmeticQuestion, {}},
+        {ComparisonTab, QString(), bidIn(QStringLiteral("投标文件")), comparisonQuestion, {}},
+        {IdenticalTab, QStringLiteral("报价雷同"),
+         [](const Rows& rows, int i) -> QString {
+             return bidOf(rows.text(i, QStringLiteral("投标文件一"))) + QStringLiteral("、") +
+                    bidOf(rows.text(i, QStringLiteral("投标文件二")));
+         },
+         identicalQuestion,
+         [](const Rows& rows, int i) {
+             return rows.text(i, QStringLiteral("检查结果")).contains(QStringLiteral("雷同"));
+         }},
+        {ReferenceTab, QString(), bidIn(QStringLiteral("投标文件")), referenceQuestion, {}},
+    };
+    return sources;
 }
 
 } // namespace
@@ -274,12 +304,15 @@ QString verdictText(Verdict verdict) {
 std::vector<Finding> findings(const ReportBook& book,
                               const std::function<Verdict(const Finding&)>& verdictOf) {
     std::vector<Finding> out;
-    unitPriceFindings(book, out);
-    materialFindings(book, out);
-    measureFindings(book, out);
-    arithmeticFindings(book, out);
-    comparisonFindings(book, out);
-    identicalFindings(book, out);
+    for (const FindingSource& source : findingSources()) {
+        const Rows rows(book, source.tab);
+        for (int i = 0; i < rows.count(); ++i)
+            if (!source.keep || source.keep(rows, i))
+                out.push_back(
+                    {source.tab + u'/' + QString::number(i), source.bid(rows, i),
+                     source.kind.isEmpty() ? rows.text(i, QStringLiteral("检查结果")) : source.kind,
+                     source.question(rows, i), rows.verdict(i)});
+    }
     if (verdictOf)
         for (Finding& finding : out)
             finding.verdict = verdictOf(finding);
@@ -315,6 +348,57 @@ Facts readFacts(const QString& database) {
             if (!name.isEmpty() && !facts.unitProjects.contains(name))
                 facts.unitProjects << name;
         }
+    rows.clear();
+    // A check against a reference records the roles of its files; the reference's own rows
+    // are kept apart in the tables named 控制价_.
+    if (connection->query(QStringLiteral("SELECT 文件名称 FROM 文件角色 WHERE 角色 = '招标控制价'"),
+                          fields, rows) &&
+        !rows.isEmpty()) {
+        ReportCharts::Reference reference;
+        reference.name = rows.first().value(0).toString();
+        rows.clear();
+        if (connection->query(
+                QStringLiteral("SELECT 专业工程, total(含税总计) FROM 控制价_总价汇总表 "
+                               "GROUP BY 专业工程 ORDER BY min(rowid)"),
+                fields, rows))
+            for (const QList<QVariant>& row : std::as_const(rows))
+                reference.units.emplace_back(row.value(0).toString(), row.value(1).toDouble());
+        rows.clear();
+        if (connection->query(QStringLiteral("SELECT total(含税总计) FROM 控制价_总价汇总表"),
+                              fields, rows) &&
+            !rows.isEmpty())
+            reference.total = rows.first().value(0).toDouble();
+        facts.hasReference = true;
+        facts.reference = std::move(reference);
+        rows.clear();
+        if (connection->query(
+                QStringLiteral("SELECT 投标文件, 单位工程, 投标报价, 控制价, 报价浮动率 "
+                               "FROM 报价浮动率 ORDER BY 次序"),
+                fields, rows))
+            for (const QList<QVariant>& row : std::as_const(rows))
+                facts.floatRates.push_back({row.value(0).toString(), row.value(1).toString(),
+                                            row.value(2).toDouble(), row.value(3).toDouble(),
+                                            row.value(4).isNull()
+                                                ? std::nullopt
+                                                : std::optional<double>(row.value(4).toDouble())});
+        facts.controlPrice = [connection](const QString& unitProject,
+                                          const QString& code) -> std::optional<double> {
+            QStringList fields;
+            QList<QList<QVariant>> rows;
+            const QString sql =
+                QStringLiteral("SELECT 文件名称, 单价 FROM 控制价_清单计价表 WHERE 项目编码 = '%1' "
+                               "ORDER BY rowid")
+                    .arg(QString(code).replace(u'\'', QStringLiteral("''")));
+            if (!connection->query(sql, fields, rows))
+                return std::nullopt;
+            const QString unit = ReportCharts::unitProjectKey(unitProject);
+            for (const QList<QVariant>& row : std::as_const(rows))
+                if (ReportCharts::unitProjectKey(unitOf(row.value(0).toString())) == unit &&
+                    !row.value(1).isNull())
+                    return row.value(1).toDouble();
+            return std::nullopt;
+        };
+    }
     facts.itemPrices = [connection](const QString& unitProject, const QString& code) {
         std::vector<std::pair<QString, double>> prices;
         QStringList fields;
@@ -435,9 +519,15 @@ Section overviewSection(const ReportBook& book, const Facts& facts) {
                       .arg(bids.size())
                       .arg(facts.unitProjects.size())
                       .arg(facts.unitProjects.join(QStringLiteral("、")))));
-    section.blocks.push_back(paragraph(
-        facts.hasReference ? QStringLiteral("已导入招标控制价作为参照。")
-                           : QStringLiteral("未导入招标控制价，本报告不含与控制价的对比。")));
+    if (facts.reference)
+        section.blocks.push_back(paragraph(
+            QStringLiteral("招标控制价（参照文件）为“%1”，含税总计 %2 元；各投标文件与它对比的"
+                           "结果见第 2、4、5 节。")
+                .arg(facts.reference->name, money(facts.reference->total))));
+    else
+        section.blocks.push_back(paragraph(
+            facts.hasReference ? QStringLiteral("已导入招标控制价作为参照。")
+                               : QStringLiteral("未导入招标控制价，本报告不含与控制价的对比。")));
     Table table;
     table.headers = {QStringLiteral("序号"), QStringLiteral("投标文件")};
     table.numeric = {true, false};
@@ -447,7 +537,7 @@ Section overviewSection(const ReportBook& book, const Facts& facts) {
     return section;
 }
 
-Section totalsSection(const ReportBook& book) {
+Section totalsSection(const ReportBook& book, const Facts& facts) {
     Section section;
     section.heading = QStringLiteral("2 投标总价对比");
     const Rows rows(book, QStringLiteral("总价表"));
@@ -461,25 +551,54 @@ Section totalsSection(const ReportBook& book) {
             bids.push_back({i, rows.number(i, QStringLiteral("报价排名"))});
     std::stable_sort(bids.begin(), bids.end(),
                      [](const Bid& a, const Bid& b) { return a.rank < b.rank; });
+    // A check against a reference adds 报价浮动率 to 总价表 and its row 招标控制价.
+    const bool rates =
+        rows.exists() && ReportCharts::fieldColumn(*book.find(QStringLiteral("总价表")),
+                                                   QStringLiteral("报价浮动率"));
     Table table;
     table.headers = {QStringLiteral("排名"), QStringLiteral("投标人"),
                      QStringLiteral("含税总计（元）"), QStringLiteral("与均价偏差（%）")};
     table.numeric = {true, false, true, true};
+    if (rates) {
+        table.headers << QStringLiteral("报价浮动率（%）");
+        table.numeric.push_back(true);
+    }
+    auto row = [&](int i, const QString& rank, const QString& name) {
+        QStringList cells{rank, name, rows.money(i, QStringLiteral("含税总计")),
+                          rows.plain(i, QStringLiteral("与均价偏差百分比"), 2)};
+        if (rates)
+            cells << rows.plain(i, QStringLiteral("报价浮动率"), 2);
+        table.rows.push_back(cells);
+    };
     for (const Bid& bid : bids)
-        table.rows.push_back({rows.plain(bid.row, QStringLiteral("报价排名"), 0),
-                              bidOf(rows.text(bid.row, QStringLiteral("投标文件"))),
-                              rows.money(bid.row, QStringLiteral("含税总计")),
-                              rows.plain(bid.row, QStringLiteral("与均价偏差百分比"), 2)});
+        row(bid.row, rows.plain(bid.row, QStringLiteral("报价排名"), 0),
+            bidOf(rows.text(bid.row, QStringLiteral("投标文件"))));
     for (int i = 0; i < rows.count(); ++i)
         if (!rows.has(i, QStringLiteral("报价排名")) && rows.has(i, QStringLiteral("含税总计")))
-            table.rows.push_back({QString(), rows.text(i, QStringLiteral("投标文件")),
-                                  rows.money(i, QStringLiteral("含税总计")),
-                                  rows.plain(i, QStringLiteral("与均价偏差百分比"), 2)});
+            row(i, QString(), rows.text(i, QStringLiteral("投标文件")));
     section.blocks.push_back(tableBlock(table));
-    const Chart totals = ReportCharts::totals(book);
+    if (rates)
+        section.blocks.push_back(
+            paragraph(QStringLiteral("报价浮动率 =（1 − 投标报价 ÷ 招标控制价）× 100%，"
+                                     "为负数时投标报价高于招标控制价。")));
+    const Chart totals = ReportCharts::totals(book, facts.reference);
     if (!totals.isEmpty())
         section.blocks.push_back(chartBlock(totals, 170, 95));
-    const Chart projects = ReportCharts::unitProjectTotals(book);
+    if (!facts.floatRates.empty()) {
+        section.blocks.push_back(subheading(QStringLiteral("各单位工程报价浮动率")));
+        Table units;
+        units.headers = {QStringLiteral("投标人"), QStringLiteral("单位工程"),
+                         QStringLiteral("投标报价（元）"), QStringLiteral("招标控制价（元）"),
+                         QStringLiteral("报价浮动率（%）")};
+        units.numeric = {false, false, true, true, true};
+        for (const Facts::FloatRate& rate : facts.floatRates)
+            units.rows.push_back({bidOf(rate.bid),
+                                  rate.unit.isEmpty() ? QStringLiteral("合计") : rate.unit,
+                                  money(rate.bidTotal), money(rate.referenceTotal),
+                                  rate.rate ? ReportGrid::formatNumber(*rate.rate, 2) : QString()});
+        section.blocks.push_back(tableBlock(units));
+    }
+    const Chart projects = ReportCharts::unitProjectTotals(book, facts.reference);
     if (!projects.isEmpty())
         section.blocks.push_back(chartBlock(projects, 170, 95));
     return section;
@@ -524,9 +643,42 @@ Section arithmeticSection(const ReportBook& book, const Options& options) {
     return section;
 }
 
-Section billsSection(const ReportBook& book, const Options& options) {
-    Section section;
-    section.heading = QStringLiteral("4 清单与多数投标人对比");
+// The kinds of 控制价对比 about prices above the control price (section 5); its other kinds
+// compare the bills with the tender bill (section 4).
+bool isAboveControl(const QString& result) {
+    return result.endsWith(QStringLiteral("超控制价"));
+}
+
+// The rows of 控制价对比 the pick keeps, counted by kind in the catalogue's order: "漏项 1 处，…".
+std::pair<int, QString> countByKind(const ReportBook& book,
+                                    const std::function<bool(const QString&)>& pick) {
+    const Rows rows(book, ReferenceTab);
+    QMap<QString, int> counts;
+    for (int i = 0; i < rows.count(); ++i)
+        if (const QString result = rows.text(i, QStringLiteral("检查结果")); pick(result))
+            ++counts[result];
+    QStringList order;
+    const Rows catalogue(book, QStringLiteral("目录"));
+    for (int i = 0; i < catalogue.count(); ++i)
+        if (catalogue.text(i, QStringLiteral("报表位置")) == ReferenceTab)
+            order << catalogue.text(i, QStringLiteral("检查项目"));
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it)
+        if (!order.contains(it.key()))
+            order << it.key();
+    QStringList parts;
+    int total = 0;
+    for (const QString& kind : std::as_const(order))
+        if (counts.value(kind) > 0) {
+            parts << QStringLiteral("%1 %2 处").arg(kind).arg(counts.value(kind));
+            total += counts.value(kind);
+        }
+    return {total, parts.join(QStringLiteral("，"))};
+}
+
+// The bills against the majority of the bidders (横向对比 without the deviating prices); with a
+// reference only when there are such rows.
+void addMajorityComparison(Section& section, const ReportBook& book, const Options& options,
+                           bool withReference) {
     const Rows rows(book, ComparisonTab);
     QMap<QString, int> counts;
     for (int i = 0; i < rows.count(); ++i)
@@ -538,13 +690,18 @@ Section billsSection(const ReportBook& book, const Options& options) {
         parts << QStringLiteral("%1 %2 处").arg(it.key()).arg(it.value());
         total += it.value();
     }
+    if (withReference) {
+        if (total == 0)
+            return;
+        section.blocks.push_back(subheading(QStringLiteral("与多数投标人对比")));
+    }
     section.blocks.push_back(paragraph(
         total == 0 ? QStringLiteral("各投标文件的清单与多数投标人一致（或投标文件少于三份）。")
                    : QStringLiteral("与多数投标人的清单不同之处共 %1 处：%2。")
                          .arg(total)
                          .arg(parts.join(QStringLiteral("，")))));
     if (total == 0)
-        return section;
+        return;
     addTable(
         section,
         gridTable(
@@ -560,12 +717,115 @@ Section billsSection(const ReportBook& book, const Options& options) {
                 return r.text(i, QStringLiteral("检查结果")) != DeviationResult;
             }),
         ComparisonTab);
+}
+
+Section billsSection(const ReportBook& book, const Options& options) {
+    Section section;
+    if (!Rows(book, ReferenceTab).exists()) {
+        section.heading = QStringLiteral("4 清单与多数投标人对比");
+        addMajorityComparison(section, book, options, false);
+        return section;
+    }
+    // Against a reference the bills are compared with the tender bill it holds.
+    section.heading = QStringLiteral("4 清单与招标清单对比");
+    const auto notAbove = [](const QString& result) { return !isAboveControl(result); };
+    const auto [total, parts] = countByKind(book, notAbove);
+    section.blocks.push_back(
+        paragraph(total == 0 ? QStringLiteral("各投标文件的清单与招标清单（招标控制价）一致。")
+                             : QStringLiteral("与招标清单（招标控制价）不同之处共 %1 处：%2。")
+                                   .arg(total)
+                                   .arg(parts)));
+    if (total > 0) {
+        Table table = gridTable(
+            book, ReferenceTab,
+            {QStringLiteral("单位工程"), QStringLiteral("项目编码"), QStringLiteral("项目名称"),
+             QStringLiteral("计量单位"), QStringLiteral("投标文件"), QStringLiteral("工程量"),
+             QStringLiteral("招标工程量"), QStringLiteral("检查结果"), QStringLiteral("说明")},
+            {QStringLiteral("单位工程"), QStringLiteral("项目编码"), QStringLiteral("项目名称"),
+             QStringLiteral("单位"), QStringLiteral("投标人"), QStringLiteral("工程量"),
+             QStringLiteral("招标工程量"), QStringLiteral("检查结果"), QStringLiteral("说明")},
+            {}, options.firstRows, [notAbove](const Rows& r, int i) {
+                return notAbove(r.text(i, QStringLiteral("检查结果")));
+            });
+        for (QStringList& row : table.rows)
+            for (const int c : {5, 6})
+                if (!row[c].isEmpty())
+                    row[c] = ReportGrid::formatNumber(row[c].toDouble(), 2);
+        table.numeric[5] = table.numeric[6] = true;
+        addTable(section, std::move(table), ReferenceTab);
+    }
+    addMajorityComparison(section, book, options, true);
     return section;
 }
 
-Section pricesSection(const ReportBook& book, const Facts& facts) {
+// The item's prices in every bid as a chart for the document, with the control price when the
+// reference has the item.
+std::optional<Block> itemPriceChart(const Facts& facts, const QString& unit, const QString& code,
+                                    const QString& name) {
+    if (!facts.itemPrices)
+        return std::nullopt;
+    const auto prices = facts.itemPrices(unit, code);
+    if (prices.empty())
+        return std::nullopt;
+    const std::optional<double> control =
+        facts.controlPrice ? facts.controlPrice(unit, code) : std::nullopt;
+    return chartBlock(ReportCharts::itemPrices(unit + QStringLiteral(" ") + code +
+                                                   QStringLiteral(" ") + name +
+                                                   QStringLiteral(" 各投标人单价（元）"),
+                                               prices, control),
+                      150, 60);
+}
+
+// The prices above the control price: the whole bids, unit projects and items of 控制价对比
+// above it, and the charts of the ten items above it by the largest amount.
+void addAboveControl(Section& section, const ReportBook& book, const Facts& facts,
+                     const Options& options) {
+    section.blocks.push_back(subheading(QStringLiteral("高于招标控制价的报价")));
+    const auto [total, parts] = countByKind(book, isAboveControl);
+    section.blocks.push_back(paragraph(
+        total == 0 ? QStringLiteral("各投标报价均未超过招标控制价。")
+                   : QStringLiteral("高于招标控制价的共 %1 处：%2。").arg(total).arg(parts)));
+    if (total == 0)
+        return;
+    Table table = gridTable(
+        book, ReferenceTab,
+        {QStringLiteral("投标文件"), QStringLiteral("单位工程"), QStringLiteral("项目编码"),
+         QStringLiteral("项目名称"), QStringLiteral("单价"), QStringLiteral("控制价单价"),
+         QStringLiteral("超出比例"), QStringLiteral("检查结果")},
+        {QStringLiteral("投标人"), QStringLiteral("单位工程"), QStringLiteral("项目编码"),
+         QStringLiteral("项目名称"), QStringLiteral("报价（元）"), QStringLiteral("控制价（元）"),
+         QStringLiteral("超出（%）"), QStringLiteral("检查结果")},
+        {QStringLiteral("单价"), QStringLiteral("控制价单价")}, options.firstRows,
+        [](const Rows& r, int i) { return isAboveControl(r.text(i, QStringLiteral("检查结果"))); });
+    for (QStringList& row : table.rows)
+        if (!row[6].isEmpty())
+            row[6] = ReportGrid::formatNumber(row[6].toDouble(), 2);
+    table.numeric[6] = true;
+    addTable(section, std::move(table), ReferenceTab);
+    const Rows rows(book, ReferenceTab);
+    std::vector<std::pair<int, double>> items; // row, amount
+    for (int i = 0; i < rows.count(); ++i)
+        if (rows.text(i, QStringLiteral("检查结果")) == QStringLiteral("单价超控制价"))
+            items.emplace_back(i, rows.number(i, QStringLiteral("单价")) *
+                                      rows.number(i, QStringLiteral("工程量")));
+    std::stable_sort(items.begin(), items.end(),
+                     [](const auto& a, const auto& b) { return a.second > b.second; });
+    if (items.size() > 10)
+        items.resize(10);
+    for (const auto& [i, amount] : items)
+        if (auto chart = itemPriceChart(facts, rows.text(i, QStringLiteral("单位工程")),
+                                        rows.text(i, QStringLiteral("项目编码")),
+                                        rows.text(i, QStringLiteral("项目名称"))))
+            section.blocks.push_back(std::move(*chart));
+}
+
+Section pricesSection(const ReportBook& book, const Facts& facts, const Options& options) {
     Section section;
     section.heading = QStringLiteral("5 单价分析");
+    if (Rows(book, ReferenceTab).exists()) {
+        addAboveControl(section, book, facts, options);
+        section.blocks.push_back(subheading(QStringLiteral("偏离均价的单价")));
+    }
     const Rows rows(book, ComparisonTab);
     struct Deviation {
         int row;
@@ -603,21 +863,11 @@ Section pricesSection(const ReportBook& book, const Facts& facts) {
                               rows.money(d.row, QStringLiteral("平均单价")),
                               rows.plain(d.row, QStringLiteral("偏差百分比"), 2), money(d.amount)});
     addTable(section, std::move(table), ComparisonTab);
-    if (!facts.itemPrices)
-        return section;
-    for (const Deviation& d : deviations) {
-        const QString unit = rows.text(d.row, QStringLiteral("单位工程"));
-        const QString code = rows.text(d.row, QStringLiteral("项目编码"));
-        const auto prices = facts.itemPrices(unit, code);
-        if (prices.empty())
-            continue;
-        const Chart chart =
-            ReportCharts::itemPrices(unit + QStringLiteral(" ") + code + QStringLiteral(" ") +
-                                         rows.text(d.row, QStringLiteral("项目名称")) +
-                                         QStringLiteral(" 各投标人单价（元）"),
-                                     prices);
-        section.blocks.push_back(chartBlock(chart, 150, 60));
-    }
+    for (const Deviation& d : deviations)
+        if (auto chart = itemPriceChart(facts, rows.text(d.row, QStringLiteral("单位工程")),
+                                        rows.text(d.row, QStringLiteral("项目编码")),
+                                        rows.text(d.row, QStringLiteral("项目名称"))))
+            section.blocks.push_back(std::move(*chart));
     return section;
 }
 
@@ -774,12 +1024,18 @@ Section verdictSection(const std::vector<Finding>& all) {
     section.heading = QStringLiteral("9 审定情况统计");
     const std::vector<Verdict> verdicts = {Verdict::Confirmed, Verdict::Excluded,
                                            Verdict::NeedsClarification, Verdict::Unreviewed};
-    QStringList kinds;
+    // Counted per tab and kind: 横向对比 and 控制价对比 both know an 增项, which are not the same.
+    QStringList kinds; // tab + "/" + kind, in the order they come
     QMap<QString, std::array<int, 4>> counts;
+    QMap<QString, QStringList> tabsOfKind;
     for (const Finding& f : all) {
-        if (!kinds.contains(f.kind))
-            kinds << f.kind;
-        auto& c = counts[f.kind];
+        const QString tab = f.key.section(u'/', 0, 0);
+        const QString key = tab + u'/' + f.kind;
+        if (!kinds.contains(key))
+            kinds << key;
+        if (!tabsOfKind[f.kind].contains(tab))
+            tabsOfKind[f.kind] << tab;
+        auto& c = counts[key];
         c[static_cast<size_t>(std::find(verdicts.begin(), verdicts.end(), f.verdict) -
                               verdicts.begin())]++;
     }
@@ -790,9 +1046,13 @@ Section verdictSection(const std::vector<Finding>& all) {
     table.headers << QStringLiteral("合计");
     table.numeric = {false, true, true, true, true, true};
     std::array<int, 4> sum{};
-    for (const QString& kind : std::as_const(kinds)) {
-        QStringList row{kind};
-        const auto& c = counts[kind];
+    for (const QString& key : std::as_const(kinds)) {
+        const QString kind = key.section(u'/', 1);
+        QStringList row{tabsOfKind[kind].size() > 1
+                            ? kind + QStringLiteral("（") + key.section(u'/', 0, 0) +
+                                  QStringLiteral("）")
+                            : kind};
+        const auto& c = counts[key];
         for (size_t k = 0; k < 4; ++k) {
             row << QString::number(c[k]);
             sum[k] += c[k];
@@ -818,16 +1078,20 @@ Content build(const ReportBook& book, const Facts& facts, const Options& options
     content.cover.lines = {
         QStringLiteral("工程名称：") + facts.project,
         QStringLiteral("招标人：") + facts.tenderer,
+    };
+    if (facts.reference)
+        content.cover.lines << QStringLiteral("招标控制价：") + facts.reference->name;
+    content.cover.lines << QStringList{
         QStringLiteral("报告日期：") + options.date.toString(QStringLiteral("yyyy年M月d日")),
         QStringLiteral("审查人：") + options.reviewer,
         QStringLiteral("程序版本：") + options.programVersion,
     };
     const std::vector<Finding> all = findings(book);
     content.sections.push_back(overviewSection(book, facts));
-    content.sections.push_back(totalsSection(book));
+    content.sections.push_back(totalsSection(book, facts));
     content.sections.push_back(arithmeticSection(book, options));
     content.sections.push_back(billsSection(book, options));
-    content.sections.push_back(pricesSection(book, facts));
+    content.sections.push_back(pricesSection(book, facts, options));
     content.sections.push_back(collusionSection(book, options));
     content.sections.push_back(checksSection(book, options));
     content.sections.push_back(questionsSection(all, facts));

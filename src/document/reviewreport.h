@@ -1,6 +1,7 @@
 #pragma once
 
 #include "outcome.h"
+#include "reportcharts.h"
 
 #include <QDate>
 #include <QImage>
@@ -34,9 +35,9 @@ struct Finding {
 };
 
 // Every finding of the report tabs in report order (the checks inside each bid, 计算检查,
-// 横向对比, 雷同分析), each with its question and verdict. verdictOf gives a finding's verdict;
-// without it the verdict is the one the row shows in 审查结论 (the load adds that column when
-// the check database holds verdicts), else 未审.
+// 横向对比, 雷同分析, 控制价对比), each with its question and verdict. verdictOf gives a finding's
+// verdict; without it the verdict is the one the row shows in 审查结论 (the load adds that column
+// when the check database holds verdicts), else 未审.
 std::vector<Finding> findings(const ReportBook& book,
                               const std::function<Verdict(const Finding&)>& verdictOf = {});
 // The findings the bidders are asked about: those marked 需澄清, and those not yet judged.
@@ -93,10 +94,26 @@ struct Facts {
     QStringList bids;         // file names in import order
     QStringList unitProjects; // names, in the order they first appear
     bool hasReference = false;
+    // The reference (the tenderer's control price) when the check was made against one: its
+    // file name, its total and its unit projects' totals.
+    std::optional<ReportCharts::Reference> reference;
+    // 报价浮动率 of every bid and of its unit projects the reference has (unit '' for the bid).
+    struct FloatRate {
+        QString bid;
+        QString unit;
+        double bidTotal = 0;
+        double referenceTotal = 0;
+        std::optional<double> rate;
+    };
+    std::vector<FloatRate> floatRates;
     // The unit price of an item in every bid that prices it: bid file -> price.
     std::function<std::vector<std::pair<QString, double>>(const QString& unitProject,
                                                           const QString& code)>
         itemPrices;
+    // The reference's unit price of an item (the unit project under a bid's name for it);
+    // none without a reference or when it does not have the item.
+    std::function<std::optional<double>(const QString& unitProject, const QString& code)>
+        controlPrice;
 };
 Facts readFacts(const QString& database);
 

@@ -7,15 +7,8 @@
 
 namespace {
 
-int fieldColumn(const ReportGrid& grid, const QString& field) {
-    for (int c = 1; c < ReportGrid::ColumnCount; ++c)
-        if (grid.fieldName(c) == field)
-            return c;
-    return 0;
-}
-
 QString cell(const ReportGrid& grid, int row, const QString& field) {
-    const int c = fieldColumn(grid, field);
+    const int c = ReportCharts::fieldColumn(grid, field);
     return c ? grid.text(row, c).trimmed() : QString();
 }
 
