@@ -238,7 +238,7 @@ void ReportBrowser::refreshCharts() {
     if (m_selectedTab >= 0 && m_selectedTab < m_book->tabCount())
         selected = SelectedRowChart::forRow(
             m_book->grid(m_selectedTab), m_book->caption(m_selectedTab), m_selectedRow, m_database);
-    charts->showCharts(std::move(selected), ReportCharts::overview(*m_book));
+    charts->showCharts(std::move(selected), SelectedRowChart::overview(*m_book, m_database));
 }
 
 void ReportBrowser::LayoutReportWindow() {

@@ -41,16 +41,26 @@ std::optional<Chart> forRow(const ReportGrid& grid, const QString& tabCaption, i
     const auto prices = facts.itemPrices(unit, code);
     if (prices.empty())
         return std::nullopt;
-    // A control price of the row: the first field named after it that holds a number.
+    // A control price of the row: the first field named after it that holds a number, else
+    // the reference's price of the item when the check was made against one.
     std::optional<double> control;
     for (int c = 1; c < ReportGrid::ColumnCount && !control; ++c)
         if (grid.fieldName(c).contains(QStringLiteral("控制")) &&
             grid.column(c).kind == ReportGrid::Kind::Number && !grid.isEmpty(gridRow, c))
             control = grid.number(gridRow, c);
+    if (!control && facts.controlPrice)
+        control = facts.controlPrice(unit, code);
     return ReportCharts::itemPrices(unit + u' ' + code + u' ' +
                                         cell(grid, gridRow, QStringLiteral("项目名称")) +
                                         QStringLiteral(" 各投标人单价（元）"),
                                     prices, control);
+}
+
+std::vector<Chart> overview(const ReportBook& book, const QString& database) {
+    std::optional<ReportCharts::Reference> reference;
+    if (!database.isEmpty() && QFileInfo::exists(database))
+        reference = ReviewReport::readFacts(database).reference;
+    return ReportCharts::overview(book, reference);
 }
 
 } // namespace SelectedRowChart

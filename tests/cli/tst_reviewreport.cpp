@@ -44,7 +44,7 @@ QList<QList<QVariant>> rows(const QString& database, const QString& sql) {
 }
 
 // The number of findings the questions must cover: the data rows of the finding tabs as the
-// report lists them, and the pairs marked 报价雷同.
+// report lists them (控制价对比 with a reference), and the pairs marked 报价雷同.
 int expectedQuestions(const CliFolder& cli, const QString& database) {
     const CliRun list = cli.report({database, QStringLiteral("--tolerance=0")});
     int count = 0;
@@ -53,7 +53,7 @@ int expectedQuestions(const CliFolder& cli, const QString& database) {
         if (fields.size() == 3 &&
             QStringList{QStringLiteral("综合单价检查"), QStringLiteral("主材设备检查"),
                         QStringLiteral("措施费检查"), QStringLiteral("计算检查"),
-                        QStringLiteral("横向对比")}
+                        QStringLiteral("横向对比"), QStringLiteral("控制价对比")}
                 .contains(fields[1]))
             count += fields[2].toInt();
     }
@@ -63,6 +63,57 @@ int expectedQuestions(const CliFolder& cli, const QString& database) {
                  .value(0)
                  .toInt();
     return count;
+}
+
+// What a check against the control price adds to the document: every 报价浮动率 with its
+// amounts to the cent, the control price's row of 总价表, and the findings of 控制价对比 —
+// their amounts, one question each (the numbering is checked by the caller) and their tallies.
+void checkReference(const QString& database, const QString& text, const QString& kind) {
+    const auto rates =
+        rows(database, QStringLiteral("SELECT 投标报价, 控制价, 报价浮动率 FROM 报价浮动率"));
+    QVERIFY(!rates.isEmpty());
+    for (const auto& rate : rates) {
+        const QString line = money(rate.value(0).toDouble()) + u' ' +
+                             money(rate.value(1).toDouble()) + u' ' +
+                             QString::number(rate.value(2).toDouble(), 'f', 2);
+        QVERIFY2(text.contains(line), qPrintable(kind + u' ' + line));
+    }
+    const auto control =
+        rows(database, QStringLiteral("SELECT 含税总计, 报价浮动率 FROM 总价表查询合计查询 "
+                                      "WHERE 投标文件 = '招标控制价'"));
+    QCOMPARE(control.size(), 1);
+    QVERIFY2(text.contains(QStringLiteral("招标控制价 ") + money(control[0].value(0).toDouble())),
+             qPrintable(kind));
+    for (const auto& bid :
+         rows(database,
+              QStringLiteral("SELECT 含税总计, 与均价偏差百分比, 报价浮动率 FROM 总价表查询")))
+        QVERIFY2(text.contains(money(bid.value(0).toDouble()) + u' ' +
+                               QString::number(bid.value(1).toDouble(), 'f', 2) + u' ' +
+                               QString::number(bid.value(2).toDouble(), 'f', 2)),
+                 qPrintable(kind + u' ' + money(bid.value(0).toDouble())));
+    const qsizetype from = text.indexOf(QStringLiteral("8 需投标人澄清的问题"));
+    const qsizetype to = text.indexOf(QStringLiteral("9 审定情况统计"));
+    QVERIFY(from > 0 && to > from);
+    const QString questions = text.mid(from, to - from);
+    // Each finding's item; the bid's price and the control price of those above it.
+    for (const auto& finding : rows(database, QStringLiteral("SELECT 项目编码, 单价, 控制价单价, "
+                                                             "检查结果 FROM 控制价对比结果"))) {
+        if (!finding.value(0).toString().isEmpty())
+            QVERIFY2(questions.contains(finding.value(0).toString()),
+                     qPrintable(kind + u' ' + finding.value(0).toString()));
+        for (const int c : {1, 2})
+            if (finding.value(3).toString().endsWith(QStringLiteral("超控制价")))
+                QVERIFY2(questions.contains(money(finding.value(c).toDouble())),
+                         qPrintable(kind + u' ' + money(finding.value(c).toDouble())));
+    }
+    // Tallies: every kind counted as the database has it, all not yet judged.
+    for (const auto& tally : rows(database, QStringLiteral("SELECT 检查结果, COUNT(*) FROM "
+                                                           "控制价对比结果 GROUP BY 检查结果"))) {
+        const QString line = QStringLiteral(" %1 0 0 0 %2 %2 ")
+                                 .arg(tally.value(0).toString())
+                                 .arg(tally.value(1).toInt());
+        QVERIFY2(text.mid(to).contains(line), qPrintable(kind + line));
+    }
 }
 
 } // namespace
@@ -102,6 +153,14 @@ void TestReviewReport::initTestCase() {
                  "UPDATE 雷同分析结果 SET 检查结果 = '报价雷同', 相同错误数 = 2 WHERE 次序 = 3")),
              qPrintable(connection.lastError()));
     connection.close();
+    // The samples checked against their control price.
+    const CliRun reference = m_cli.command(
+        {QStringLiteral("check"), QStringLiteral("--reference"),
+         QStringLiteral(VEREDO_SOURCE_DIR "/samples/招标控制价/"
+                                          "招标控制价-滨江新城第二幼儿园及综合楼新建工程.bsj"),
+         QStringLiteral("--out"), QStringLiteral("reference.mdb"),
+         QStringLiteral(VEREDO_SOURCE_DIR "/samples")});
+    QCOMPARE(reference.exitCode, 0);
 }
 
 void TestReviewReport::documentsMatchTheDatabase_data() {
@@ -114,6 +173,11 @@ void TestReviewReport::documentsMatchTheDatabase_data() {
                                             QStringLiteral("合价更正后总价变化 -0.03 元"),
                                             QStringLiteral("标记为报价雷同的 3 对"),
                                             QStringLiteral("相同错误 2 处")};
+    QTest::newRow("reference")
+        << QStringLiteral("reference.mdb")
+        << QStringList{
+               QStringLiteral("招标控制价:招标控制价-滨江新城第二幼儿园及综合楼新建工程.bsj"),
+               QStringLiteral("4 清单与招标清单对比"), QStringLiteral("高于招标控制价的共 3 处")};
 }
 
 void TestReviewReport::documentsMatchTheDatabase() {
@@ -155,6 +219,11 @@ void TestReviewReport::documentsMatchTheDatabase() {
     const QString path = m_cli.path(database);
     const auto totals = rows(path, QStringLiteral("SELECT 投标文件, 含税总计 FROM 总价表查询"));
     QCOMPARE(totals.size(), 3);
+    const QString reference =
+        rows(path, QStringLiteral("SELECT 文件名称 FROM 文件角色 WHERE 角色 = '招标控制价'"))
+            .value(0)
+            .value(0)
+            .toString();
     const int arithmetic =
         rows(path, QStringLiteral("SELECT COUNT(*) FROM 计算检查结果")).value(0).value(0).toInt();
 
@@ -184,6 +253,10 @@ void TestReviewReport::documentsMatchTheDatabase() {
         QVERIFY2(text.contains(QStringLiteral("发现共 %1 项").arg(questions)), qPrintable(kind));
         for (const QString& expected : planted)
             QVERIFY2(text.contains(expected), qPrintable(kind + u' ' + expected));
+        if (!reference.isEmpty())
+            checkReference(path, text, kind);
+        else
+            QVERIFY2(!text.contains(QStringLiteral("报价浮动率")), qPrintable(kind));
         if (kind == u"pdf")
             // "页" may come out as the radical of the same glyph (U+2EDA), which NFKC keeps.
             QVERIFY2(text.contains(QRegularExpression(

@@ -13,13 +13,6 @@
 
 namespace {
 
-int column(const ReportGrid& grid, const QString& field) {
-    for (int c = 1; c < ReportGrid::ColumnCount; ++c)
-        if (grid.fieldName(c) == field)
-            return c;
-    return 0;
-}
-
 // A 总价表 of the given totals (ranked by amount) with the three summary rows below.
 void fillTotals(ReportBook& book, const QList<double>& totals) {
     ReportGrid& grid = *book.find(QStringLiteral("总价表"));
@@ -88,6 +81,9 @@ private slots:
     void totalsHaveOneBarPerBid();
     void heatMapOutlinesTheFlaggedPairs_data();
     void heatMapOutlinesTheFlaggedPairs();
+    void totalsShowTheControlPrice_data();
+    void totalsShowTheControlPrice();
+    void unitProjectsShowTheControlPrice();
     void itemPricesAreDotsWithTheMean();
     void unitPriceFindingsCountEveryBid();
     void savesPngAndSvg_data();
@@ -114,7 +110,7 @@ void TestReportCharts::totalsHaveOneBarPerBid() {
     BuildReportTabs(book);
     fillTotals(book, totals);
     const std::optional<ReportCharts::Reference> control =
-        reference ? std::optional(ReportCharts::Reference{1.05e7}) : std::nullopt;
+        reference ? std::optional(ReportCharts::Reference{1.05e7, {}, {}}) : std::nullopt;
     const Chart chart = ReportCharts::totals(book, control);
     QCOMPARE(chart.categories.size(), totals.size());
     // Ranked from the lowest, the summary rows left out.
@@ -177,6 +173,97 @@ void TestReportCharts::heatMapOutlinesTheFlaggedPairs() {
         QVERIFY2(colour.red() > 180 && colour.green() < 60 && colour.blue() < 60,
                  qPrintable(colour.name()));
     }
+}
+
+// A check against a reference adds 报价浮动率 to 总价表 and the row 招标控制价; without them a
+// given reference's total is the control price and the rate is worked out the same way.
+void TestReportCharts::totalsShowTheControlPrice_data() {
+    QTest::addColumn<bool>("inTheTable");
+    QTest::addColumn<QStringList>("notes"); // ranked from the lowest total
+    QTest::newRow("rates of 总价表")
+        << true
+        << QStringList{QStringLiteral("浮动率 7.48%"), QStringLiteral("浮动率 5.94%"),
+                       QStringLiteral("浮动率 -6.64%")};
+    QTest::newRow("rates of a reference")
+        << false
+        << QStringList{QStringLiteral("浮动率 7.48%"), QStringLiteral("浮动率 5.94%"),
+                       QStringLiteral("浮动率 -6.64%")};
+}
+
+void TestReportCharts::totalsShowTheControlPrice() {
+    QFETCH(bool, inTheTable);
+    QFETCH(QStringList, notes);
+    const double control = 5921161.57;
+    ReportBook book;
+    BuildReportTabs(book);
+    fillTotals(book, {5569483.63, 6314106.78, 5478170.29});
+    std::optional<ReportCharts::Reference> reference;
+    if (inTheTable) {
+        ReportGrid& grid = *book.find(QStringLiteral("总价表"));
+        grid.setFieldName(4, QStringLiteral("报价浮动率"));
+        grid.column(4).kind = ReportGrid::Kind::Number;
+        for (const auto& [row, rate] :
+             {std::pair{0, 5.94}, std::pair{1, -6.64}, std::pair{2, 7.48}})
+            grid.setNumber(ReportGrid::FirstDataRow + row, 4, rate);
+        const int row = grid.appendRows(1);
+        grid.setText(row, 1, QStringLiteral("招标控制价"));
+        grid.setNumber(row, 2, control);
+    } else {
+        reference = ReportCharts::Reference{control, QStringLiteral("控制价.bsj"), {}};
+    }
+    QCOMPARE(ReportCharts::controlTotal(book, reference), std::optional(control));
+    const Chart chart = ReportCharts::totals(book, reference);
+    QCOMPARE(chart.categories.size(), 3);
+    QCOMPARE(chart.barNotes, notes);
+    QCOMPARE(chart.lines.size(), 2u);
+    QCOMPARE(chart.lines[1].label, QStringLiteral("控制价"));
+    QCOMPARE(chart.lines[1].value, control);
+    const auto [geometry, image] = painted(chart);
+    QCOMPARE(geometry.lines.size(), 2u);
+    // The control-price line is drawn above the two lower bars, in its red, dashed.
+    const int y = qRound(geometry.lines[1]);
+    QVERIFY(y < geometry.bars[1].top() && y > geometry.bars[2].top());
+    int red = 0;
+    for (int x = 0; x < image.width(); ++x)
+        for (const int dy : {-1, 0, 1}) {
+            const QColor colour = image.pixelColor(x, y + dy);
+            red += colour.red() > 150 && colour.green() < 90 && colour.blue() < 90;
+        }
+    QVERIFY2(red > 100, qPrintable(QString::number(red)));
+}
+
+// The reference's unit projects are the first series, matched to the bids' names for them
+// however wide their characters; a unit project the reference lacks has no bar of it.
+void TestReportCharts::unitProjectsShowTheControlPrice() {
+    ReportBook book;
+    BuildReportTabs(book);
+    ReportGrid& grid = *book.find(QStringLiteral("总价明细表"));
+    const QStringList fields = {QStringLiteral("文件名称"), QStringLiteral("专业工程"),
+                                QStringLiteral("含税总计")};
+    for (int c = 0; c < fields.size(); ++c)
+        grid.setFieldName(c + 1, fields[c]);
+    grid.column(3).kind = ReportGrid::Kind::Number;
+    for (const auto& [bid, unit, total] :
+         {std::tuple{"投标1.bsj", "1号楼", 100.0}, std::tuple{"投标1.bsj", "室外工程", 50.0},
+          std::tuple{"投标2.bsj", "1号楼", 120.0}}) {
+        const int row = grid.appendRows(1);
+        grid.setText(row, 1, QString::fromUtf8(bid));
+        grid.setText(row, 2, QString::fromUtf8(unit));
+        grid.setNumber(row, 3, total);
+    }
+    const ReportCharts::Reference reference{
+        110, QStringLiteral("控制价.bsj"), {{QStringLiteral(" １号楼"), 110.0}}};
+    const Chart chart = ReportCharts::unitProjectTotals(book, reference);
+    QCOMPARE(chart.series, (QStringList{QStringLiteral("招标控制价"), QStringLiteral("投标1"),
+                                        QStringLiteral("投标2")}));
+    QCOMPARE(chart.referenceSeries, 0);
+    QCOMPARE(chart.values[0][0], 110.0);
+    QVERIFY(std::isnan(chart.values[0][1]));
+    const auto [geometry, image] = painted(chart);
+    QCOMPARE(geometry.bars.size(), 4u); // three bids' bars and one of the control price
+    const QColor colour = image.pixelColor(geometry.bars[0].center().toPoint());
+    QVERIFY2(colour.red() > 150 && colour.green() < 60, qPrintable(colour.name()));
+    QCOMPARE(ReportCharts::unitProjectTotals(book).series.size(), 2);
 }
 
 void TestReportCharts::itemPricesAreDotsWithTheMean() {

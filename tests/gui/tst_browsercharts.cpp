@@ -5,6 +5,7 @@
 #include "appstate.h"
 #include "chartstab.h"
 #include "chartview.h"
+#include "connection.h"
 #include "reportbook.h"
 #include "reportbrowser.h"
 #include "reportgrid.h"
@@ -29,12 +30,29 @@ namespace {
 // A browser over a temporary program folder with scripted prompts and dialogs, showing the
 // sample check database of two bids read with the tolerance.
 struct Fixture {
-    explicit Fixture(float tolerance) {
+    // With a reference, the database gets the tables a check against a control price keeps it
+    // in: its role, its unit projects' totals and its bill items' prices.
+    explicit Fixture(float tolerance, bool reference = false) {
         state.programFolder = folder.programFolder();
         state.settings.priceTolerance = tolerance;
         browser = std::make_unique<ReportBrowser>(state, prompter, dialogs);
         browser->show();
         database = SampleDatabase::create(state.programFolder.databaseFolder());
+        if (reference) {
+            Connection connection;
+            loaded = connection.open(database) &&
+                     connection.executeScript(QStringLiteral(
+                         "CREATE TABLE 文件角色 (文件名称 TEXT, 角色 TEXT);"
+                         "INSERT INTO 文件角色 VALUES ('A.bsj', '投标文件'), ('B.bsj', '投标文件'),"
+                         " ('控制价.bsj', '招标控制价');"
+                         "CREATE TABLE 控制价_总价汇总表 (专业工程 TEXT, 含税总计 REAL);"
+                         "INSERT INTO 控制价_总价汇总表 VALUES ('土建', 2000);"
+                         "CREATE TABLE 控制价_清单计价表 (项目编码 TEXT, 单价 REAL, 文件名称 TEXT);"
+                         "INSERT INTO 控制价_清单计价表 VALUES ('010101001001', 28.62, "
+                         "'控制价.bsj\\土建');"));
+            if (!loaded)
+                return;
+        }
         browser->openFile(database);
         loaded = QTest::qWaitFor([this] { return !browser->busy(); }, 30000);
     }
@@ -84,6 +102,7 @@ private slots:
     void chartsTabFollowsTheTolerance_data();
     void chartsTabFollowsTheTolerance();
     void selectedRowChartHasOneDotPerBid();
+    void chartsShowTheReferenceOfTheDatabase();
     void chartSavesPngAndSvg_data();
     void chartSavesPngAndSvg();
     void reportActionWritesTheReviewReport_data();
@@ -157,10 +176,45 @@ void TestBrowserCharts::selectedRowChartHasOneDotPerBid() {
     selected->grab();
     QCOMPARE(selected->geometry().bars.size(), 2u);
 
+    QCOMPARE(chart.lines.size(), 1u); // no control price without a reference
+
     // The tabs of the reports leave the selection of another book behind.
     f.browser->openFile(f.database);
     QVERIFY(QTest::qWaitFor([&f] { return !f.browser->busy(); }, 30000));
     QVERIFY(!f.showCharts()->selectedRowView());
+}
+
+// A database checked against a control price: the selected row's item has the control price's
+// line, the unit projects its bars first, the totals its line.
+void TestBrowserCharts::chartsShowTheReferenceOfTheDatabase() {
+    Fixture f(0, true);
+    QVERIFY(f.loaded);
+    const int tab = f.tab(QStringLiteral("综合单价检查"));
+    ReportGridView* view = f.browser->gridView(tab);
+    const ReportGrid& grid = view->grid();
+    const int code = Fixture::field(grid, QStringLiteral("项目编码"));
+    int row = -1;
+    for (int r = ReportGrid::FirstDataRow; r < ReportGrid::FirstDataRow + grid.dataRowCount(); ++r)
+        if (grid.text(r, code) == QStringLiteral("010101001001"))
+            row = r - ReportGrid::FirstDataRow;
+    QVERIFY(row >= 0);
+    f.browser->tabs().setCurrentIndex(tab);
+    view->setCurrentIndex(view->model()->index(row, 2));
+    ChartView* selected = f.showCharts()->selectedRowView();
+    QVERIFY(selected);
+    QCOMPARE(selected->chart().lines.size(), 2u);
+    QCOMPARE(selected->chart().lines[1].value, 28.62);
+    const Chart* units = f.chart(QStringLiteral("各单位工程投标总价对比（含税总计，元）"));
+    QVERIFY(units);
+    QCOMPARE(units->series.value(0), QStringLiteral("招标控制价"));
+    // 土建 has the control price, 安装 none.
+    QCOMPARE(units->categories, (QStringList{QStringLiteral("土建"), QStringLiteral("安装")}));
+    QCOMPARE(units->values[0][0], 2000.0);
+    QVERIFY(std::isnan(units->values[0][1]));
+    const Chart* totals = f.chart(QStringLiteral("投标总价排名（含税总计，元）"));
+    QVERIFY(totals);
+    QCOMPARE(totals->lines.back().value, 2000.0);
+    QCOMPARE(totals->barNotes.size(), totals->categories.size());
 }
 
 void TestBrowserCharts::chartSavesPngAndSvg_data() {
