@@ -22,6 +22,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
+#include <memory>
 
 namespace ReviewReport {
 
@@ -285,6 +287,50 @@ const std::vector<FindingSource>& findingSources() {
     return sources;
 }
 
+// A finding without its question, and where it was found: the largest tenders have tens of
+// thousands of findings and the document asks about a few thousand, so a question is written
+// only when it is asked.
+struct Found {
+    Finding finding;
+    size_t source = 0; // in findingSources()
+    int row = 0;
+};
+
+std::vector<Found> collect(const ReportBook& book) {
+    std::vector<Found> out;
+    const auto& sources = findingSources();
+    for (size_t s = 0; s < sources.size(); ++s) {
+        const FindingSource& source = sources[s];
+        const Rows rows(book, source.tab);
+        for (int i = 0; i < rows.count(); ++i)
+            if (!source.keep || source.keep(rows, i))
+                out.push_back({{source.tab + u'/' + QString::number(i), source.bid(rows, i),
+                                source.kind.isEmpty() ? rows.text(i, QStringLiteral("检查结果"))
+                                                      : source.kind,
+                                QString(), rows.verdict(i)},
+                               s,
+                               i});
+    }
+    return out;
+}
+
+// Writes the questions of found findings, reading each tab by its fields once.
+class Questions {
+public:
+    explicit Questions(const ReportBook& book) : m_book(book) {}
+    QString of(const Found& found) {
+        const FindingSource& source = findingSources()[found.source];
+        std::unique_ptr<Rows>& rows = m_rows[found.source];
+        if (!rows)
+            rows = std::make_unique<Rows>(m_book, source.tab);
+        return source.question(*rows, found.row);
+    }
+
+private:
+    const ReportBook& m_book;
+    std::map<size_t, std::unique_ptr<Rows>> m_rows;
+};
+
 } // namespace
 
 QString verdictText(Verdict verdict) {
@@ -303,15 +349,11 @@ QString verdictText(Verdict verdict) {
 
 std::vector<Finding> findings(const ReportBook& book,
                               const std::function<Verdict(const Finding&)>& verdictOf) {
+    Questions questions(book);
     std::vector<Finding> out;
-    for (const FindingSource& source : findingSources()) {
-        const Rows rows(book, source.tab);
-        for (int i = 0; i < rows.count(); ++i)
-            if (!source.keep || source.keep(rows, i))
-                out.push_back(
-                    {source.tab + u'/' + QString::number(i), source.bid(rows, i),
-                     source.kind.isEmpty() ? rows.text(i, QStringLiteral("检查结果")) : source.kind,
-                     source.question(rows, i), rows.verdict(i)});
+    for (Found& found : collect(book)) {
+        found.finding.question = questions.of(found);
+        out.push_back(std::move(found.finding));
     }
     if (verdictOf)
         for (Finding& finding : out)
@@ -979,38 +1021,43 @@ Section checksSection(const ReportBook& book, const Options& options) {
 
 constexpr size_t QuestionsPerBidder = 200;
 
-Section questionsSection(const std::vector<Finding>& all, const Facts& facts) {
+Section questionsSection(const std::vector<Found>& all, const Facts& facts, Questions& questions) {
     Section section;
     section.heading = QStringLiteral("8 需投标人澄清的问题");
-    std::vector<const Finding*> open;
-    for (const Finding& f : all)
-        if (isOpen(f))
-            open.push_back(&f);
-    section.blocks.push_back(
-        paragraph(QStringLiteral("需澄清或尚未审定的发现共 %1 项，每项一问，请投标人书面答复。")
-                      .arg(open.size())));
+    // The open findings of each bidder (or pair), in report order.
+    QHash<QString, std::vector<const Found*>> byBid;
+    QStringList others; // names that are no bid of the database, as they come
+    size_t open = 0;
+    for (const Found& f : all)
+        if (isOpen(f.finding)) {
+            auto& mine = byBid[f.finding.bid];
+            if (mine.empty())
+                others << f.finding.bid;
+            mine.push_back(&f);
+            ++open;
+        }
+    section.blocks.push_back(paragraph(
+        QStringLiteral("需澄清或尚未审定的发现共 %1 项，每项一问，请投标人书面答复。").arg(open)));
     // Bidders in import order, then pairs and any other names as they come.
     QStringList order;
     for (const QString& bid : facts.bids)
         order << bidOf(bid);
-    for (const Finding* f : open)
-        if (!order.contains(f->bid))
-            order << f->bid;
+    for (const QString& name : std::as_const(others))
+        if (!order.contains(name))
+            order << name;
     int number = 0;
     for (const QString& bid : std::as_const(order)) {
-        std::vector<const Finding*> mine;
-        for (const Finding* f : open)
-            if (f->bid == bid)
-                mine.push_back(f);
-        if (mine.empty())
+        const auto found = byBid.constFind(bid);
+        if (found == byBid.constEnd())
             continue;
+        const std::vector<const Found*>& mine = *found;
         section.blocks.push_back(subheading(bid + QStringLiteral("（%1 项）").arg(mine.size())));
         // A bidder with very many findings gets its first questions here and the rest in the
         // workbook, so the document stays readable on the largest tenders.
         const size_t shown = std::min(mine.size(), QuestionsPerBidder);
         for (size_t k = 0; k < shown; ++k)
             section.blocks.push_back(
-                paragraph(QStringLiteral("问题 %1：").arg(++number) + mine[k]->question));
+                paragraph(QStringLiteral("问题 %1：").arg(++number) + questions.of(*mine[k])));
         if (mine.size() > shown)
             section.blocks.push_back(paragraph(
                 QStringLiteral("另有 %1 项同样需要澄清，未在此列出，见导出的分析表工作簿。")
@@ -1019,7 +1066,7 @@ Section questionsSection(const std::vector<Finding>& all, const Facts& facts) {
     return section;
 }
 
-Section verdictSection(const std::vector<Finding>& all) {
+Section verdictSection(const std::vector<Found>& all) {
     Section section;
     section.heading = QStringLiteral("9 审定情况统计");
     const std::vector<Verdict> verdicts = {Verdict::Confirmed, Verdict::Excluded,
@@ -1028,8 +1075,9 @@ Section verdictSection(const std::vector<Finding>& all) {
     QStringList kinds; // tab + "/" + kind, in the order they come
     QMap<QString, std::array<int, 4>> counts;
     QMap<QString, QStringList> tabsOfKind;
-    for (const Finding& f : all) {
-        const QString tab = f.key.section(u'/', 0, 0);
+    for (const Found& found : all) {
+        const Finding& f = found.finding;
+        const QString& tab = findingSources()[found.source].tab;
         const QString key = tab + u'/' + f.kind;
         if (!kinds.contains(key))
             kinds << key;
@@ -1086,7 +1134,8 @@ Content build(const ReportBook& book, const Facts& facts, const Options& options
         QStringLiteral("审查人：") + options.reviewer,
         QStringLiteral("程序版本：") + options.programVersion,
     };
-    const std::vector<Finding> all = findings(book);
+    const std::vector<Found> all = collect(book);
+    Questions questions(book);
     content.sections.push_back(overviewSection(book, facts));
     content.sections.push_back(totalsSection(book, facts));
     content.sections.push_back(arithmeticSection(book, options));
@@ -1094,7 +1143,7 @@ Content build(const ReportBook& book, const Facts& facts, const Options& options
     content.sections.push_back(pricesSection(book, facts, options));
     content.sections.push_back(collusionSection(book, options));
     content.sections.push_back(checksSection(book, options));
-    content.sections.push_back(questionsSection(all, facts));
+    content.sections.push_back(questionsSection(all, facts, questions));
     content.sections.push_back(verdictSection(all));
     return content;
 }
