@@ -365,6 +365,25 @@ bool isOpen(const Finding& finding) {
     return finding.verdict == Verdict::Unreviewed || finding.verdict == Verdict::NeedsClarification;
 }
 
+namespace {
+
+// The rows (文件名称, 单价) of a bill item in a table of priced bills, in the order given; none
+// when the table cannot be read.
+QList<QList<QVariant>> itemRows(Connection& connection, const QString& table, const QString& code,
+                                const char* order) {
+    QStringList fields;
+    QList<QList<QVariant>> rows;
+    const QString sql =
+        QStringLiteral("SELECT 文件名称, 单价 FROM %1 WHERE 项目编码 = '%2' ORDER BY %3")
+            .arg(table, QString(code).replace(u'\'', QStringLiteral("''")),
+                 QString::fromUtf8(order));
+    if (!connection.query(sql, fields, rows))
+        rows.clear();
+    return rows;
+}
+
+} // namespace
+
 Facts readFacts(const QString& database) {
     Facts facts;
     auto connection = std::make_shared<Connection>();
@@ -425,16 +444,9 @@ Facts readFacts(const QString& database) {
                                                 : std::optional<double>(row.value(4).toDouble())});
         facts.controlPrice = [connection](const QString& unitProject,
                                           const QString& code) -> std::optional<double> {
-            QStringList fields;
-            QList<QList<QVariant>> rows;
-            const QString sql =
-                QStringLiteral("SELECT 文件名称, 单价 FROM 控制价_清单计价表 WHERE 项目编码 = '%1' "
-                               "ORDER BY rowid")
-                    .arg(QString(code).replace(u'\'', QStringLiteral("''")));
-            if (!connection->query(sql, fields, rows))
-                return std::nullopt;
             const QString unit = ReportCharts::unitProjectKey(unitProject);
-            for (const QList<QVariant>& row : std::as_const(rows))
+            for (const QList<QVariant>& row :
+                 itemRows(*connection, QStringLiteral("控制价_清单计价表"), code, "rowid"))
                 if (ReportCharts::unitProjectKey(unitOf(row.value(0).toString())) == unit &&
                     !row.value(1).isNull())
                     return row.value(1).toDouble();
@@ -443,15 +455,8 @@ Facts readFacts(const QString& database) {
     }
     facts.itemPrices = [connection](const QString& unitProject, const QString& code) {
         std::vector<std::pair<QString, double>> prices;
-        QStringList fields;
-        QList<QList<QVariant>> rows;
-        const QString sql =
-            QStringLiteral("SELECT 文件名称, 单价 FROM 清单计价表 WHERE 项目编码 = '%1' "
-                           "ORDER BY 文件名称")
-                .arg(QString(code).replace(u'\'', QStringLiteral("''")));
-        if (!connection->query(sql, fields, rows))
-            return prices;
-        for (const QList<QVariant>& row : std::as_const(rows)) {
+        for (const QList<QVariant>& row :
+             itemRows(*connection, QStringLiteral("清单计价表"), code, "文件名称")) {
             const QString file = row.value(0).toString();
             if (unitOf(file) != unitProject)
                 continue;

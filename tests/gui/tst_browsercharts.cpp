@@ -71,6 +71,23 @@ struct Fixture {
         return 0;
     }
 
+    // Selects the first row of 综合单价检查 with the bill item's code, as the reviewer clicks
+    // it; false when there is none.
+    bool selectItem(const QString& item) const {
+        const int t = tab(QStringLiteral("综合单价检查"));
+        ReportGridView* view = browser->gridView(t);
+        const ReportGrid& grid = view->grid();
+        const int code = field(grid, QStringLiteral("项目编码"));
+        for (int r = ReportGrid::FirstDataRow; r < ReportGrid::FirstDataRow + grid.dataRowCount();
+             ++r)
+            if (grid.text(r, code) == item) {
+                browser->tabs().setCurrentIndex(t);
+                view->setCurrentIndex(view->model()->index(r - ReportGrid::FirstDataRow, 2));
+                return true;
+            }
+        return false;
+    }
+
     // The charts tab made current, as the reviewer clicks it.
     ChartsTab* showCharts() const {
         browser->tabs().setCurrentIndex(browser->tabs().count() - 1);
@@ -151,17 +168,7 @@ void TestBrowserCharts::chartsTabFollowsTheTolerance() {
 void TestBrowserCharts::selectedRowChartHasOneDotPerBid() {
     Fixture f(0);
     QVERIFY(f.loaded);
-    const int tab = f.tab(QStringLiteral("综合单价检查"));
-    ReportGridView* view = f.browser->gridView(tab);
-    const ReportGrid& grid = view->grid();
-    const int code = Fixture::field(grid, QStringLiteral("项目编码"));
-    int row = -1;
-    for (int r = ReportGrid::FirstDataRow; r < ReportGrid::FirstDataRow + grid.dataRowCount(); ++r)
-        if (grid.text(r, code) == QStringLiteral("010101001001"))
-            row = r - ReportGrid::FirstDataRow;
-    QVERIFY(row >= 0);
-    f.browser->tabs().setCurrentIndex(tab);
-    view->setCurrentIndex(view->model()->index(row, 2));
+    QVERIFY(f.selectItem(QStringLiteral("010101001001")));
     ChartsTab* charts = f.showCharts();
     ChartView* selected = charts->selectedRowView();
     QVERIFY(selected);
@@ -189,17 +196,7 @@ void TestBrowserCharts::selectedRowChartHasOneDotPerBid() {
 void TestBrowserCharts::chartsShowTheReferenceOfTheDatabase() {
     Fixture f(0, true);
     QVERIFY(f.loaded);
-    const int tab = f.tab(QStringLiteral("综合单价检查"));
-    ReportGridView* view = f.browser->gridView(tab);
-    const ReportGrid& grid = view->grid();
-    const int code = Fixture::field(grid, QStringLiteral("项目编码"));
-    int row = -1;
-    for (int r = ReportGrid::FirstDataRow; r < ReportGrid::FirstDataRow + grid.dataRowCount(); ++r)
-        if (grid.text(r, code) == QStringLiteral("010101001001"))
-            row = r - ReportGrid::FirstDataRow;
-    QVERIFY(row >= 0);
-    f.browser->tabs().setCurrentIndex(tab);
-    view->setCurrentIndex(view->model()->index(row, 2));
+    QVERIFY(f.selectItem(QStringLiteral("010101001001")));
     ChartView* selected = f.showCharts()->selectedRowView();
     QVERIFY(selected);
     QCOMPARE(selected->chart().lines.size(), 2u);
