@@ -29,6 +29,7 @@ test_packages=(
   xvfb
   xauth
   x11-apps
+  xdotool
   imagemagick
   python3-dbfread
   python3-dbf

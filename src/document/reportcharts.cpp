@@ -134,6 +134,7 @@ void drawLines(QPainter& painter, const ValueAxis& axis, const std::vector<Chart
                ChartGeometry& geometry) {
     painter.setFont(chartFont(7.5));
     const QFontMetricsF metrics(painter.font());
+    std::vector<QRectF> labels; // placed so far: a label near another goes to the other side
     for (const Chart::Line& line : lines) {
         const double y = axis.y(line.value);
         geometry.lines.push_back(y);
@@ -141,12 +142,19 @@ void drawLines(QPainter& painter, const ValueAxis& axis, const std::vector<Chart
         painter.drawLine(QPointF(axis.plot.left(), y), QPointF(axis.plot.right(), y));
         painter.setPen(line.colour);
         const QString text = line.label + QStringLiteral(" ") + money(line.value);
-        const qreal left = axis.plot.right() - metrics.horizontalAdvance(text) - 8;
-        painter.fillRect(QRectF(left, y + 1, metrics.horizontalAdvance(text) + 4, metrics.height()),
-                         QColor(255, 255, 255, 220));
-        painter.drawText(
-            QRectF(left + 2, y + 1, metrics.horizontalAdvance(text) + 4, metrics.height()),
-            Qt::AlignLeft | Qt::AlignTop, text);
+        const qreal width = metrics.horizontalAdvance(text) + 4;
+        QRectF label(axis.plot.right() - width - 4, y + 1, width, metrics.height());
+        const auto overlaps = [&labels](const QRectF& r) {
+            return std::any_of(labels.begin(), labels.end(),
+                               [&r](const QRectF& other) { return other.intersects(r); });
+        };
+        if (overlaps(label))
+            label.moveBottom(y - 1);
+        if (overlaps(label))
+            label.moveRight(std::min(labels.back().left(), label.right()) - 6);
+        labels.push_back(label);
+        painter.fillRect(label, QColor(255, 255, 255, 220));
+        painter.drawText(label.adjusted(2, 0, 0, 0), Qt::AlignLeft | Qt::AlignTop, text);
     }
 }
 

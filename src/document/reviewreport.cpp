@@ -13,6 +13,7 @@
 #include <QPageLayout>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QSet>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -824,9 +825,10 @@ std::optional<Block> itemPriceChart(const Facts& facts, const QString& unit, con
 }
 
 // The prices above the control price: the whole bids, unit projects and items of 控制价对比
-// above it, and the charts of the ten items above it by the largest amount.
+// above it, and the charts of the ten items above it by the largest amount, whose unit
+// project and code go into `charted`.
 void addAboveControl(Section& section, const ReportBook& book, const Facts& facts,
-                     const Options& options) {
+                     const Options& options, QSet<QString>& charted) {
     section.blocks.push_back(subheading(QStringLiteral("高于招标控制价的报价")));
     const auto [total, parts] = countByKind(book, isAboveControl);
     section.blocks.push_back(paragraph(
@@ -859,18 +861,23 @@ void addAboveControl(Section& section, const ReportBook& book, const Facts& fact
                      [](const auto& a, const auto& b) { return a.second > b.second; });
     if (items.size() > 10)
         items.resize(10);
-    for (const auto& [i, amount] : items)
-        if (auto chart = itemPriceChart(facts, rows.text(i, QStringLiteral("单位工程")),
-                                        rows.text(i, QStringLiteral("项目编码")),
-                                        rows.text(i, QStringLiteral("项目名称"))))
+    for (const auto& [i, amount] : items) {
+        const QString unit = rows.text(i, QStringLiteral("单位工程"));
+        const QString code = rows.text(i, QStringLiteral("项目编码"));
+        if (auto chart =
+                itemPriceChart(facts, unit, code, rows.text(i, QStringLiteral("项目名称")))) {
             section.blocks.push_back(std::move(*chart));
+            charted.insert(unit + u'\n' + code);
+        }
+    }
 }
 
 Section pricesSection(const ReportBook& book, const Facts& facts, const Options& options) {
     Section section;
     section.heading = QStringLiteral("5 单价分析");
+    QSet<QString> charted; // unit project and code of the items drawn above
     if (Rows(book, ReferenceTab).exists()) {
-        addAboveControl(section, book, facts, options);
+        addAboveControl(section, book, facts, options, charted);
         section.blocks.push_back(subheading(QStringLiteral("偏离均价的单价")));
     }
     const Rows rows(book, ComparisonTab);
@@ -910,11 +917,15 @@ Section pricesSection(const ReportBook& book, const Facts& facts, const Options&
                               rows.money(d.row, QStringLiteral("平均单价")),
                               rows.plain(d.row, QStringLiteral("偏差百分比"), 2), money(d.amount)});
     addTable(section, std::move(table), ComparisonTab);
-    for (const Deviation& d : deviations)
-        if (auto chart = itemPriceChart(facts, rows.text(d.row, QStringLiteral("单位工程")),
-                                        rows.text(d.row, QStringLiteral("项目编码")),
-                                        rows.text(d.row, QStringLiteral("项目名称"))))
+    for (const Deviation& d : deviations) {
+        const QString unit = rows.text(d.row, QStringLiteral("单位工程"));
+        const QString code = rows.text(d.row, QStringLiteral("项目编码"));
+        if (charted.contains(unit + u'\n' + code))
+            continue; // drawn among the prices above the control price
+        if (auto chart =
+                itemPriceChart(facts, unit, code, rows.text(d.row, QStringLiteral("项目名称"))))
             section.blocks.push_back(std::move(*chart));
+    }
     return section;
 }
 
