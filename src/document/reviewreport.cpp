@@ -723,6 +723,21 @@ std::pair<int, QString> countByKind(const ReportBook& book,
     return {total, parts.join(QStringLiteral("，"))};
 }
 
+// The bill items of a tab that compares a bid's bill with another (the majority's or the
+// tender bill): the bid's quantity beside the other's, the rows `pick` keeps.
+Table billTable(const ReportBook& book, const QString& tab, const QString& otherQuantity, int limit,
+                const std::function<bool(const Rows&, int)>& pick) {
+    return gridTable(
+        book, tab,
+        {QStringLiteral("单位工程"), QStringLiteral("项目编码"), QStringLiteral("项目名称"),
+         QStringLiteral("计量单位"), QStringLiteral("投标文件"), QStringLiteral("工程量"),
+         otherQuantity, QStringLiteral("检查结果"), QStringLiteral("说明")},
+        {QStringLiteral("单位工程"), QStringLiteral("项目编码"), QStringLiteral("项目名称"),
+         QStringLiteral("单位"), QStringLiteral("投标人"), QStringLiteral("工程量"), otherQuantity,
+         QStringLiteral("检查结果"), QStringLiteral("说明")},
+        {}, limit, pick);
+}
+
 // The bills against the majority of the bidders (横向对比 without the deviating prices); with a
 // reference only when there are such rows.
 void addMajorityComparison(Section& section, const ReportBook& book, const Options& options,
@@ -750,21 +765,12 @@ void addMajorityComparison(Section& section, const ReportBook& book, const Optio
                          .arg(parts.join(QStringLiteral("，")))));
     if (total == 0)
         return;
-    addTable(
-        section,
-        gridTable(
-            book, ComparisonTab,
-            {QStringLiteral("单位工程"), QStringLiteral("项目编码"), QStringLiteral("项目名称"),
-             QStringLiteral("计量单位"), QStringLiteral("投标文件"), QStringLiteral("工程量"),
-             QStringLiteral("多数工程量"), QStringLiteral("检查结果"), QStringLiteral("说明")},
-            {QStringLiteral("单位工程"), QStringLiteral("项目编码"), QStringLiteral("项目名称"),
-             QStringLiteral("单位"), QStringLiteral("投标人"), QStringLiteral("工程量"),
-             QStringLiteral("多数工程量"), QStringLiteral("检查结果"), QStringLiteral("说明")},
-            {}, options.firstRows,
-            [](const Rows& r, int i) {
-                return r.text(i, QStringLiteral("检查结果")) != DeviationResult;
-            }),
-        ComparisonTab);
+    addTable(section,
+             billTable(book, ComparisonTab, QStringLiteral("多数工程量"), options.firstRows,
+                       [](const Rows& r, int i) {
+                           return r.text(i, QStringLiteral("检查结果")) != DeviationResult;
+                       }),
+             ComparisonTab);
 }
 
 Section billsSection(const ReportBook& book, const Options& options) {
@@ -784,17 +790,10 @@ Section billsSection(const ReportBook& book, const Options& options) {
                                    .arg(total)
                                    .arg(parts)));
     if (total > 0) {
-        Table table = gridTable(
-            book, ReferenceTab,
-            {QStringLiteral("单位工程"), QStringLiteral("项目编码"), QStringLiteral("项目名称"),
-             QStringLiteral("计量单位"), QStringLiteral("投标文件"), QStringLiteral("工程量"),
-             QStringLiteral("招标工程量"), QStringLiteral("检查结果"), QStringLiteral("说明")},
-            {QStringLiteral("单位工程"), QStringLiteral("项目编码"), QStringLiteral("项目名称"),
-             QStringLiteral("单位"), QStringLiteral("投标人"), QStringLiteral("工程量"),
-             QStringLiteral("招标工程量"), QStringLiteral("检查结果"), QStringLiteral("说明")},
-            {}, options.firstRows, [notAbove](const Rows& r, int i) {
-                return notAbove(r.text(i, QStringLiteral("检查结果")));
-            });
+        Table table = billTable(book, ReferenceTab, QStringLiteral("招标工程量"), options.firstRows,
+                                [notAbove](const Rows& r, int i) {
+                                    return notAbove(r.text(i, QStringLiteral("检查结果")));
+                                });
         for (QStringList& row : table.rows)
             for (const int c : {5, 6})
                 if (!row[c].isEmpty())

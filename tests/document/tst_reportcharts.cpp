@@ -13,13 +13,17 @@
 
 namespace {
 
+// Names the grid's columns from the first on.
+void nameFields(ReportGrid& grid, const QStringList& fields) {
+    for (int c = 0; c < fields.size(); ++c)
+        grid.setFieldName(c + 1, fields[c]);
+}
+
 // A 总价表 of the given totals (ranked by amount) with the three summary rows below.
 void fillTotals(ReportBook& book, const QList<double>& totals) {
     ReportGrid& grid = *book.find(QStringLiteral("总价表"));
-    const QStringList fields = {QStringLiteral("投标文件"), QStringLiteral("含税总计"),
-                                QStringLiteral("报价排名")};
-    for (int c = 0; c < fields.size(); ++c)
-        grid.setFieldName(c + 1, fields[c]);
+    nameFields(
+        grid, {QStringLiteral("投标文件"), QStringLiteral("含税总计"), QStringLiteral("报价排名")});
     grid.column(2).kind = ReportGrid::Kind::Number;
     grid.column(3).kind = ReportGrid::Kind::Number;
     QList<double> sorted = totals;
@@ -46,10 +50,8 @@ struct Pair {
 
 void fillPairs(ReportBook& book, const QList<Pair>& pairs) {
     ReportGrid& grid = *book.find(QStringLiteral("雷同分析"));
-    const QStringList fields = {QStringLiteral("投标文件一"), QStringLiteral("投标文件二"),
-                                QStringLiteral("相同单价比例"), QStringLiteral("检查结果")};
-    for (int c = 0; c < fields.size(); ++c)
-        grid.setFieldName(c + 1, fields[c]);
+    nameFields(grid, {QStringLiteral("投标文件一"), QStringLiteral("投标文件二"),
+                      QStringLiteral("相同单价比例"), QStringLiteral("检查结果")});
     grid.column(3).kind = ReportGrid::Kind::Number;
     grid.column(4).kind = ReportGrid::Kind::Text;
     for (const Pair& pair : pairs) {
@@ -238,10 +240,8 @@ void TestReportCharts::unitProjectsShowTheControlPrice() {
     ReportBook book;
     BuildReportTabs(book);
     ReportGrid& grid = *book.find(QStringLiteral("总价明细表"));
-    const QStringList fields = {QStringLiteral("文件名称"), QStringLiteral("专业工程"),
-                                QStringLiteral("含税总计")};
-    for (int c = 0; c < fields.size(); ++c)
-        grid.setFieldName(c + 1, fields[c]);
+    nameFields(
+        grid, {QStringLiteral("文件名称"), QStringLiteral("专业工程"), QStringLiteral("含税总计")});
     grid.column(3).kind = ReportGrid::Kind::Number;
     for (const auto& [bid, unit, total] :
          {std::tuple{"投标1.bsj", "1号楼", 100.0}, std::tuple{"投标1.bsj", "室外工程", 50.0},
