@@ -423,13 +423,10 @@ Facts readFacts(const QString& database) {
                 QStringLiteral("SELECT 专业工程, total(含税总计) FROM 控制价_总价汇总表 "
                                "GROUP BY 专业工程 ORDER BY min(rowid)"),
                 fields, rows))
-            for (const QList<QVariant>& row : std::as_const(rows))
+            for (const QList<QVariant>& row : std::as_const(rows)) {
                 reference.units.emplace_back(row.value(0).toString(), row.value(1).toDouble());
-        rows.clear();
-        if (connection->query(QStringLiteral("SELECT total(含税总计) FROM 控制价_总价汇总表"),
-                              fields, rows) &&
-            !rows.isEmpty())
-            reference.total = rows.first().value(0).toDouble();
+                reference.total += reference.units.back().second;
+            }
         facts.hasReference = true;
         facts.reference = std::move(reference);
         rows.clear();
