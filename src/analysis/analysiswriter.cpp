@@ -49,8 +49,7 @@ private:
     QString mistakesText(const PairFinding& f) const {
         QStringList named;
         for (const SharedMistake& m : f.namedMistakes)
-            named << m_data.units.qtext(m.unit) + u' ' + m_data.codes.qtext(m.code) + u' ' +
-                         (m.zero ? CheckNames::LabelZeroUnitPrice : FindingLabel(m.kind));
+            named << m.unit + u' ' + m.code + u' ' + m.label;
         QString text = named.join(QStringLiteral("；"));
         if (f.anomalies > PairFinding::NamedMistakes)
             text += QStringLiteral(" 等%1处").arg(f.anomalies);

@@ -8,6 +8,7 @@
 #include "feerateanalysis.h"
 #include "identicalprices.h"
 #include "majorityanalysis.h"
+#include "materialprices.h"
 #include "progress.h"
 #include "referenceanalysis.h"
 #include "referencedata.h"
@@ -52,7 +53,7 @@ qint64 rowsToRead(Connection& connection) {
 std::optional<AnalysisFindings> analyse(const BidData& data, const AnalysisThresholds& thresholds,
                                         const ReferenceData* reference,
                                         std::optional<ReferenceFindings>& against,
-                                        Progress& progress) {
+                                        const MaterialPrices& materials, Progress& progress) {
     const auto stop = [&progress] {
         progress.pump();
         return !progress.running();
@@ -85,8 +86,9 @@ std::optional<AnalysisFindings> analyse(const BidData& data, const AnalysisThres
     step();
     if (stop())
         return std::nullopt;
-    findings.pairs = IdenticalPrices(data, keys, findings.arithmetic, majority,
-                                     thresholds.identicalPricePercent, thresholds.collusion);
+    findings.pairs = IdenticalPrices(
+        data, keys, findings.arithmetic, majority, thresholds.identicalPricePercent,
+        thresholds.collusion, PairSources{against ? &against->findings : nullptr, &materials});
     step();
 
     findings.counts[0] = qint64(findings.arithmetic.size());
@@ -140,6 +142,9 @@ CrossAnalysisResult RunCrossAnalyses(const QString& checkDatabase,
     std::vector<BidTotal> totals;
     if (!LoadBidTotals(connection, totals, error))
         return failed(error);
+    MaterialPrices materials;
+    if (!LoadMaterialPrices(connection, data, materials, error))
+        return failed(error);
     progress.setPosition(ReadSpan);
 
     // A database with a reference compares the bids with it too.
@@ -155,7 +160,7 @@ CrossAnalysisResult RunCrossAnalyses(const QString& checkDatabase,
         return stopped();
     std::optional<ReferenceFindings> against;
     std::optional<AnalysisFindings> findings =
-        analyse(data, thresholds, reference ? &*reference : nullptr, against, progress);
+        analyse(data, thresholds, reference ? &*reference : nullptr, against, materials, progress);
     if (!findings)
         return stopped();
     findings->screens = TenderScreens(totals, thresholds.collusion);

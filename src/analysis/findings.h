@@ -96,13 +96,14 @@ struct ComparisonFinding {
     QString note;
 };
 
-// A key where both bids of a pair carry the same finding of analysis 1 or 2, or which both
-// price at zero (zero; kind is then unused).
+// A shared anomaly of a pair as 相同错误 names it: a key where both bids carry the same finding
+// of analysis 1 or 2 (or against the tender bill) or which both price at zero, its unit
+// project, code and label; or a main material both price the same at a rare price ("主材", the
+// material's name and unit, "单价相同").
 struct SharedMistake {
-    int unit = 0;
-    int code = -1;
-    FindingKind kind = FindingKind::Arithmetic;
-    bool zero = false;
+    QString unit;
+    QString code;
+    QString label;
 };
 
 // A row of 雷同分析结果: one pair of bids, first < second in import order. The evidence
@@ -121,7 +122,8 @@ struct SharedMistake {
 //   偏差同步       correlation: Pearson of the log-deviations from the key medians (of a key
 //                  with three prices, their geometric mean);
 //   偏差同步项数   correlationKeys: the keys it is taken over (priced by at least 3 bids);
-//   相同异常数     anomalies: keys with the same finding or both priced at zero (相同异常);
+//   相同异常数     anomalies: keys with the same finding or both priced at zero, and main
+//                  materials both price the same at a rare price (相同异常; materials of them);
 //   说明           the rules that flagged the pair and their figures.
 // Keys whose price most bidders share (a fixed or provisional price) are left out of the
 // ratio and the correlation: they say nothing about a pair.
@@ -145,5 +147,6 @@ struct PairFinding {
     std::optional<double> correlation; // 4 decimals; none with too few keys
     qint64 correlationKeys = 0;
     qint64 anomalies = 0;
-    unsigned rules = 0; // PairRule bits of the rules that flag the pair
+    qint64 materials = 0; // of the anomalies, the main materials
+    unsigned rules = 0;   // PairRule bits of the rules that flag the pair
 };

@@ -1,6 +1,7 @@
 #include "identicalprices.h"
 
 #include "pairrules.h"
+#include "referencenames.h"
 
 #include <algorithm>
 #include <cmath>
@@ -14,14 +15,15 @@ namespace {
 // count in cents exactly): such values are never the same as another.
 using Cents = std::optional<long long>;
 
-// A finding of analysis 1 or 2 as the pairs compare it: its kind and the values that make two
-// such findings the same.
+// A finding of analysis 1 or 2 (or against the tender bill) as the pairs compare it: its kind
+// and the values that make two such findings the same, and its label in 相同错误.
 struct Mistake {
     FindingKind kind = FindingKind::Arithmetic;
     double quantity = 0;
     Cents cents = 0;
     QString texts;
     bool zero = false; // the key priced at zero, not a finding
+    QString label;     // empty: FindingLabel(kind)
 
     bool same(const Mistake& other) const {
         if (zero || other.zero)
@@ -44,19 +46,44 @@ struct Mistake {
             return false;
         }
     }
+    QString labelText() const {
+        if (zero)
+            return CheckNames::LabelZeroUnitPrice;
+        return label.isEmpty() ? FindingLabel(kind) : label;
+    }
 };
 
 using KeyId = std::pair<int, int>; // unit, code
 // Per bid: the mistakes of each key, keys in order.
 using Mistakes = std::map<KeyId, std::vector<Mistake>>;
 
-// To the cent, a half cent away from zero. A weighted price of 372.245 may come out as
-// 372.24499999999995, so the value is first taken to a millionth of a cent.
-Cents centsOf(double value) {
-    if (!std::isfinite(value) || std::fabs(value) > 9e13)
-        return std::nullopt;
-    return std::llround(std::round(value * 1e8) / 1e6);
-}
+// The unit project and code texts of the keys. The findings against the tender bill name them
+// by text: a text the bids' pools lack (an item of the tender bill no bid lists) gets a number
+// past the pool's.
+class KeyNames {
+public:
+    explicit KeyNames(const BidData& data) : m_data(data) {}
+
+    KeyId key(const QString& unit, const QString& code) {
+        return {id(m_data.units, m_units, unit), id(m_data.codes, m_codes, code)};
+    }
+    QString unit(int id) const { return text(m_data.units, m_units, id); }
+    QString code(int id) const { return id < 0 ? QString() : text(m_data.codes, m_codes, id); }
+
+private:
+    static int id(const TextPool& pool, TextPool& more, const QString& text) {
+        const std::string utf8 = text.toStdString();
+        const int found = pool.find(utf8);
+        return found >= 0 ? found : pool.size() + more.intern(utf8);
+    }
+    static QString text(const TextPool& pool, const TextPool& more, int id) {
+        return id < pool.size() ? pool.qtext(id) : more.qtext(id - pool.size());
+    }
+
+    const BidData& m_data;
+    TextPool m_units;
+    TextPool m_codes;
+};
 
 std::vector<Mistakes> mistakesOfBids(const BidData& data,
                                      const std::vector<ArithmeticFinding>& arithmetic,
@@ -65,7 +92,7 @@ std::vector<Mistakes> mistakesOfBids(const BidData& data,
     for (const ArithmeticFinding& f : arithmetic)
         if (f.kind == FindingKind::Arithmetic && f.code >= 0)
             of[f.bid][{f.unit, f.code}].push_back(
-                Mistake{FindingKind::Arithmetic, 0, centsOf(f.difference), {}});
+                Mistake{FindingKind::Arithmetic, 0, CentsOf(f.difference), {}, false, {}});
     for (const ComparisonFinding& f : majority) {
         Mistake m;
         m.kind = f.kind;
@@ -80,7 +107,7 @@ std::vector<Mistakes> mistakesOfBids(const BidData& data,
             break;
         case FindingKind::ExtraItem:
             m.quantity = f.quantity.value_or(0);
-            m.cents = centsOf(f.price.value_or(0));
+            m.cents = CentsOf(f.price.value_or(0));
             break;
         default:
             continue;
@@ -90,9 +117,51 @@ std::vector<Mistakes> mistakesOfBids(const BidData& data,
     return of;
 }
 
+// The findings against the tender bill that two bids can share, as the majority's: an item of
+// the tender bill left out (漏项, not a whole unit project left out, as analysis 2 passes over
+// the unit projects a bid lacks), the same item added with the same quantity and price, the
+// same quantity or the same names or units where the tender bill has others.
+void addReferenceMistakes(const std::vector<ReferenceFinding>& findings, KeyNames& names,
+                          std::vector<Mistakes>& of) {
+    for (const ReferenceFinding& f : findings) {
+        Mistake m;
+        switch (f.kind) {
+        case ReferenceKind::Missing:
+            if (f.code.isEmpty())
+                continue;
+            m.kind = FindingKind::MissingItem;
+            break;
+        case ReferenceKind::Extra:
+            m.kind = FindingKind::ExtraItem;
+            m.quantity = f.quantity.value_or(0);
+            m.cents = CentsOf(f.price.value_or(0));
+            break;
+        case ReferenceKind::Quantity:
+            m.kind = FindingKind::Quantity;
+            m.quantity = f.quantity.value_or(0);
+            break;
+        case ReferenceKind::Name:
+            m.kind = FindingKind::NameOrUnit;
+            m.texts = QStringLiteral("名称\n") + f.name;
+            break;
+        case ReferenceKind::Unit:
+            m.kind = FindingKind::NameOrUnit;
+            m.texts = QStringLiteral("单位\n") + f.measureUnit;
+            break;
+        default:
+            continue;
+        }
+        m.label = ReferenceNames::AnalysisNames[std::size_t(f.kind)];
+        if (f.bid >= 0 && std::size_t(f.bid) < of.size())
+            of[std::size_t(f.bid)][names.key(f.unit, f.code)].push_back(m);
+    }
+}
+
 // The keys where both bids carry the same mistake (mistakes) or either that or both a zero
-// price (anomalies), and the first few of the latter.
-void shareMistakes(const Mistakes& a, const Mistakes& b, PairFinding& pair) {
+// price (anomalies), then the main materials both price the same at a rare price, and the
+// first few of them named.
+void shareMistakes(const Mistakes& a, const Mistakes& b, const std::vector<int>& materials,
+                   const KeyNames& names, const MaterialPrices* materialNames, PairFinding& pair) {
     pair.mistakes = 0;
     pair.anomalies = 0;
     pair.namedMistakes.clear();
@@ -101,12 +170,12 @@ void shareMistakes(const Mistakes& a, const Mistakes& b, PairFinding& pair) {
         if (theirs == b.end())
             continue;
         const Mistake* same = nullptr;
-        bool zero = false;
+        const Mistake* zero = nullptr;
         for (const Mistake& m : mine)
             for (const Mistake& o : theirs->second)
                 if (m.same(o)) {
                     if (m.zero)
-                        zero = true;
+                        zero = &m;
                     else if (!same)
                         same = &m;
                 }
@@ -115,10 +184,15 @@ void shareMistakes(const Mistakes& a, const Mistakes& b, PairFinding& pair) {
         if (same)
             ++pair.mistakes;
         if (++pair.anomalies <= PairFinding::NamedMistakes)
-            pair.namedMistakes.push_back(
-                same ? SharedMistake{key.first, key.second, same->kind, false}
-                     : SharedMistake{key.first, key.second, FindingKind::Arithmetic, true});
+            pair.namedMistakes.push_back(SharedMistake{
+                names.unit(key.first), names.code(key.second), (same ? same : zero)->labelText()});
     }
+    pair.materials = qint64(materials.size());
+    for (const int material : materials)
+        if (++pair.anomalies <= PairFinding::NamedMistakes && materialNames)
+            pair.namedMistakes.push_back(SharedMistake{QStringLiteral("主材"),
+                                                       materialNames->label(material),
+                                                       QStringLiteral("单价相同")});
 }
 
 // Rounded to a number of decimals, for the stored figures.
@@ -140,12 +214,19 @@ std::vector<PairFinding> IdenticalPrices(const BidData& data, const std::vector<
                                          const std::vector<ArithmeticFinding>& arithmetic,
                                          const std::vector<ComparisonFinding>& majority,
                                          int thresholdPercent,
-                                         const CollusionThresholds& thresholds) {
+                                         const CollusionThresholds& thresholds,
+                                         const PairSources& sources) {
     std::vector<PairFinding> pairs;
     const int bids = data.bidCount();
     if (bids < 2)
         return pairs;
     std::vector<Mistakes> mistakes = mistakesOfBids(data, arithmetic, majority);
+    KeyNames names(data);
+    if (sources.reference)
+        addReferenceMistakes(*sources.reference, names, mistakes);
+    const std::vector<std::vector<int>> materials =
+        sources.materials ? SharedRareMaterialPrices(*sources.materials, bids)
+                          : std::vector<std::vector<int>>();
 
     // Common, identical and rare identical prices of every pair, their ratios and deviations,
     // gathered key by key over the bids that price the key: the work follows the bids a key
@@ -173,7 +254,7 @@ std::vector<PairFinding> IdenticalPrices(const BidData& data, const std::vector<
             if (p == 0)
                 mistakes[e.bid][{key.unit, key.code}].push_back(zeroPrice);
             else if (std::isfinite(p))
-                priced.push_back(Priced{e.bid, p, centsOf(p), 1});
+                priced.push_back(Priced{e.bid, p, CentsOf(p), 1});
         }
         // A price is rare when at most max(2, ⌊n/2⌋) of the n bids share it; a key whose
         // price more share is a fixed price, left out of the ratios and deviations.
@@ -252,7 +333,9 @@ std::vector<PairFinding> IdenticalPrices(const BidData& data, const std::vector<
                 if (r && *r >= thresholds.correlation)
                     pair.rules |= CorrelationRule;
             }
-            shareMistakes(mistakes[i], mistakes[j], pair);
+            shareMistakes(mistakes[i], mistakes[j],
+                          materials.empty() ? std::vector<int>() : materials[at(i, j)], names,
+                          sources.materials, pair);
             if (pair.anomalies >= thresholds.sharedAnomalies)
                 pair.rules |= AnomaliesRule;
             pair.finding = pair.rules != 0;

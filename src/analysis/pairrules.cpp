@@ -7,6 +7,14 @@
 #include <algorithm>
 #include <cmath>
 
+std::optional<long long> CentsOf(double value) {
+    // A weighted price of 372.245 may come out as 372.24499999999995, so the value is first
+    // taken to a millionth of a cent.
+    if (!std::isfinite(value) || std::fabs(value) > 9e13)
+        return std::nullopt;
+    return std::llround(std::round(value * 1e8) / 1e6);
+}
+
 double MedianOf(std::vector<double>& values) {
     if (values.empty())
         return 0;
@@ -67,6 +75,8 @@ QString PairNote(const PairFinding& pair) {
                      .arg(pair.correlation.value_or(0), 0, 'f', 4)
                      .arg(pair.correlationKeys);
     if (pair.rules & AnomaliesRule)
-        parts << QStringLiteral("相同异常%1处").arg(pair.anomalies);
+        parts << QStringLiteral("相同异常%1处").arg(pair.anomalies) +
+                     (pair.materials > 0 ? QStringLiteral("（含主材同价%1种）").arg(pair.materials)
+                                         : QString());
     return parts.join(QStringLiteral("；"));
 }

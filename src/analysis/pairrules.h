@@ -28,6 +28,10 @@ struct RatioFigures {
 };
 RatioFigures ConstantRatio(std::vector<double>& ratios, const CollusionThresholds& thresholds);
 
+// A value to the cent, a half cent away from zero, or nothing for a value that has none (not
+// finite, or too large to count in cents exactly): such values are never the same as another.
+std::optional<long long> CentsOf(double value);
+
 // The median of values (reordered); 0 for none.
 double MedianOf(std::vector<double>& values);
 

@@ -5,7 +5,8 @@ The check run writes the findings of the analyses across bids (计算错误, the
 majority, unbalanced prices, identical prices between bidders, fee rates) into three tables of
 the CheckDatabase.  This tool builds many small random tenders, writes each into a copy of the
 empty CheckDatabase, lets the program analyse it (`veredo-benchmark analyses DATABASE`) and
-recomputes the same findings here from the raw import rows, written from the rules alone and
+recomputes the same findings here from the raw import rows (the main materials among them),
+written from the rules alone and
 not from the C++ code.  The two are compared as sets of findings keyed by
 (label, bid, unit project, item code) with their key values, the pair table, and the counts of
 catalogue rows 14 to 18.
@@ -24,6 +25,7 @@ import itertools
 import math
 import os
 import random
+import re
 import shutil
 import sqlite3
 import subprocess
@@ -43,12 +45,14 @@ EVEN_RUN = 4             # 等差报价最少家数
 ITEM_COLUMNS = ["项目编码", "项目名称", "计量单位", "工程量", "单价", "合价", "文件名称"]
 FEE_COLUMNS = ["名称编号", "工程名称", "合价小数保留位", "单价小数保留位", "规费费率", "文件名称"]
 TOTAL_COLUMNS = ["表号", "专业工程", "分部分项清单合计", "含税总计", "文件名称"]
+MATERIAL_COLUMNS = ["材料名称", "单位", "单价", "数量", "名称键", "单位键", "文件名称"]
 TABLES = {
     "工程项目简介表": ["项目名称", "投标人", "文件名称"],
     "专业工程列表": FEE_COLUMNS,
     "总价汇总表": TOTAL_COLUMNS,
     "清单计价表": ITEM_COLUMNS,
     "措施费表": ITEM_COLUMNS,
+    "主材表": MATERIAL_COLUMNS,
 }
 
 
@@ -75,6 +79,11 @@ def text(value):
 def cents(value):
     """A value to the cent, rounded half away from zero."""
     return int(math.copysign(math.floor(abs(value) * 100 + 0.5 + 1e-9), value))
+
+
+def ascii_trim(value):
+    """A text without the ASCII blanks around it, NULL as the empty text."""
+    return "" if value is None else str(value).strip(" \t\n\r\v\f")
 
 
 def round2(value):
@@ -324,11 +333,11 @@ def model(db):
 
     # Import order: the bids as 工程项目简介表 names them, then as the other tables meet them.
     order = []
-    for table in ("工程项目简介表", "专业工程列表", "总价汇总表", "清单计价表", "措施费表"):
+    for table in ("工程项目简介表", "专业工程列表", "总价汇总表", "清单计价表", "措施费表", "主材表"):
         for r in rows[table]:
             if r["文件名称"] is not None:
-                b = split_file_name(r["文件名称"])[0] if table in ("清单计价表", "措施费表") \
-                    else r["文件名称"]
+                b = split_file_name(r["文件名称"])[0] \
+                    if table in ("清单计价表", "措施费表", "主材表") else r["文件名称"]
                 if b not in order:
                     order.append(b)
     rank = {b: i for i, b in enumerate(order)}
@@ -352,6 +361,25 @@ def model(db):
             if len(pr) == 3 and all(p > 0 for p in pr.values()):
                 centre = math.exp(sum(math.log(p) for p in pr.values()) / 3)
             keyinfo[key] = (pr, cs, sharing, allowed, fixed, centre)
+        # Main materials (name and unit keys, as written when the import left them out): per
+        # pair, those both price the same to the cent at a rare price, not one every bid
+        # pricing the material gives, with at least four significant digits.
+        by_material = {}
+        for r in rows["主材表"]:
+            if r["文件名称"] is None or r["单价"] is None or cents(float(r["单价"])) == 0:
+                continue
+            name = ascii_trim(r["名称键"] if r["名称键"] is not None else r["材料名称"])
+            unit = ascii_trim(r["单位键"] if r["单位键"] is not None else r["单位"])
+            by_material.setdefault((name, unit), {}).setdefault(
+                cents(float(r["单价"])), set()).add(split_file_name(r["文件名称"])[0])
+        material_pairs = {}
+        for material, prices in by_material.items():
+            pricing = set().union(*prices.values())
+            for value, sharing in prices.items():
+                if 2 <= len(sharing) <= max(2, len(pricing) // 2) and len(sharing) < len(pricing) \
+                        and len(str(abs(value)).rstrip("0")) >= 4:
+                    for pair in itertools.combinations(sorted(sharing), 2):
+                        material_pairs.setdefault(frozenset(pair), set()).add(material)
         for a, b in itertools.combinations(sorted(bids, key=lambda x: rank[x]), 2):
             common = identical = rare = 0
             ratios, xs, ys = [], [], []
@@ -371,7 +399,8 @@ def model(db):
                     ys.append(math.log(pr[b] / med))
             shared_keys = {key for key in set(own[a]) & set(own[b])
                            if any(same_mistake(x, y) for x in own[a][key] for y in own[b][key])}
-            anomalies = len(shared_keys | (zero[a] & zero[b]))
+            materials = len(material_pairs.get(frozenset((a, b)), ()))
+            anomalies = len(shared_keys | (zero[a] & zero[b])) + materials
             rules = set()
             if common > 0 and rare * 100 >= SHARE_THRESHOLD * common:
                 rules.add("罕见相同单价")
@@ -398,7 +427,9 @@ def model(db):
                 "罕见相同项数": rare,
                 "罕见相同比例": rare * 100.0 / common if common else None,
                 "比例报价": ratio, "比例离散": spread, "偏差同步": correlation,
-                "偏差同步项数": len(xs), "相同异常数": anomalies, "规则": frozenset(rules)}
+                "偏差同步项数": len(xs), "相同异常数": anomalies, "规则": frozenset(rules),
+                # 说明 names the materials among the anomalies of a pair 相同异常 flags
+                "主材同价": materials if "相同异常" in rules else 0}
 
     # The screens of the bids' totals: 含税总计 summed per 文件名称 (NULL as ''), non-zero ones,
     # in the order of their first row.
@@ -518,6 +549,8 @@ def program_results(db):
                               (r[0],) + r[2:14]))
         pairs[key]["规则"] = frozenset(rule for rule in ("罕见相同单价", "比例报价", "偏差同步",
                                                          "相同异常") if rule in (r[14] or ""))
+        named = re.search(r"含主材同价(\d+)种", r[14] or "")
+        pairs[key]["主材同价"] = int(named.group(1)) if named else 0
     screens = {}
     for r in con.execute("SELECT 筛查项目, 数值, 检查结果, 相关投标 FROM 总价筛查结果 ORDER BY 次序"):
         screens[r[0]] = (r[1], r[2] == "等差报价", r[3] or "")
@@ -564,6 +597,8 @@ def compare(db, seen=None):
         for p in my_pairs.values():
             for rule in p["规则"]:
                 seen[rule] = seen.get(rule, 0) + 1
+            if p["主材同价"]:
+                seen["主材同价"] = seen.get("主材同价", 0) + 1
         if my_screens.get("等差报价", (0, False))[1]:
             seen["等差报价"] = seen.get("等差报价", 0) + 1
     theirs, their_pairs, their_counts, duplicates, their_screens = program_results(db)
@@ -631,6 +666,8 @@ BID_NAMES = ["投标甲.bsj", "投标乙.bsj", "投标丙.bsj", "投标丁.bsj",
 UNIT_NAMES = ["土建工程", "安装工程", "装饰工程"]
 NAMES = ["挖土方", "回填方", "砌砖墙", "混凝土", "钢筋", "模板", "散水", "油漆", "涂料", "防水"]
 UNITS = ["m3", "m2", "t", "m", "个", "项"]
+MATERIALS = [("中砂", "m3"), ("中砂 ", "m3"), ("中砂", ""), ("商品混凝土 C30", "m3"),
+             ("钢筋 HRB400 Φ12", "t"), ("电力电缆", "m")]
 MEASURE_CODES = ["011701001001", "011702001001", "011707001001", "011708001001"]
 PLACES = ["2", "2", "2", "2", "0", "3", "x", None, "1"]
 RATES = ["4.5", "4.5", "4.5", "4.5", "4.50", " 4.5", "4.0", "abc", " abc", None, "3.9", "3.90",
@@ -794,6 +831,25 @@ def generate(seed):
         t["总价汇总表"].append({"表号": "1", "专业工程": "合计",
                              "分部分项清单合计": grand + rng.choice([0, 0, 7]),
                              "含税总计": grand, "文件名称": b})
+    # Main materials, in some unit projects of some bids: a few names and units (the keys as
+    # the import writes them, now and then left out), priced from a short list of prices so
+    # that bids meet on a price, round and short prices among them.
+    for name, unit in rng.sample(MATERIALS, rng.randint(0, len(MATERIALS))):
+        common = rng.choice([128.0, 3.3, 65.96, 470.45, 4025.5, 12345.67,
+                             round(rng.uniform(10, 9000), 2)])
+        for b in bids:
+            for u in units:
+                if rng.random() < 0.4:
+                    continue
+                roll = rng.random()
+                price = common if roll < 0.35 else \
+                    round(common * rng.uniform(0.9, 1.1), 2) if roll < 0.8 else \
+                    rng.choice([0.0, None, 4025.5, round(rng.uniform(1, 50), 2)])
+                keyed = rng.random() < 0.8
+                t["主材表"].append({"材料名称": name, "单位": unit, "单价": price,
+                                  "数量": rng.choice([0, 1.5, 20]),
+                                  "名称键": name.strip() if keyed else None,
+                                  "单位键": unit if keyed else None, "文件名称": b + "\\" + u})
     # Some tenders get totals in even steps (or ratios) over a few bids, through a row that
     # adjusts each chosen bid's 含税总计 to its target.
     if len(bids) >= 4 and rng.random() < 0.3:

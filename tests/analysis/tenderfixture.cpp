@@ -72,6 +72,13 @@ QString write(const Tender& tender, const QString& folder, const QString& name) 
     for (const Row& row : tender.measures)
         if (!insertRow(connection, QStringLiteral("措施费表"), row, ++n))
             return {};
+    for (const Material& m : tender.materials)
+        if (!run(connection,
+                 Statement{QStringLiteral("INSERT INTO 主材表 (材料名称, 单位, 单价, 数量, 名称键, "
+                                          "单位键, 文件名称) VALUES (?, ?, ?, 1, ?, ?, ?)"),
+                           {text(m.name), text(m.measureUnit), number(m.price), text(m.name),
+                            text(m.measureUnit), text(m.bid + u'\\' + m.unit)}}))
+            return {};
     for (const UnitProject& unit : tender.unitProjects) {
         double sum = 0;
         for (const Row& row : tender.items)

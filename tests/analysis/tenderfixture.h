@@ -36,6 +36,15 @@ struct Row {
     double totalOrProduct() const;
 };
 
+// A 主材表 row, its 名称键 and 单位键 the name and unit as written.
+struct Material {
+    QString bid;
+    QString unit;
+    QString name;
+    QString measureUnit;
+    double price = 0;
+};
+
 struct Tender {
     QStringList bids; // in import order
     QList<UnitProject> unitProjects;
@@ -53,6 +62,7 @@ struct Tender {
     // 含税总计 and 税金总计 of a unit project's 总价汇总表 row by "bid\unit"; without them
     // 1.1 × its 分部分项清单合计 and none.
     QHash<QString, std::pair<double, double>> taxedTotals;
+    QList<Material> materials;
 };
 
 // Writes the tender into folder/name; returns the path or an empty text (with a warning).

@@ -47,13 +47,14 @@ BidData tenderOf(const Prices& prices) {
 }
 
 // The pair of the first two bids.
-PairFinding firstPair(const Prices& prices, const CollusionThresholds& thresholds = {}) {
+PairFinding firstPair(const Prices& prices, const CollusionThresholds& thresholds = {},
+                      const MaterialPrices* materials = nullptr) {
     const BidData data = tenderOf(prices);
     const std::vector<BillKey> keys = GroupBillItems(data);
     const auto arithmetic = ArithmeticAnalysis(data);
     const auto majority = MajorityAnalysis(data, keys, data.unitsOfBids());
-    for (const PairFinding& pair :
-         IdenticalPrices(data, keys, arithmetic, majority, 30, thresholds))
+    for (const PairFinding& pair : IdenticalPrices(data, keys, arithmetic, majority, 30, thresholds,
+                                                   PairSources{nullptr, materials}))
         if (pair.first == 0 && pair.second == 1)
             return pair;
     return {};
@@ -72,6 +73,7 @@ double independent(int k, int bidder) {
 } // namespace
 
 Q_DECLARE_METATYPE(std::vector<double>)
+Q_DECLARE_METATYPE(Prices)
 
 class TestCollusionRules : public QObject {
     Q_OBJECT
@@ -87,6 +89,10 @@ private slots:
     void correlatedDeviations();
     void sharedAnomalies_data();
     void sharedAnomalies();
+    void sharedMaterialPrices_data();
+    void sharedMaterialPrices();
+    void significantDigits_data();
+    void significantDigits();
     void noteNamesTheRules();
     void screens_data();
     void screens();
@@ -266,6 +272,78 @@ void TestCollusionRules::sharedAnomalies() {
     QCOMPARE(qint64(pair.namedMistakes.size()), anomalies);
     // Only the findings of analyses 1 and 2 count as shared mistakes.
     QCOMPARE(pair.mistakes, bids >= 5 ? qint64(missing) : qint64(0));
+}
+
+void TestCollusionRules::sharedMaterialPrices_data() {
+    QTest::addColumn<int>("bids");
+    // Per material, its price in each bid (NaN: the bid does not price it).
+    QTest::addColumn<Prices>("materials");
+    QTest::addColumn<qint64>("shared");
+    QTest::addColumn<bool>("flagged");
+    const double none = std::nan("");
+    const std::vector<double> rebar = {4025.57, 4025.57, 4093.51, 3990.02};
+    const std::vector<double> cable = {97.93, 97.93, 93.33, 94.44};
+    QTest::newRow("two rare prices") << 4 << Prices{rebar, cable} << qint64(2) << true;
+    QTest::newRow("one of them shared by every bid")
+        << 4 << Prices{rebar, {97.93, 97.93, 97.93, 97.93}} << qint64(1) << false;
+    QTest::newRow("a short price (3 digits)")
+        << 4 << Prices{rebar, {128, 128, 131.5, 127.35}} << qint64(1) << false;
+    QTest::newRow("a third bid without the material: every bid pricing it shares the price")
+        << 3 << Prices{{4025.57, 4025.57, none}, {97.93, 97.93, 93.33}} << qint64(1) << false;
+    QTest::newRow("B=3, two of three")
+        << 3 << Prices{{4025.57, 4025.57, 4093.51}, {97.93, 97.93, 93.33}} << qint64(2) << true;
+    // With two bids every shared price is shared by all: it tells nothing.
+    QTest::newRow("B=2") << 2 << Prices{{4025.57, 4025.57}, {97.93, 97.93}} << qint64(0) << false;
+    QTest::newRow("3 of 6 share: rare")
+        << 6 << Prices{{4025.57, 4025.57, 4025.57, 4093.51, 3990.02, 4111.11}, cable} << qint64(2)
+        << true;
+    QTest::newRow("4 of 6 share: not rare")
+        << 6 << Prices{{4025.57, 4025.57, 4025.57, 4025.57, 3990.02, 4111.11}, cable} << qint64(1)
+        << false;
+    QTest::newRow("zero prices are no price")
+        << 4 << Prices{{0, 0, 4093.51, 3990.02}, cable} << qint64(1) << false;
+}
+
+// Main materials beside a bill of independent prices: the pair of the first two bids shares
+// the materials they price the same at a rare price; each counts as a shared anomaly.
+void TestCollusionRules::sharedMaterialPrices() {
+    QFETCH(int, bids);
+    QFETCH(Prices, materials);
+    QFETCH(qint64, shared);
+    QFETCH(bool, flagged);
+    Prices prices(static_cast<std::size_t>(bids));
+    for (int k = 0; k < 12; ++k)
+        for (int b = 0; b < bids; ++b)
+            prices[std::size_t(b)].push_back(independent(k, b));
+    MaterialPrices listed;
+    for (std::size_t m = 0; m < materials.size(); ++m)
+        for (int b = 0; b < bids; ++b)
+            if (!std::isnan(materials[m][std::size_t(b)]))
+                listed.add(b, "材料" + std::to_string(m), "t", materials[m][std::size_t(b)]);
+    const PairFinding pair = firstPair(prices, {}, &listed);
+    QCOMPARE(pair.materials, shared);
+    QCOMPARE(pair.anomalies, shared);
+    QCOMPARE(bool(pair.rules & AnomaliesRule), flagged);
+    QCOMPARE(qint64(pair.namedMistakes.size()), shared);
+    QCOMPARE(pair.mistakes, qint64(0));
+    if (flagged)
+        QCOMPARE(PairNote(pair), QStringLiteral("相同异常%1处（含主材同价%1种）").arg(shared));
+}
+
+void TestCollusionRules::significantDigits_data() {
+    QTest::addColumn<qint64>("cents");
+    QTest::addColumn<int>("digits");
+    QTest::newRow("128.00") << qint64(12800) << 3;
+    QTest::newRow("3.30") << qint64(330) << 2;
+    QTest::newRow("65.96") << qint64(6596) << 4;
+    QTest::newRow("4025.50") << qint64(402550) << 5;
+    QTest::newRow("-12.34") << qint64(-1234) << 4;
+}
+
+void TestCollusionRules::significantDigits() {
+    QFETCH(qint64, cents);
+    QFETCH(int, digits);
+    QCOMPARE(SignificantDigits(cents), digits);
 }
 
 void TestCollusionRules::noteNamesTheRules() {

@@ -198,6 +198,7 @@ private slots:
     void aBidsRowsAfterAnotherBids();
     void sharedMistakesNamed_data();
     void sharedMistakesNamed();
+    void sharedMaterialPricesNamed();
     void catalogueNamesTheAnalyses();
     void aSecondRunReplacesTheFindings();
     void stopLeavesTheDatabaseUnchanged();
@@ -411,6 +412,38 @@ void TestCrossAnalyses::sharedMistakesNamed() {
         readRows(path, QStringLiteral("SELECT 相同错误数, 检查结果, 相同错误 FROM 雷同分析查询")),
         Rows{QString::number(shared) + u'|' + CheckNames::LabelIdenticalPrices + u'|' +
              named.join(QStringLiteral("；")) + more});
+}
+
+// Four bids price three main materials: bids 1 and 2 give two of them the same odd price (one
+// written in two unit projects, the other with blanks around its name), every bid gives the
+// third the same price. Only the pair of bids 1 and 2 shares anomalies: the two materials,
+// named in 相同错误 and counted in 说明; the price every bid gives counts for no pair.
+void TestCrossAnalyses::sharedMaterialPricesNamed() {
+    Tender t;
+    const QString second = QStringLiteral("安装");
+    for (int b = 1; b <= 4; ++b) {
+        t.bids << bidName(b);
+        t.unitProjects << UnitProject{bidName(b), Unit};
+    }
+    const auto material = [&t](int b, const QString& unit, const char* name, const char* measure,
+                               double price) {
+        t.materials << Material{bidName(b), unit, QString::fromUtf8(name),
+                                QString::fromUtf8(measure), price};
+    };
+    for (int b = 1; b <= 4; ++b) {
+        material(b, Unit, "钢筋 HRB400", "t", b <= 2 ? 4025.57 : 4000 + 31.17 * b);
+        material(b, Unit, b == 2 ? " 电力电缆 " : "电力电缆", "m", b <= 2 ? 97.93 : 90 + 1.11 * b);
+        material(b, Unit, "商品混凝土 C30", "m3", 470.45);
+    }
+    material(1, second, "钢筋 HRB400", "t", 4025.57);
+    const QString path = analysed(t, QStringLiteral("materials.mdb"));
+    QVERIFY(!path.isEmpty());
+    QCOMPARE(readRows(path, QStringLiteral("SELECT 投标文件一, 投标文件二, 相同错误数, 检查结果, "
+                                           "相同错误, 相同异常数, 说明 FROM 雷同分析结果 "
+                                           "WHERE 相同异常数 > 0")),
+             Rows{bidName(1) + u'|' + bidName(2) + u"|0|" + CheckNames::LabelIdenticalPrices +
+                  QStringLiteral("|主材 钢筋 HRB400（t） 单价相同；主材 电力电缆（m） 单价相同|2|"
+                                 "相同异常2处（含主材同价2种）")});
 }
 
 // Two BidFiles of one name make one bid whose rows of a key come back after another bid's:

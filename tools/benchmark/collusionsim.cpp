@@ -5,6 +5,7 @@
 #include "billkeys.h"
 #include "identicalprices.h"
 #include "majorityanalysis.h"
+#include "materialprices.h"
 #include "pairrules.h"
 #include "tenderscreens.h"
 
@@ -20,11 +21,15 @@
 namespace {
 
 // A tender as the simulation makes it: a shared bill and each bidder's prices (0 for an item
-// priced at zero, NaN for an item left out).
+// priced at zero, NaN for an item left out), and each bidder's main material prices (NaN for
+// a material it does not list).
 struct Tender {
     std::vector<double> quantities;
-    std::vector<std::vector<double>> prices; // [bidder][item]
-    std::vector<double> totals;              // set apart from the prices for 等差报价
+    std::vector<std::vector<double>> prices;    // [bidder][item]
+    std::vector<std::vector<double>> materials; // [bidder][material]
+    std::vector<double> materialList;           // [material] the common list price
+    std::vector<char> fixedMaterials;           // [material]
+    std::vector<double> totals;                 // set apart from the prices for 等差报价
 };
 
 double cents(double value) {
@@ -35,7 +40,10 @@ double cents(double value) {
 // over two orders of magnitude) around a common estimate with a markup of its own (sd 6 %) and
 // noise of its own; fixed-price items (8 %) carry the same price for all; now and then (0.4 %
 // each) a bidder leaves an item out or prices it at zero, on its own; three bidders in ten
-// price in whole yuan.
+// price in whole yuan. Main materials (5 to 40) come from a common price list (prices spread
+// over three orders of magnitude); a bidder lists each with chance 0.9 and prices it off the
+// list by a level of its own (sd 3 %) and noise of its own (2 to 8 %), in whole yuan when it
+// prices its items so; fixed-price materials (15 %) carry the list price for all.
 Tender honestTender(std::mt19937_64& rng, int bidders) {
     std::uniform_int_distribution<int> itemCount(40, 400);
     std::normal_distribution<double> unit(0, 1);
@@ -68,7 +76,38 @@ Tender honestTender(std::mt19937_64& rng, int bidders) {
         }
         t.prices.push_back(row);
     }
+    const int materials = std::uniform_int_distribution<int>(5, 40)(rng);
+    std::vector<double> list;
+    for (int m = 0; m < materials; ++m) {
+        list.push_back(cents(std::exp(std::log(300.0) + 1.5 * unit(rng))));
+        t.materialList.push_back(list.back());
+        t.fixedMaterials.push_back(uniform(rng) < 0.15);
+    }
+    for (int b = 0; b < bidders; ++b) {
+        const double level = 0.03 * unit(rng);
+        const double noise = 0.02 + 0.06 * uniform(rng);
+        const bool wholeYuan = uniform(rng) < 0.3;
+        std::vector<double> row;
+        for (int m = 0; m < materials; ++m) {
+            double p = t.fixedMaterials[std::size_t(m)]
+                           ? list[std::size_t(m)]
+                           : list[std::size_t(m)] * std::exp(level + noise * unit(rng));
+            if (!t.fixedMaterials[std::size_t(m)])
+                p = wholeYuan ? std::max(1.0, std::round(p)) : cents(p);
+            row.push_back(uniform(rng) < 0.9 ? p : std::nan(""));
+        }
+        t.materials.push_back(row);
+    }
     return t;
+}
+
+MaterialPrices materialPricesOf(const Tender& t) {
+    MaterialPrices prices;
+    for (std::size_t b = 0; b < t.materials.size(); ++b)
+        for (std::size_t m = 0; m < t.materials[b].size(); ++m)
+            if (std::isfinite(t.materials[b][m]))
+                prices.add(int(b), "材料" + std::to_string(m + 1), "t", t.materials[b][m]);
+    return prices;
 }
 
 void addTotals(Tender& t) {
@@ -133,7 +172,9 @@ std::vector<PairFinding> analyse(const Tender& t, const CollusionThresholds& thr
     even = false;
     for (const TenderScreen& s : TenderScreens(totals, thresholds))
         even = even || s.flagged;
-    return IdenticalPrices(data, keys, arithmetic, majority, 30, thresholds);
+    const MaterialPrices materials = materialPricesOf(t);
+    return IdenticalPrices(data, keys, arithmetic, majority, 30, thresholds,
+                           PairSources{nullptr, &materials});
 }
 
 void count(Tally& tally, const PairFinding& pair) {
@@ -157,14 +198,24 @@ int CollusionSimulation(int tenders, unsigned seed, QTextStream& out) {
     std::uniform_real_distribution<double> uniform(0, 1);
     std::normal_distribution<double> unit(0, 1);
 
-    // Honest tenders.
+    // Honest tenders, of 2 to 12 bidders.
     Tally honest;
+    std::array<long long, 13> honestByBids{};  // honest pairs in tenders of 0..12 bids
+    std::array<long long, 13> flaggedByBids{}; // of them, flagged by any rule
+    long long sharingMaterials = 0;            // pairs sharing a rare material price
+    long long flaggedByMaterials = 0;          // pairs 相同异常 flags only through them
     for (int n = 0; n < tenders; ++n) {
-        Tender t = honestTender(rng, bidderCount(rng));
+        Tender t = honestTender(rng, std::uniform_int_distribution<int>(2, 12)(rng));
         addTotals(t);
         bool even = false;
-        for (const PairFinding& pair : analyse(t, thresholds, even))
+        for (const PairFinding& pair : analyse(t, thresholds, even)) {
             count(honest, pair);
+            ++honestByBids[t.prices.size()];
+            flaggedByBids[t.prices.size()] += pair.rules != 0;
+            sharingMaterials += pair.materials > 0;
+            flaggedByMaterials += (pair.rules & AnomaliesRule) &&
+                                  pair.anomalies - pair.materials < thresholds.sharedAnomalies;
+        }
         if (t.totals.size() >= 4) {
             ++honest.tenders;
             honest.even += even;
@@ -177,14 +228,16 @@ int CollusionSimulation(int tenders, unsigned seed, QTextStream& out) {
                                  "相同异常（2至4处同为0价或同样缺项）",
                                  "完全相同的报价",
                                  "等差报价（4至6家总价等差或等比）",
-                                 "带较大噪声的抄袭（单价×系数×(1±3%)，目标之外）"};
+                                 "带较大噪声的抄袭（单价×系数×(1±3%)，目标之外）",
+                                 "主材相同罕见单价（2至4种主材同一非常规单价）",
+                                 "主材相同单价（第二家照抄第一家2至4种主材的单价，目标之外）"};
     struct Planted {
         Tally tally;
         std::array<long long, 13> pairsByBids{}; // planted pairs in tenders of 0..12 bids
         std::array<long long, 13> foundByBids{}; // of them, flagged by any rule
     };
-    std::array<Planted, 6> planted;
-    for (int kind = 0; kind < 6; ++kind)
+    std::array<Planted, 8> planted;
+    for (int kind = 0; kind < 8; ++kind)
         for (int n = 0; n < tenders; ++n) {
             Tender t = honestTender(rng, kind == 4 ? std::uniform_int_distribution<int>(4, 12)(rng)
                                                    : bidderCount(rng));
@@ -224,6 +277,33 @@ int CollusionSimulation(int tenders, unsigned seed, QTextStream& out) {
             case 3:
                 copy = source;
                 break;
+            case 6:
+            case 7: {
+                // Both price 2 to 4 materials the same: an odd price of their own off the list
+                // (at least four significant digits), or bidder 1 copies bidder 0's price
+                // whatever it is.
+                std::vector<std::size_t> free;
+                for (std::size_t m = 0; m < t.fixedMaterials.size(); ++m)
+                    if (!t.fixedMaterials[m] && (kind == 7 || t.materialList[m] >= 10))
+                        free.push_back(m);
+                std::shuffle(free.begin(), free.end(), rng);
+                free.resize(std::min<std::size_t>(
+                    free.size(), std::size_t(std::uniform_int_distribution<int>(2, 4)(rng))));
+                for (std::size_t m : free) {
+                    if (kind == 6) {
+                        double odd = cents(t.materialList[m] * std::exp(0.05 * unit(rng)));
+                        if (SignificantDigits(std::llround(odd * 100)) < 4)
+                            odd += 0.01;
+                        t.materials[0][m] = odd;
+                    }
+                    if (!std::isfinite(t.materials[0][m]))
+                        t.materials[0][m] = cents(t.materials[2][m] * 1.013);
+                    if (!std::isfinite(t.materials[0][m]))
+                        t.materials[0][m] = 123.45 + double(m);
+                    t.materials[1][m] = t.materials[0][m];
+                }
+                break;
+            }
             default:
                 break;
             }
@@ -266,7 +346,15 @@ int CollusionSimulation(int tenders, unsigned seed, QTextStream& out) {
         << honest.any << ')' << Qt::endl;
     out << "honest_tenders_even " << percent(honest.even, honest.tenders) << " (" << honest.even
         << " of " << honest.tenders << ')' << Qt::endl;
-    for (int kind = 0; kind < 6; ++kind) {
+    out << "honest_flagged_by_bidders";
+    for (std::size_t b = 2; b < honestByBids.size(); ++b)
+        out << ' ' << b << ':' << percent(flaggedByBids[b], honestByBids[b]);
+    out << Qt::endl;
+    out << "honest_pairs_sharing_rare_material_price " << percent(sharingMaterials, honest.pairs)
+        << " (" << sharingMaterials << "), flagged through them "
+        << percent(flaggedByMaterials, honest.pairs) << " (" << flaggedByMaterials << ')'
+        << Qt::endl;
+    for (int kind = 0; kind < 8; ++kind) {
         const Tally& t = planted[std::size_t(kind)].tally;
         out << "planted " << kinds[kind] << ':';
         if (kind == 4) {
