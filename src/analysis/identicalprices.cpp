@@ -120,9 +120,13 @@ std::vector<Mistakes> mistakesOfBids(const BidData& data,
 // The findings against the tender bill that two bids can share, as the majority's: an item of
 // the tender bill left out (漏项, not a whole unit project left out, as analysis 2 passes over
 // the unit projects a bid lacks), the same item added with the same quantity and price, the
-// same quantity or the same names or units where the tender bill has others.
+// same quantity or the same names or units where the tender bill has others. As the majority
+// makes its findings a minority's, a finding counts only when it is rare in the sense of the
+// identical prices: at most max(2, ⌊B/2⌋) of the B bids carry it (a tender bill every bidder
+// corrects the same way says nothing about a pair).
 void addReferenceMistakes(const std::vector<ReferenceFinding>& findings, KeyNames& names,
                           std::vector<Mistakes>& of) {
+    std::map<KeyId, std::vector<std::pair<int, Mistake>>> byKey;
     for (const ReferenceFinding& f : findings) {
         Mistake m;
         switch (f.kind) {
@@ -153,8 +157,20 @@ void addReferenceMistakes(const std::vector<ReferenceFinding>& findings, KeyName
         }
         m.label = ReferenceNames::AnalysisNames[std::size_t(f.kind)];
         if (f.bid >= 0 && std::size_t(f.bid) < of.size())
-            of[std::size_t(f.bid)][names.key(f.unit, f.code)].push_back(m);
+            byKey[names.key(f.unit, f.code)].emplace_back(f.bid, m);
     }
+    const std::size_t allowed = std::max<std::size_t>(2, of.size() / 2);
+    for (const auto& [key, entries] : byKey)
+        for (const auto& [bid, m] : entries) {
+            std::vector<int> sharing;
+            for (const auto& [other, o] : entries)
+                if (m.same(o))
+                    sharing.push_back(other);
+            std::sort(sharing.begin(), sharing.end());
+            if (std::size_t(std::unique(sharing.begin(), sharing.end()) - sharing.begin()) <=
+                allowed)
+                of[std::size_t(bid)][key].push_back(m);
+        }
 }
 
 // The keys where both bids carry the same mistake (mistakes) or either that or both a zero

@@ -6,10 +6,9 @@ majority, unbalanced prices, identical prices between bidders, fee rates) into t
 the CheckDatabase.  This tool builds many small random tenders, writes each into a copy of the
 empty CheckDatabase, lets the program analyse it (`veredo-benchmark analyses DATABASE`) and
 recomputes the same findings here from the raw import rows (the main materials among them),
-written from the rules alone and
-not from the C++ code.  The two are compared as sets of findings keyed by
-(label, bid, unit project, item code) with their key values, the pair table, and the counts of
-catalogue rows 14 to 18.
+written from the rules alone and not from the C++ code.  The two are compared as sets of
+findings keyed by (label, bid, unit project, item code) with their key values, the pair table,
+and the counts of catalogue rows 14 to 18.
 
 The tenders are made to collide: bidders copy each other's lines, prices differ by amounts
 around the rounding allowance, quantities are equal within 1e-7 relative or not, codes are

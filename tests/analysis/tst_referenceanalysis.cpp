@@ -175,6 +175,7 @@ private slots:
     void plantedCounts();
     void honestBidFindsNothing();
     void everyBidderChangingOneQuantity();
+    void sharedAnomaliesAgainstTheTenderBill();
     void oneBidAndTheReference();
     void referenceLeftOutOfTheBids();
     void totalsShowTheControlPrice();
@@ -324,6 +325,31 @@ void TestReferenceAnalysis::everyBidderChangingOneQuantity() {
     QCOMPARE(readRows(with, QStringLiteral("SELECT 投标文件 FROM 控制价对比查询 WHERE 检查结果 = "
                                            "'工程量不符'")),
              (Rows{bidName(1), bidName(2), bidName(3), bidName(4), bidName(5)}));
+}
+
+// With a reference the pairs share the findings against the tender bill: bids 1 and 2 both
+// leave out item 2 and both give item 3 a quantity of 110 (two shared anomalies, 报价雷同);
+// beside them every bid gives item 5 a quantity of 120, and bids 1 to 3 give item 6 one of 130:
+// findings that more than half of the bids carry count for no pair. The keys are named in the
+// order the bids first list them (item 2 after item 3: bids 1 and 2 lack it).
+void TestReferenceAnalysis::sharedAnomaliesAgainstTheTenderBill() {
+    Tender t = honestTender(5);
+    for (int b = 1; b <= 2; ++b) {
+        t.items.removeIf(
+            [&](const Row& r) { return r.bid == bidName(b) && r.code == item(2).code; });
+        findRow(t, bidName(b), item(3).code)->quantity = 110;
+    }
+    for (int b = 1; b <= 5; ++b)
+        findRow(t, bidName(b), item(5).code)->quantity = 120;
+    for (int b = 1; b <= 3; ++b)
+        findRow(t, bidName(b), item(6).code)->quantity = 130;
+    const QString path = analysed(t, QStringLiteral("shared.mdb"));
+    QVERIFY(!path.isEmpty());
+    QCOMPARE(readRows(path, QStringLiteral("SELECT 投标文件一, 投标文件二, 相同错误数, 相同异常数, "
+                                           "检查结果, 相同错误 FROM 雷同分析结果 "
+                                           "WHERE 相同异常数 > 0")),
+             Rows{QStringLiteral("投标1.bsj|投标2.bsj|2|2|报价雷同|土建 010101001003 工程量不符；"
+                                 "土建 010101001002 漏项")});
 }
 
 // One bid is still compared with the reference in full.
