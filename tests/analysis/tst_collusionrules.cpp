@@ -14,6 +14,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -311,15 +312,16 @@ void TestCollusionRules::sharedMaterialPrices() {
     QFETCH(Prices, materials);
     QFETCH(qint64, shared);
     QFETCH(bool, flagged);
-    Prices prices(static_cast<std::size_t>(bids));
-    for (int k = 0; k < 12; ++k)
-        for (int b = 0; b < bids; ++b)
-            prices[std::size_t(b)].push_back(independent(k, b));
     MaterialPrices listed;
     for (std::size_t m = 0; m < materials.size(); ++m)
         for (int b = 0; b < bids; ++b)
             if (!std::isnan(materials[m][std::size_t(b)]))
                 listed.add(b, "材料" + std::to_string(m), "t", materials[m][std::size_t(b)]);
+    // A bill of 12 items every bid prices on its own.
+    Prices prices(static_cast<std::size_t>(bids), std::vector<double>(12));
+    for (int b = 0; b < bids; ++b)
+        std::generate(prices[std::size_t(b)].begin(), prices[std::size_t(b)].end(),
+                      [b, k = 0]() mutable { return independent(k++, b); });
     const PairFinding pair = firstPair(prices, {}, &listed);
     QCOMPARE(pair.materials, shared);
     QCOMPARE(pair.anomalies, shared);
