@@ -140,7 +140,10 @@ def is_priced_item(code):
 # A finding is a dict with 'key' = (label, bid, unit project, code) and its values.
 # --------------------------------------------------------------------------------------------
 
-def model(db):
+def model(db, against=None):
+    """The findings of the five analyses, the pairs, the catalogue counts and the screens.
+    With a reference, `against` gives per bid the findings against the tender bill a pair can
+    share ({bid: {(unit, code): [(label, value)]}}): they take the place of analysis 2's."""
     con = sqlite3.connect(db)
     rows = {t: [dict(zip(["rowid"] + c, r)) for r in con.execute(
         "SELECT rowid, %s FROM %s ORDER BY rowid" % (", ".join(c), t))]
@@ -318,13 +321,16 @@ def model(db):
                 value = None
             else:
                 continue
-            out.setdefault((unit, code), []).append((label, value))
+            if against is None or label == "计算错误":
+                out.setdefault((unit, code), []).append((label, value))
+        for key, found in (against or {}).get(bid, {}).items():
+            out.setdefault(key, []).extend(found)
         return out
 
     def same_mistake(x, y):
         if x[0] != y[0]:
             return False
-        if x[0] == "工程量与多数不同":
+        if x[0] in ("工程量与多数不同", "工程量不符"):
             return same_quantity(x[1], y[1])
         if x[0] == "增项":
             return same_quantity(x[1][0], y[1][0]) and x[1][1] == y[1][1]

@@ -196,6 +196,37 @@ def model(tables):
     return found, rates, counts
 
 
+def shareable(found, bids, files):
+    """The findings against the tender bill two bids can share, as crosscheck_analyses' model
+    takes them: 漏项 of an item (not of a whole unit project), 增项 with its quantity and price
+    to the cent, 工程量不符 with the quantity, 名称不符 and 单位不符 with the bid's texts; each
+    only where at most max(2, B // 2) of the B bids carry the same one at the key."""
+    by_key = {}
+    for (label, bid, unit, code), values in found.items():
+        if label == "漏项" and code:
+            value = None
+        elif label == "增项":
+            value = (values["工程量"], base.cents(values["单价"]))
+        elif label == "工程量不符":
+            value = values["工程量"]
+        elif label in ("名称不符", "单位不符"):
+            e = files[bid]["keys"][(unit, code)]
+            value = frozenset(e["names"] if label == "名称不符" else e["units"])
+        else:
+            continue
+        by_key.setdefault((unit, code), []).append((bid, (label, value)))
+    allowed = max(2, len(bids) // 2)
+    out = {}
+    for key, entries in by_key.items():
+        for bid, mistake in entries:
+            sharing = {other for other, o in entries if o[0] == mistake[0] and (
+                base.same_quantity(o[1], mistake[1]) if mistake[0] == "工程量不符"
+                else o[1] == mistake[1])}
+            if len(sharing) <= allowed:
+                out.setdefault(bid, {}).setdefault(key, []).append(mistake)
+    return out
+
+
 # --------------------------------------------------------------------------------------------
 # What the program wrote.
 # --------------------------------------------------------------------------------------------
@@ -250,6 +281,20 @@ def compare(db, tables, seen):
         out.append((("left in bid tables",), "%d rows of the control price" % left))
     if majority:
         out.append((("majority",), "%d majority findings with a reference" % majority))
+    # The pairs, their shared anomalies taking the findings against the tender bill.
+    bids = [r["文件名称"] for r in tables["工程项目简介表"] if r["文件名称"] != REFERENCE]
+    my_pairs = base.model(db, shareable(mine, bids, gather(tables)))[1]
+    their_pairs = base.program_results(db)[1]
+    for key in sorted(set(my_pairs) | set(their_pairs), key=sorted):
+        for field in ("相同错误数", "相同异常数", "检查结果"):
+            a = my_pairs.get(key, {}).get(field)
+            b = their_pairs.get(key, {}).get(field)
+            if a != b:
+                out.append((("pair", field), "pair %s %s: model %r, program %r"
+                            % ("/".join(sorted(key)), field, a, b)))
+    for p in my_pairs.values():
+        if p["相同错误数"]:
+            seen["相同错误（对控制价）"] = seen.get("相同错误（对控制价）", 0) + 1
     # The five analyses between the bids alone, as the model of those sees them.
     five = base.model(db)[0]
     theirs5 = base.program_results(db)[0]
