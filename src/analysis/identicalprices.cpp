@@ -241,8 +241,9 @@ std::vector<PairFinding> IdenticalPrices(const BidData& data, const std::vector<
     if (sources.reference)
         addReferenceMistakes(*sources.reference, names, mistakes);
     const std::vector<std::vector<int>> materials =
-        sources.materials ? SharedRareMaterialPrices(*sources.materials, bids)
-                          : std::vector<std::vector<int>>();
+        sources.materials
+            ? SharedRareMaterialPrices(*sources.materials, bids, thresholds.materialDigits)
+            : std::vector<std::vector<int>>();
 
     // Common, identical and rare identical prices of every pair, their ratios and deviations,
     // gathered key by key over the bids that price the key: the work follows the bids a key

@@ -71,7 +71,8 @@ bool LoadMaterialPrices(Connection& db, const BidData& data, MaterialPrices& mat
     return true;
 }
 
-std::vector<std::vector<int>> SharedRareMaterialPrices(const MaterialPrices& materials, int bids) {
+std::vector<std::vector<int>> SharedRareMaterialPrices(const MaterialPrices& materials, int bids,
+                                                       int minDigits) {
     const auto n = std::size_t(std::max(bids, 0));
     std::vector<std::vector<int>> shared(n * n);
     std::vector<MaterialPrices::Price> prices = materials.prices;
@@ -101,7 +102,7 @@ std::vector<std::vector<int>> SharedRareMaterialPrices(const MaterialPrices& mat
                 std::find_if(same, end, [&](const auto& x) { return x.cents != same->cents; });
             const std::ptrdiff_t sharing = next - same;
             if (sharing >= 2 && sharing <= allowed && sharing < pricingBids &&
-                SignificantDigits(same->cents) >= 4)
+                SignificantDigits(same->cents) >= minDigits)
                 for (auto x = same; x != next; ++x)
                     for (auto y = x + 1; y != next; ++y)
                         if (x->bid < int(n) && y->bid < int(n))

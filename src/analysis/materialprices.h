@@ -42,6 +42,8 @@ int SignificantDigits(long long cents);
 // Per pair of bids (at first × bids + second, first < second): the materials, in material
 // order, both price the same to the cent at a rare price: at most max(2, ⌊n/2⌋) of the n bids
 // pricing the material give it that price, and not all n (a price every bid pricing the
-// material gives, say an information price with two bids, tells nothing about a pair). Each
+// material gives, say an information price with two bids, tells nothing about a pair), with at
+// least minDigits significant digits (bidders meet on round or short prices by chance). Each
 // material counts once per pair.
-std::vector<std::vector<int>> SharedRareMaterialPrices(const MaterialPrices& materials, int bids);
+std::vector<std::vector<int>> SharedRareMaterialPrices(const MaterialPrices& materials, int bids,
+                                                       int minDigits);

@@ -12,8 +12,11 @@ struct CollusionThresholds {
     // (Pearson) is flagged, over at least correlationKeys keys priced by at least 3 bids.
     double correlation = 0.9;
     int correlationKeys = 20;
-    // 相同异常: a pair with at least this many keys carrying the same anomaly is flagged.
+    // 相同异常: a pair with at least this many keys carrying the same anomaly is flagged. A main
+    // material's shared price counts only with at least materialDigits significant digits:
+    // bidders meet on round or short prices (128, 3.30) by chance.
     int sharedAnomalies = 2;
+    int materialDigits = 4;
     // 等差报价: a run of at least evenRun sorted totals whose consecutive differences or
     // ratios agree within evenPercent percent.
     double evenPercent = 0.01;

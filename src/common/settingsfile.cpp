@@ -31,6 +31,7 @@ void loadCollusion(const IniFile& ini, CollusionThresholds& thresholds) {
     positive(ini, CorrelationKey, thresholds.correlation);
     positive(ini, CorrelationKeysKey, thresholds.correlationKeys);
     positive(ini, AnomaliesKey, thresholds.sharedAnomalies);
+    positive(ini, MaterialDigitsKey, thresholds.materialDigits);
     positive(ini, EvenPercentKey, thresholds.evenPercent);
     positive(ini, EvenRunKey, thresholds.evenRun);
 }

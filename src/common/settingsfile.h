@@ -19,6 +19,7 @@ inline const QString RatioKeysKey = QStringLiteral("比例报价最少项数");
 inline const QString CorrelationKey = QStringLiteral("偏差同步相关系数");
 inline const QString CorrelationKeysKey = QStringLiteral("偏差同步最少项数");
 inline const QString AnomaliesKey = QStringLiteral("相同异常处数");
+inline const QString MaterialDigitsKey = QStringLiteral("主材同价最少有效位数");
 inline const QString EvenPercentKey = QStringLiteral("等差报价允许偏差百分比");
 inline const QString EvenRunKey = QStringLiteral("等差报价最少家数");
 inline const QString ReviewSection = QStringLiteral("审查");

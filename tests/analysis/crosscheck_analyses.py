@@ -38,6 +38,7 @@ RATIO_KEYS = 10          # 比例报价最少项数
 CORRELATION = 0.9        # 偏差同步相关系数
 CORRELATION_KEYS = 20    # 偏差同步最少项数
 ANOMALIES = 2            # 相同异常处数
+MATERIAL_DIGITS = 4      # 主材同价最少有效位数
 EVEN_PERCENT = 0.01      # 等差报价允许偏差百分比
 EVEN_RUN = 4             # 等差报价最少家数
 
@@ -382,7 +383,7 @@ def model(db, against=None):
             pricing = set().union(*prices.values())
             for value, sharing in prices.items():
                 if 2 <= len(sharing) <= max(2, len(pricing) // 2) and len(sharing) < len(pricing) \
-                        and len(str(abs(value)).rstrip("0")) >= 4:
+                        and len(str(abs(value)).rstrip("0")) >= MATERIAL_DIGITS:
                     for pair in itertools.combinations(sorted(sharing), 2):
                         material_pairs.setdefault(frozenset(pair), set()).add(material)
         for a, b in itertools.combinations(sorted(bids, key=lambda x: rank[x]), 2):

@@ -289,6 +289,8 @@ void TestCollusionRules::sharedMaterialPrices_data() {
         << 4 << Prices{rebar, {97.93, 97.93, 97.93, 97.93}} << qint64(1) << false;
     QTest::newRow("a short price (3 digits)")
         << 4 << Prices{rebar, {128, 128, 131.5, 127.35}} << qint64(1) << false;
+    QTest::newRow("a price of 4 digits")
+        << 4 << Prices{rebar, {65.96, 65.96, 68.5, 63.35}} << qint64(2) << true;
     QTest::newRow("a third bid without the material: every bid pricing it shares the price")
         << 3 << Prices{{4025.57, 4025.57, none}, {97.93, 97.93, 93.33}} << qint64(1) << false;
     QTest::newRow("B=3, two of three")
@@ -443,6 +445,7 @@ void TestCollusionRules::thresholdsFromTheSettingsFile_data() {
     QTest::newRow("偏差同步相关系数") << SettingsFile::CorrelationKey << " 0.95 " << 0.95;
     QTest::newRow("偏差同步最少项数") << SettingsFile::CorrelationKeysKey << "30" << 30.0;
     QTest::newRow("相同异常处数") << SettingsFile::AnomaliesKey << "3" << 3.0;
+    QTest::newRow("主材同价最少有效位数") << SettingsFile::MaterialDigitsKey << "5" << 5.0;
     QTest::newRow("等差报价允许偏差百分比") << SettingsFile::EvenPercentKey << "0.02" << 0.02;
     QTest::newRow("等差报价最少家数") << SettingsFile::EvenRunKey << "5" << 5.0;
     // A value that is not a positive number keeps the default.
@@ -468,12 +471,18 @@ void TestCollusionRules::thresholdsFromTheSettingsFile() {
         {SettingsFile::CorrelationKey, t.correlation},
         {SettingsFile::CorrelationKeysKey, t.correlationKeys},
         {SettingsFile::AnomaliesKey, t.sharedAnomalies},
+        {SettingsFile::MaterialDigitsKey, t.materialDigits},
         {SettingsFile::EvenPercentKey, t.evenPercent},
         {SettingsFile::EvenRunKey, t.evenRun}};
     const CollusionThresholds d;
-    const std::vector<double> defaults = {
-        d.ratioSpreadPercent,      double(d.ratioKeys), d.correlation,    double(d.correlationKeys),
-        double(d.sharedAnomalies), d.evenPercent,       double(d.evenRun)};
+    const std::vector<double> defaults = {d.ratioSpreadPercent,
+                                          double(d.ratioKeys),
+                                          d.correlation,
+                                          double(d.correlationKeys),
+                                          double(d.sharedAnomalies),
+                                          double(d.materialDigits),
+                                          d.evenPercent,
+                                          double(d.evenRun)};
     for (std::size_t f = 0; f < figures.size(); ++f)
         QCOMPARE(figures[f].second, figures[f].first == key ? read : defaults[f]);
 }

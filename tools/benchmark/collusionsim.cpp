@@ -44,7 +44,9 @@ double cents(double value) {
 // over three orders of magnitude); a bidder lists each with chance 0.9 and prices it off the
 // list by a level of its own (sd 3 %) and noise of its own (2 to 8 %), in whole yuan when it
 // prices its items so; fixed-price materials (15 %) carry the list price for all.
-Tender honestTender(std::mt19937_64& rng, int bidders) {
+// With takeList above 0, a bidder takes the list price as it is for each material with that
+// chance (as bidders taking an information price do).
+Tender honestTender(std::mt19937_64& rng, int bidders, double takeList = 0) {
     std::uniform_int_distribution<int> itemCount(40, 400);
     std::normal_distribution<double> unit(0, 1);
     std::uniform_real_distribution<double> uniform(0, 1);
@@ -94,6 +96,8 @@ Tender honestTender(std::mt19937_64& rng, int bidders) {
                            : list[std::size_t(m)] * std::exp(level + noise * unit(rng));
             if (!t.fixedMaterials[std::size_t(m)])
                 p = wholeYuan ? std::max(1.0, std::round(p)) : cents(p);
+            if (takeList > 0 && uniform(rng) < takeList)
+                p = list[std::size_t(m)];
             row.push_back(uniform(rng) < 0.9 ? p : std::nan(""));
         }
         t.materials.push_back(row);
@@ -370,5 +374,19 @@ int CollusionSimulation(int tenders, unsigned seed, QTextStream& out) {
             out << ' ' << b << ':' << percent(p.foundByBids[b], p.pairsByBids[b]);
         out << Qt::endl;
     }
+
+    // Beyond the model above: honest bidders who take the list price of a material as it is,
+    // one material in five, which the rule cannot tell from a shared odd price.
+    Tally takers;
+    for (int n = 0; n < tenders / 2; ++n) {
+        Tender t = honestTender(rng, std::uniform_int_distribution<int>(2, 12)(rng), 0.2);
+        addTotals(t);
+        bool even = false;
+        for (const PairFinding& pair : analyse(t, thresholds, even))
+            count(takers, pair);
+    }
+    out << "honest_list_takers (one material in five at the list price, outside the goal): "
+        << "相同异常 " << percent(takers.byRule[3], takers.pairs) << " 任一规则 "
+        << percent(takers.any, takers.pairs) << " of " << takers.pairs << " pairs" << Qt::endl;
     return 0;
 }
