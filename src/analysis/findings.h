@@ -111,7 +111,8 @@ struct SharedMistake {
 //   共同项数       common: the keys both price (non-zero);
 //   相同单价项数   identical: of them, the keys priced the same to the cent;
 //   相同单价比例   share: identical ÷ common in percent;
-//   相同错误数     mistakes: keys where both carry the same finding of analysis 1 or 2;
+//   相同错误数     mistakes: keys where both carry the same finding of analysis 1 or 2 (with a
+//                  reference: of analysis 1 or against the tender bill, when rare);
 //   检查结果       '报价雷同' when any rule flags the pair;
 //   相同错误       the first NamedMistakes shared anomalies, "unit project, code, label";
 //   罕见相同项数   rare: identical prices that at most max(2, ⌊n/2⌋) of the n bids pricing
