@@ -1,7 +1,10 @@
 #include "identicalprices.h"
 
+#include "halfwidth.h"
 #include "pairrules.h"
 #include "referencenames.h"
+
+#include <QStringList>
 
 #include <algorithm>
 #include <cmath>
@@ -117,6 +120,18 @@ std::vector<Mistakes> mistakesOfBids(const BidData& data,
     return of;
 }
 
+// A bid's names or units of an item as the comparison with the tender bill sees them: each
+// trimmed with full-width forms folded, sorted, each once; so two bids whose texts differ only
+// in width or blanks make the same change.
+QString comparedTexts(const QString& joined) {
+    QStringList parts = joined.split(QStringLiteral("、"));
+    for (QString& part : parts)
+        part = HalfWidth::fold(part).trimmed();
+    parts.sort();
+    parts.removeDuplicates();
+    return parts.join(QStringLiteral("、"));
+}
+
 // The findings against the tender bill that two bids can share, as the majority's: an item of
 // the tender bill left out (漏项, not a whole unit project left out, as analysis 2 passes over
 // the unit projects a bid lacks), the same item added with the same quantity and price, the
@@ -146,11 +161,11 @@ void addReferenceMistakes(const std::vector<ReferenceFinding>& findings, KeyName
             break;
         case ReferenceKind::Name:
             m.kind = FindingKind::NameOrUnit;
-            m.texts = QStringLiteral("名称\n") + f.name;
+            m.texts = QStringLiteral("名称\n") + comparedTexts(f.name);
             break;
         case ReferenceKind::Unit:
             m.kind = FindingKind::NameOrUnit;
-            m.texts = QStringLiteral("单位\n") + f.measureUnit;
+            m.texts = QStringLiteral("单位\n") + comparedTexts(f.measureUnit);
             break;
         default:
             continue;

@@ -343,13 +343,16 @@ void TestReferenceAnalysis::sharedAnomaliesAgainstTheTenderBill() {
         findRow(t, bidName(b), item(5).code)->quantity = 120;
     for (int b = 1; b <= 3; ++b)
         findRow(t, bidName(b), item(6).code)->quantity = 130;
+    // The same new name, once with full-width brackets and a blank after it.
+    findRow(t, bidName(1), item(7).code)->name = QStringLiteral("改名(甲)");
+    findRow(t, bidName(2), item(7).code)->name = QStringLiteral("改名（甲） ");
     const QString path = analysed(t, QStringLiteral("shared.mdb"));
     QVERIFY(!path.isEmpty());
     QCOMPARE(readRows(path, QStringLiteral("SELECT 投标文件一, 投标文件二, 相同错误数, 相同异常数, "
                                            "检查结果, 相同错误 FROM 雷同分析结果 "
                                            "WHERE 相同异常数 > 0")),
-             Rows{QStringLiteral("投标1.bsj|投标2.bsj|2|2|报价雷同|土建 010101001003 工程量不符；"
-                                 "土建 010101001002 漏项")});
+             Rows{QStringLiteral("投标1.bsj|投标2.bsj|3|3|报价雷同|土建 010101001003 工程量不符；"
+                                 "土建 010101001007 名称不符；土建 010101001002 漏项")});
 }
 
 // One bid is still compared with the reference in full.
