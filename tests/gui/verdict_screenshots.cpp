@@ -60,9 +60,10 @@ int main(int argc, char* argv[]) {
         if (!text.isEmpty() && verdict != Verdicts::Verdict::Dismissed)
             verdicts.editNote();
     };
-    give(0, 1, Verdicts::Verdict::Confirmed, QStringLiteral("同一项目两处单价不同，已核实"));
-    give(2, 2, Verdicts::Verdict::Clarify, QStringLiteral("请投标人说明单价差异"));
-    give(3, 3, Verdicts::Verdict::Dismissed, QStringLiteral("说明不同，单价不同合理"));
+    // One group a verdict, so each note fits its rows; the first row stays 未审.
+    give(1, 2, Verdicts::Verdict::Confirmed, QStringLiteral("同一项目两处单价不同，已核实"));
+    give(3, 4, Verdicts::Verdict::Dismissed, QStringLiteral("说明不同，单价不同合理"));
+    give(5, 6, Verdicts::Verdict::Clarify, QStringLiteral("请投标人说明单价差异"));
     view->clearSelection();
     view = browser.gridView(1);
     view->scrollTo(view->model()->index(0, view->model()->columnCount() - 1));
