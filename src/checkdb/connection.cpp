@@ -22,6 +22,10 @@ constexpr const char* SessionPragmas = "PRAGMA cache_size = -16384;"
                                        "PRAGMA temp_store = MEMORY;"
                                        "PRAGMA synchronous = NORMAL;";
 
+// Distinct texts a connection keeps prepared; the import uses about twenty, the checks and the
+// analyses a few dozen.
+constexpr std::size_t MostCachedStatements = 256;
+
 // Asked by the engine every so many steps of a statement: a nonzero answer interrupts it.
 int askKeepRunning(void* connection) {
     const auto& keepRunning = *static_cast<const std::function<bool()>*>(connection);
@@ -148,10 +152,15 @@ bool Connection::execute(const QString& sql) {
 }
 
 bool Connection::execute(const Statement& statement) {
-    SqlStatement* compiled = prepared(statement.sql);
+    return execute(statement.sql, statement.values, {});
+}
+
+bool Connection::execute(const QString& sql, const QList<SqlValue>& values,
+                         std::span<const SqlValue> more) {
+    SqlStatement* compiled = prepared(sql);
     if (!compiled)
         return false;
-    if (!compiled->bindAll(statement.values))
+    if (!compiled->bindAll(values, more))
         return fail(compiled->lastError());
     return run(*compiled);
 }
@@ -204,12 +213,10 @@ bool Connection::beginImmediateTransaction() {
 }
 
 bool Connection::commitTransaction() {
-    finalizeCache();
     return plain("COMMIT");
 }
 
 bool Connection::rollbackTransaction() {
-    finalizeCache();
     return plain("ROLLBACK");
 }
 
@@ -245,6 +252,9 @@ SqlStatement* Connection::prepared(const QString& sql) {
         return m_lastStatement;
     auto found = m_cache.find(sql);
     if (found == m_cache.end()) {
+        // Every cached statement is reset between calls, so none is running here.
+        if (m_cache.size() >= MostCachedStatements)
+            finalizeCache();
         auto statement = std::make_unique<SqlStatement>();
         if (!statement->prepare(*this, SqlText::rewriteFunctions(sql), true)) {
             fail(statement->lastError());

@@ -11,6 +11,7 @@
 
 #include <functional>
 #include <memory>
+#include <span>
 #include <unordered_map>
 
 struct sqlite3;
@@ -20,8 +21,10 @@ struct sqlite3;
 // read the result and lastError().
 //
 // Statements of its own are SqlStatements on the connection. Through execute() and query(),
-// each distinct SQL text is prepared once and reused until the next commit, rollback or
-// close, so a transaction that runs the same INSERT a hundred thousand times compiles it once.
+// each distinct SQL text is prepared once and reused across transactions until the connection
+// closes (the engine prepares a kept statement again by itself when the schema changed), so an
+// import that runs the same INSERT a hundred thousand times, file after file, compiles it once.
+// A connection that has run very many distinct texts forgets them all and starts again.
 class Connection {
 public:
     // How a file is opened. ReadOnly reads a database that may be in use elsewhere (its journal
@@ -52,6 +55,9 @@ public:
     // lastError()). A command text "exec NAME" runs the stored query NAME.
     bool execute(const QString& sql);
     bool execute(const Statement& statement);
+    // The statement's values followed by more values for the parameters of sql (the
+    // statement's own text is not used).
+    bool execute(const QString& sql, const QList<SqlValue>& values, std::span<const SqlValue> more);
     // Runs a text of several statements, one after the other, as they are (no command text,
     // no rewriting, no cache).
     bool executeScript(const QString& sql);

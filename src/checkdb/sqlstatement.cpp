@@ -4,6 +4,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <utility>
 
 namespace {
@@ -115,24 +116,27 @@ bool SqlStatement::bind(int parameter, const SqlValue& value) {
     return bindNull(parameter);
 }
 
-bool SqlStatement::bindAll(const QList<SqlValue>& values) {
+bool SqlStatement::bindAll(const QList<SqlValue>& values, std::span<const SqlValue> more) {
     if (!m_statement)
         return fail(NotOpen);
     const int parameters = sqlite3_bind_parameter_count(m_statement);
-    if (parameters != values.size())
-        return fail(
-            QStringLiteral("语句有%1个参数，却给了%2个值").arg(parameters).arg(values.size()));
+    const qsizetype given = values.size() + static_cast<qsizetype>(more.size());
+    if (parameters != given)
+        return fail(QStringLiteral("语句有%1个参数，却给了%2个值").arg(parameters).arg(given));
     // Every parameter is bound below, so nothing of an earlier run remains. The texts go into
     // one buffer, sized first so that it does not move while the statement points into it.
     qsizetype space = 1;
-    for (const SqlValue& value : values)
+    const auto measure = [&](const SqlValue& value) {
         if (value.kind == SqlValue::Kind::Text)
             space += m_utf8.requiredSpace(value.text.size());
+    };
+    std::for_each(values.begin(), values.end(), measure);
+    std::for_each(more.begin(), more.end(), measure);
     if (m_textBuffer.size() < space)
         m_textBuffer.resize(space);
     char* out = m_textBuffer.data();
     for (int i = 0; i < parameters; ++i) {
-        const SqlValue& value = values[i];
+        const SqlValue& value = i < values.size() ? values[i] : more[i - values.size()];
         int rc;
         if (value.kind == SqlValue::Kind::Text) {
             char* const end = m_utf8.appendToBuffer(out, value.text);

@@ -10,6 +10,7 @@
 #include <QStringView>
 #include <QVariant>
 
+#include <span>
 #include <string_view>
 
 class Connection;
@@ -61,8 +62,9 @@ public:
     bool bindNull(int parameter);
     // A SqlValue: text as text, a bare decimal literal as a number, any other bare value NULL.
     bool bind(int parameter, const SqlValue& value);
-    // Binds every parameter in order; the number of values must match the parameters.
-    bool bindAll(const QList<SqlValue>& values);
+    // Binds every parameter in order: the values, then the more values; together they must
+    // match the parameters.
+    bool bindAll(const QList<SqlValue>& values, std::span<const SqlValue> more = {});
     void clearBindings();
 
     // Runs the statement to its next row: true on a row; false when it has finished or failed

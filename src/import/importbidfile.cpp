@@ -10,6 +10,7 @@
 #include "numbertext.h"
 #include "progress.h"
 #include "projectmapping.h"
+#include "rowlabels.h"
 #include "splitbidfile.h"
 
 #include <algorithm>
@@ -141,11 +142,20 @@ QString fileNameOf(const QString& path) {
     return path.mid(slash + 1);
 }
 
-// The UPDATEs that label the rows of this BidFile: the detail rows per unit project, the
-// detail rows no unit project claimed, the summary rows, and the catalogue's tolerance note.
-// Returns false when a stop was requested.
-bool appendFinishingUpdates(ImportContext& context, const QString& fileName, float tolerance,
-                            Progress& progress) {
+// The catalogue's tolerance note, the last statement of every BidFile.
+Statement toleranceNoteUpdate(float tolerance) {
+    return {QStringLiteral("UPDATE 目录表 SET 检查项目 = ? where  ID=11  "),
+            {SqlValue::quoted(
+                CheckNames::ToleranceNote(NumberText::g6(static_cast<double>(tolerance))))}};
+}
+
+// The UPDATEs that label the rows of this BidFile where they are staged: the detail rows per
+// unit project, the detail rows no unit project claimed, and the summary rows.
+qsizetype labellingUpdateCount(const ImportContext& context) {
+    return context.unitProjectList.size() * 4 + 4 + 3;
+}
+
+QList<Statement> labellingUpdates(const ImportContext& context) {
     const QString detailSql[] = {
         QStringLiteral("UPDATE 措施费表 SET 类别 = ? , 文件名称= ?  where Left(来源,4)=? and "
                        "IsNull(类别) "),
@@ -156,15 +166,13 @@ bool appendFinishingUpdates(ImportContext& context, const QString& fileName, flo
         QStringLiteral("UPDATE 主材表 SET 类别 = ? , 文件名称= ?  where Left(来源,4)=?  and  "
                        "IsNull(类别)  "),
     };
-    for (const UnitProject& unit : std::as_const(context.unitProjectList)) {
-        const QString label = fileName + QLatin1Char('\\') + unit.name;
+    QList<Statement> updates;
+    for (const UnitProject& unit : context.unitProjectList) {
+        const QString label = context.fileName + QLatin1Char('\\') + unit.name;
         for (const QString& sql : detailSql)
-            context.importStatements.append(
-                {sql,
-                 {SqlValue::quoted(unit.category), SqlValue::quoted(label),
-                  SqlValue::quoted(unit.code)}});
-        if (!progress.running())
-            return false;
+            updates.append({sql,
+                            {SqlValue::quoted(unit.category), SqlValue::quoted(label),
+                             SqlValue::quoted(unit.code)}});
     }
 
     // Detail rows still without a category belong to this file but to none of its unit
@@ -177,8 +185,7 @@ bool appendFinishingUpdates(ImportContext& context, const QString& fileName, flo
         QStringLiteral("UPDATE 主材表 SET 类别 = ? , 文件名称= ?  where IsNull(类别) "),
     };
     for (const QString& sql : unmatchedSql)
-        context.importStatements.append(
-            {sql, {SqlValue::quoted(QString()), SqlValue::quoted(fileName)}});
+        updates.append({sql, {SqlValue::quoted(QString()), SqlValue::quoted(context.fileName)}});
 
     const QString summarySql[] = {
         QStringLiteral("UPDATE 工程项目简介表 SET 文件名称 = ? where  IsNull(文件名称)  "),
@@ -186,13 +193,8 @@ bool appendFinishingUpdates(ImportContext& context, const QString& fileName, flo
         QStringLiteral("UPDATE 总价汇总表 SET 文件名称 = ? where  IsNull(文件名称)  "),
     };
     for (const QString& sql : summarySql)
-        context.importStatements.append({sql, {SqlValue::quoted(fileName)}});
-
-    context.importStatements.append(
-        {QStringLiteral("UPDATE 目录表 SET 检查项目 = ? where  ID=11  "),
-         {SqlValue::quoted(
-             CheckNames::ToleranceNote(NumberText::g6(static_cast<double>(tolerance))))}});
-    return true;
+        updates.append({sql, {SqlValue::quoted(context.fileName)}});
+    return updates;
 }
 
 // The connection is left open (the caller closes a file it opened).
@@ -304,8 +306,9 @@ Outcome PrepareBidFile(const QString& bidFile, ImportContext& context, const Set
     // bidder would otherwise look like one without findings.
     context.nothingFound = context.importStatements.isEmpty();
 
-    // Phase 3 begins: label this file's rows.
-    if (!appendFinishingUpdates(context, context.fileName, settings.priceTolerance, progress))
+    // Phase 3 begins: the catalogue's tolerance note (the rows are labelled as they are written).
+    context.importStatements.append(toleranceNoteUpdate(settings.priceTolerance));
+    if (!progress.running())
         return stopped();
     return outcome;
 }
@@ -333,15 +336,38 @@ Outcome WritePreparedBidFile(ImportContext& context, Connection& connection, Pro
     const QString checkDatabase = connection.path();
     if (!connection.beginTransaction())
         return failDatabase(connection, QStringLiteral("数据库文件无法写入："), checkDatabase);
-    const QStringList staged = createStagingTables(connection);
 
-    const qsizetype total = context.importStatements.size();
-    progress.setMaximum(total);
+    // The rows go straight into the CheckDatabase's tables with their labels. A database whose
+    // tables lack the label columns gets the rows staged and labelled afterwards instead, which
+    // rejects and reports what cannot be written statement by statement.
+    const bool labelInPlace = RowLabels::TablesTakeThem(connection);
+    RowLabels labels(context);
+    const QStringList staged = labelInPlace ? QStringList() : createStagingTables(connection);
+    const QList<Statement> updates = labelInPlace ? QList<Statement>() : labellingUpdates(context);
+
+    // The labelling updates, where they are needed, run before the file's last statement (the
+    // tolerance note).
+    const qsizetype count = context.importStatements.size();
+    const qsizetype total = count + updates.size();
+    const qsizetype split = qMax<qsizetype>(count - 1, 0);
+    const auto statementAt = [&](qsizetype k) -> const Statement& {
+        if (k < split)
+            return context.importStatements.at(k);
+        if (k < split + updates.size())
+            return updates.at(k - split);
+        return context.importStatements.at(k - updates.size());
+    };
+    // The bar counts the labelling steps also where the rows are labelled as they are written
+    // (and passes them once the statements have run), so that it measures a file the same way.
+    const qsizetype steps = count + labellingUpdateCount(context);
+    progress.setMaximum(steps);
     progress.setStatus(QStringLiteral("导入到数据库"));
     qint64 rejected = 0;
     QString firstError;
     for (qsizetype k = 0; k < total; ++k) {
-        if (!connection.execute(context.importStatements.at(k))) {
+        const Statement& statement = statementAt(k);
+        if (!(labelInPlace ? labels.execute(connection, statement)
+                           : connection.execute(statement))) {
             if (rejected++ == 0)
                 firstError = connection.lastError();
         }
@@ -350,15 +376,19 @@ Outcome WritePreparedBidFile(ImportContext& context, Connection& connection, Pro
         if (!progress.running())
             return stopDatabasePhase(connection);
     }
-    // Moving the rows into the CheckDatabase's tables (and their indexes) is one statement per
+    // Moving staged rows into the CheckDatabase's tables (and their indexes) is one statement per
     // table, a good part of the phase for a large file: the progress is pumped while it runs,
-    // and a stop asked for meanwhile interrupts it and rolls the file back.
+    // and a stop asked for meanwhile interrupts it and rolls the file back. A stop asked for
+    // before the commit rolls the file back as well.
+    progress.setPosition(steps);
+    progress.pump();
     connection.watch(MovePumpSteps, [&progress] {
         progress.pump();
         return progress.running();
     });
     const bool moved = moveStagedRows(connection, staged);
     connection.watch(0, {});
+    progress.pump();
     if (!progress.running())
         return stopDatabasePhase(connection);
     if (!moved || !connection.commitTransaction())
