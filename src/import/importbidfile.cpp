@@ -249,6 +249,18 @@ bool moveStagedRows(Connection& connection, const QStringList& staged) {
 // Steps of the engine between two pumps while the staged rows move (a few milliseconds).
 constexpr int MovePumpSteps = 20000;
 
+// Opens the CheckDatabase to receive BidFiles. The file's rows are not forced to the disk at
+// every BidFile's commit: the check database is rebuilt from the bids by running the check
+// again, a crash of the program still rolls an unfinished file back, and the run's last commit
+// (the check counts) syncs the whole file. Twenty forced writes per run would cost more than
+// reading the bids.
+bool openForImport(Connection& connection, const QString& checkDatabase) {
+    if (!connection.open(checkDatabase))
+        return false;
+    connection.execute(QStringLiteral("PRAGMA synchronous = OFF"));
+    return true;
+}
+
 Outcome stopDatabasePhase(Connection& connection) {
     connection.rollbackTransaction();
     return Outcome::stopped();
@@ -316,20 +328,27 @@ Outcome PrepareBidFile(const QString& bidFile, ImportContext& context, const Set
 Outcome WritePreparedBidFile(ImportContext& context, const QString& checkDatabase,
                              Connection& connection, Progress& progress) {
     // Phase 3 ends: everything written in one transaction.
-    if (!connection.open(checkDatabase)) {
+    if (connection.isOpen() && connection.path() == checkDatabase)
+        return WritePreparedBidFile(context, connection, progress);
+    if (!openForImport(connection, checkDatabase)) {
         Outcome failed =
             failDatabase(connection, QStringLiteral("打开数据库文件失败："), checkDatabase);
         connection.close();
         return failed;
     }
-    // The file's rows are not forced to the disk at every BidFile's commit: the check database
-    // is rebuilt from the bids by running the check again, a crash of the program still rolls
-    // an unfinished file back, and the run's last commit (the check counts) syncs the whole
-    // file. Twenty forced writes per run would cost more than reading the bids.
-    connection.execute(QStringLiteral("PRAGMA synchronous = OFF"));
     Outcome outcome = WritePreparedBidFile(context, connection, progress);
     connection.close();
     return outcome;
+}
+
+ImportSession::ImportSession(Connection& connection, const QString& checkDatabase)
+    : m_connection(connection) {
+    if (!openForImport(connection, checkDatabase))
+        connection.close();
+}
+
+ImportSession::~ImportSession() {
+    m_connection.close();
 }
 
 Outcome WritePreparedBidFile(ImportContext& context, Connection& connection, Progress& progress) {
@@ -358,18 +377,20 @@ Outcome WritePreparedBidFile(ImportContext& context, Connection& connection, Pro
         return context.importStatements.at(k - updates.size());
     };
     // The bar counts the labelling steps also where the rows are labelled as they are written
-    // (and passes them once the statements have run), so that it measures a file the same way.
+    // (they pass once the statements have run), so that it measures a file the same way.
     const qsizetype steps = count + labellingUpdateCount(context);
     progress.setMaximum(steps);
     progress.setStatus(QStringLiteral("导入到数据库"));
     qint64 rejected = 0;
     QString firstError;
-    for (qsizetype k = 0; k < total; ++k) {
-        const Statement& statement = statementAt(k);
-        if (!(labelInPlace ? labels.execute(connection, statement)
-                           : connection.execute(statement))) {
-            if (rejected++ == 0)
-                firstError = connection.lastError();
+    for (qsizetype k = 0; k < steps; ++k) {
+        if (k < total) {
+            const Statement& statement = statementAt(k);
+            if (!(labelInPlace ? labels.execute(connection, statement)
+                               : connection.execute(statement))) {
+                if (rejected++ == 0)
+                    firstError = connection.lastError();
+            }
         }
         progress.setPosition(k + 1);
         progress.pump();
@@ -380,8 +401,6 @@ Outcome WritePreparedBidFile(ImportContext& context, Connection& connection, Pro
     // table, a good part of the phase for a large file: the progress is pumped while it runs,
     // and a stop asked for meanwhile interrupts it and rolls the file back. A stop asked for
     // before the commit rolls the file back as well.
-    progress.setPosition(steps);
-    progress.pump();
     connection.watch(MovePumpSteps, [&progress] {
         progress.pump();
         return progress.running();

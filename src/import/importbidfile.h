@@ -43,7 +43,8 @@ Outcome PrepareBidFile(const QString& bidFile, ImportContext& context, const Set
                        Progress& progress, Decryptor& decryptor);
 
 // WritePreparedBidFile: the database phase for a context that PrepareBidFile made ready: open,
-// one transaction with every statement, close. Its notices are those about an incomplete file
+// one transaction with every statement, close (a connection an ImportSession holds open on the
+// database is used as it is, and left open). Its notices are those about an incomplete file
 // (question icon, "错误提示：", "文件 NAME 不完整：…，只导入了能读出的部分。"), rejected
 // statements or a file without data. Failed when the database cannot be written, Stopped when a
 // stop was requested (the transaction is then rolled back). The statements are consumed;
@@ -55,3 +56,18 @@ Outcome WritePreparedBidFile(ImportContext& context, const QString& checkDatabas
 // is left. Used where one database receives many BidFiles without reopening it (the fuzz
 // target's database in memory).
 Outcome WritePreparedBidFile(ImportContext& context, Connection& connection, Progress& progress);
+
+// Holds connection open on checkDatabase while a batch of BidFiles is written into it, and
+// closes it at its end: each WritePreparedBidFile then writes through it without opening the file
+// again, so that the engine's page cache and prepared statements stay from one file to the next.
+// When the file cannot be opened here, each write opens it itself and reports why.
+class ImportSession {
+public:
+    ImportSession(Connection& connection, const QString& checkDatabase);
+    ~ImportSession();
+    ImportSession(const ImportSession&) = delete;
+    ImportSession& operator=(const ImportSession&) = delete;
+
+private:
+    Connection& m_connection;
+};

@@ -195,9 +195,13 @@ BatchImportResult ImportBidFiles(const QStringList& bidFiles, const QString& che
         return result;
     };
 
+    // One connection writes every file (see ImportSession).
+    std::optional<ImportSession> session;
     std::future<PreparedFile> next;
-    if (!bidFiles.isEmpty())
+    if (!bidFiles.isEmpty()) {
+        session.emplace(env.connection, checkDatabase);
         next = launch(0);
+    }
     for (qsizetype i = 0; i < bidFiles.size(); ++i) {
         PreparedFile current = take(next);
         if (!env.progress.running())

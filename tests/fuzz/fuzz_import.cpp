@@ -59,6 +59,12 @@ qint64 count(Connection& connection, const QString& sql) {
     return select(connection, sql).value(0).toLongLong();
 }
 
+// What the import of one input may spend (see ImportBudget): a run allows 256 MB beyond a file's
+// size, which lets a few mutated bytes of a record count make a million rows and take seconds to
+// write under the sanitizers. A few megabytes hold every seed and reach the same code, including
+// the end of the budget, in milliseconds.
+constexpr qint64 FuzzAllowance = qint64(4) << 20;
+
 // What stays from one input to the next: a folder for the bid, the template's bytes, and the
 // decryption library (loaded once, as in a run).
 struct Workplace {
@@ -113,6 +119,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     place.decryptor.beginRun();
     // As ImportBidFile does, into the database in memory.
     ImportContext context;
+    context.budget = ImportBudget(FuzzAllowance);
     bool incomplete = false;
     Outcome outcome = PrepareBidFile(place.bid, context, settings, progress, place.decryptor);
     if (outcome.isFinished()) {
