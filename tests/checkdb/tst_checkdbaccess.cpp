@@ -330,9 +330,21 @@ void TestCheckDbAccess::transactions() {
     QVERIFY(connection.beginTransaction());
     QVERIFY(connection.execute(insert));
     QVERIFY(connection.commitTransaction());
-    QVERIFY(connection.execute(insert)); // prepared again after the commit
+    QVERIFY(connection.execute(insert)); // kept prepared across the commit
     QCOMPARE(count(), 2);
     QVERIFY(!connection.commitTransaction());
+
+    // A kept statement follows a change of the schema; so does one kept across many other texts.
+    QVERIFY(connection.execute(QStringLiteral("ALTER TABLE 主材表 RENAME TO 旧主材表")));
+    QVERIFY(connection.execute(QStringLiteral("CREATE TABLE 主材表 (备注 TEXT, 来源 TEXT)")));
+    QVERIFY(connection.execute(insert));
+    for (int i = 0; i < 300; ++i)
+        QVERIFY(connection.execute(QStringLiteral("SELECT %1").arg(i)));
+    QVERIFY(connection.execute(insert));
+    QCOMPARE(count(), 2);
+    QVERIFY(records.open(QStringLiteral("SELECT count(*) FROM 主材表 WHERE 备注 IS NULL AND "
+                                        "来源 = '0001'")));
+    QCOMPARE(records.valueInteger(0), 2);
 }
 
 void TestCheckDbAccess::recordSetValues() {

@@ -160,6 +160,8 @@ private slots:
     void labourList_data();
     void labourList();
     void unmatchedSourceLabelledWithItsFile();
+    void labelsAsWrittenMatchLabellingAfterwards_data();
+    void labelsAsWrittenMatchLabellingAfterwards();
     void toleranceNote_data();
     void toleranceNote();
     void progressAndStatus();
@@ -397,6 +399,71 @@ void TestImportBidFile::unmatchedSourceLabelledWithItsFile() {
              QStringList({QStringLiteral("'010101002001'|''|'甲.bsj'"),
                           QStringLiteral("'031001006001'|'安装'|'乙.bsj\\给排水工程'"),
                           QStringLiteral("'系数项目1'|'安装'|'乙.bsj\\给排水工程'")}));
+}
+
+// Rows are labelled as they are written; a CheckDatabase whose tables cannot take them so (one
+// of them missing) gets the same labels from one update per unit project and table afterwards:
+// the first unit project whose code is the source's first four characters (not bytes) claims a
+// row, and a row no unit project claims gets an empty category and the file's name.
+void TestImportBidFile::labelsAsWrittenMatchLabellingAfterwards_data() {
+    QTest::addColumn<QString>("firstCode");
+    QTest::addColumn<QString>("secondCode");
+    QTest::addColumn<QString>("source"); // of the first unit project's second bill item
+    QTest::addColumn<QString>("labels"); // that bill item's 类别 and 文件名称
+
+    const QString building = QStringLiteral("'建筑'|'甲.bsj\\土建工程'");
+    const QString installation = QStringLiteral("'安装'|'甲.bsj\\给排水工程'");
+    const QString unclaimed = QStringLiteral("''|'甲.bsj'");
+    QTest::newRow("usual codes") << QStringLiteral("0001") << QStringLiteral("0002")
+                                 << QStringLiteral("00020007") << installation;
+    QTest::newRow("two unit projects of one code")
+        << QStringLiteral("0001") << QStringLiteral("0001") << QStringLiteral("00010002")
+        << building;
+    QTest::newRow("characters of several bytes")
+        << QStringLiteral("甲乙01") << QStringLiteral("甲乙02") << QStringLiteral("甲乙02九")
+        << installation;
+    QTest::newRow("source shorter than a code")
+        << QStringLiteral("0001") << QStringLiteral("0002") << QStringLiteral("000") << unclaimed;
+    QTest::newRow("source of no unit project") << QStringLiteral("0001") << QStringLiteral("0002")
+                                               << QStringLiteral("00090001") << unclaimed;
+}
+
+void TestImportBidFile::labelsAsWrittenMatchLabellingAfterwards() {
+    QFETCH(QString, firstCode);
+    QFETCH(QString, secondCode);
+    QFETCH(QString, source);
+    QFETCH(QString, labels);
+    BidProject bid = twoUnitBid(QStringLiteral("甲"));
+    bid.unitProjects[0].code = firstCode;
+    bid.unitProjects[1].code = secondCode;
+    bid.unitProjects[0].billItems[1].source = source;
+
+    Fixture asWritten;
+    QCOMPARE(asWritten.import(asWritten.write(QStringLiteral("甲.bsj"), bid)), 1);
+    QCOMPARE(asWritten.prompter.messages().size(), 0);
+    Fixture afterwards;
+    {
+        Connection editor;
+        QVERIFY(editor.open(afterwards.database));
+        QVERIFY(editor.execute(QStringLiteral("DROP TABLE 工料机表")));
+    }
+    afterwards.settings.analyseLabourMaterialMachine = false;
+    QCOMPARE(afterwards.import(afterwards.write(QStringLiteral("甲.bsj"), bid)), 1);
+    // Only the updates of the missing table were rejected.
+    QCOMPARE(afterwards.prompter.messages().size(), 1);
+
+    for (const QString& table : ImportTables.mid(0, ImportTables.size() - 1)) {
+        const QString columns =
+            asWritten
+                .select(QStringLiteral("select group_concat(name, ',') from pragma_table_info('") +
+                        table + QStringLiteral("')"))
+                .value(0);
+        const QStringList rows = asWritten.rows(table, columns);
+        QVERIFY2(!rows.isEmpty() && rows == afterwards.rows(table, columns), qPrintable(table));
+    }
+    QCOMPARE(asWritten.rows(QStringLiteral("清单计价表"), QStringLiteral("类别, 文件名称"),
+                            QStringLiteral("来源 = '") + source + u'\''),
+             QStringList{labels});
 }
 
 void TestImportBidFile::toleranceNote_data() {
