@@ -130,6 +130,8 @@ private slots:
     void outputThatIsAnInput_data();
     void outputThatIsAnInput();
     void concurrentRunsOnOneOutput();
+    void killedDuringImportLeavesWholeFiles_data();
+    void killedDuringImportLeavesWholeFiles();
 };
 
 void TestCheckCommand::initTestCase() {
@@ -542,6 +544,53 @@ void TestCheckCommand::concurrentRunsOnOneOutput() {
     QCOMPARE(select(out, QStringLiteral("pragma integrity_check")),
              QStringList{QStringLiteral("ok")});
     QVERIFY(!QFile::exists(out + QStringLiteral(".lock")));
+}
+
+void TestCheckCommand::killedDuringImportLeavesWholeFiles_data() {
+    QTest::addColumn<int>("file"); // killed when the run names this file
+    QTest::newRow("first file") << 1;
+    QTest::newRow("a middle file") << 5;
+    QTest::newRow("last file") << 8;
+}
+
+// A run killed while it imports leaves a database that, once opened, holds whole files only:
+// every bid either with all its rows, each labelled, or with none.
+void TestCheckCommand::killedDuringImportLeavesWholeFiles() {
+    QFETCH(int, file);
+    CliFolder cli;
+    constexpr int Items = 600;
+    for (int k = 1; k <= 8; ++k) {
+        BidProject project = smallBid(QStringLiteral("投标人%1").arg(k));
+        BidUnitProject& unit = project.unitProjects.first();
+        for (int i = 0; i < Items; ++i)
+            unit.billItems.append(BidFixtures::billItem(
+                QStringLiteral("0101%1").arg(i, 8, 10, QLatin1Char('0')), QStringLiteral("土方"),
+                QStringLiteral("m3"), QStringLiteral("10"), QString::number(10 + i % 7)));
+        cli.folder.write(QStringLiteral("bids/%1.bsj").arg(k, 2, 10, QLatin1Char('0')),
+                         BidFileBuilder::build(project));
+    }
+    const QString out = cli.folder.path() + QStringLiteral("/result.mdb");
+
+    QProcess run;
+    run.start(cli.program, {QStringLiteral("check"), QStringLiteral("--out"), out,
+                            cli.folder.path() + QStringLiteral("/bids")});
+    run.setReadChannel(QProcess::StandardError);
+    const QByteArray named = QStringLiteral("  %1/8  ").arg(file).toUtf8();
+    QByteArray said;
+    while (!said.contains(named) && run.waitForReadyRead(60000))
+        said += run.readAllStandardError();
+    QVERIFY2(said.contains(named), said.constData());
+    QCOMPARE(::kill(static_cast<pid_t>(run.processId()), SIGKILL), 0);
+    QVERIFY(run.waitForFinished(60000));
+
+    QCOMPARE(select(out, QStringLiteral("pragma integrity_check")),
+             QStringList{QStringLiteral("ok")});
+    const qint64 bids =
+        select(out, QStringLiteral("select count(*) from 工程项目简介表")).value(0).toLongLong();
+    QCOMPARE(select(out, QStringLiteral("select count(*) from 清单计价表")),
+             QStringList{QString::number(bids * (Items + 2))});
+    QCOMPARE(select(out, QStringLiteral("select count(*) from 清单计价表 where 文件名称 is null")),
+             QStringList{QStringLiteral("0")});
 }
 
 QTEST_GUILESS_MAIN(TestCheckCommand)
