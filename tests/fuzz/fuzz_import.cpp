@@ -2,9 +2,9 @@
 // stand-in decryption library, with the labour list on: the file read and mapped as a run reads
 // it, its statements written in one transaction as a run writes them. The CheckDatabase is a
 // copy in memory of the template, read from its file once, so an input costs no file of its
-// own and no sync. The database stays open from one input to the next (its schema is read once):
-// after each input the import's tables are emptied and the tolerance note is put back, which
-// leaves it as the template was.
+// own and no sync. The database stays open from one input to the next (its schema is read and
+// the import's statements are prepared once): after each input the import's tables are emptied
+// and the tolerance note is put back, which leaves it as the template was.
 //
 // Checked after every input: the database passes SQLite's integrity check; a file that failed
 // left no row behind; a file that was imported left every row labelled with its file name and

@@ -8,6 +8,7 @@
 #     of the very rows the check produced (CSV files of its seven import tables loaded into the
 #     empty template): wall seconds, processor seconds (user + system) and their ratios
 #     (goal ≤ 1.0); best of two runs each, so that a neighbour's burst does not decide a ratio;
+#     and the import alone (`veredo-benchmark import`) against the same baseline;
 #   - the growth table: 5, 10, 20, 50 and 100 bidders checked, with the rows, wall and
 #     processor seconds and the peak memory of each, and the time of 100 bidders against 20
 #     (goal ≤ 5.5, linear growth) and their peak memory (flat);
@@ -66,6 +67,14 @@ echo "veredo-cli check ..." >&2
 check "$work/bids20" "$work/check.mdb" "$work/check20"
 read -r check_wall check_cpu check_peak <"$work/check20"
 rows=$(rows_of "$work/check.mdb")
+# The import alone (the files read, mapped and written, no checks or analyses), best of two.
+timed "$work/import.1" "$bench" import "$work/bids20" "$template" "$work/import.mdb" >/dev/null
+timed "$work/import.2" "$bench" import "$work/bids20" "$template" "$work/import.mdb" >/dev/null
+read -r iw1 ic1 _ <"$work/import.1"
+read -r iw2 ic2 _ <"$work/import.2"
+import_wall=$(best "$iw1" "$iw2")
+import_cpu=$(best "$ic1" "$ic2")
+rm -f "$work/import.mdb"
 
 echo "sqlite3 .import baseline ..." >&2
 mkdir "$work/csv"
@@ -91,6 +100,8 @@ printf '%-52s %s\n' \
     "sqlite3 .import baseline: wall / cpu seconds" "$base_wall / $base_cpu" \
     "ratio check / baseline, wall (goal <= 1.0)" "$(ratio "$check_wall" "$base_wall")" \
     "ratio check / baseline, cpu" "$(ratio "$check_cpu" "$base_cpu")" \
+    "import alone: wall / cpu seconds" "$import_wall / $import_cpu" \
+    "ratio import alone / baseline, cpu" "$(ratio "$import_cpu" "$base_cpu")" \
     "peak memory of the check run" "$(printf '%.1f MB' "$(echo "$check_peak / 1024" | bc -l)")"
 
 echo
