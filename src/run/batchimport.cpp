@@ -224,6 +224,8 @@ BatchImportResult ImportBidFiles(const QStringList& bidFiles, const QString& che
             return endAt(i, std::move(write));
         }
         tell(write);
+        if (events.written)
+            events.written(i, current.context.fileName);
         // Reported as incomplete (a file with nothing at all is reported as such instead).
         if (current.context.incomplete() && !current.context.nothingFound)
             incompleteFiles.append(i);

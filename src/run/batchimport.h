@@ -25,10 +25,12 @@ struct BatchImportResult {
 // What the batch tells its caller as it goes, on the calling thread: beforeFile with a file's
 // index just before the file's notices and its database phase (where a sequential import would
 // start the file); notice with every notice that does not end the batch (no decryption library,
-// a file without bid data, rejected statements), in order. Either may be empty.
+// a file without bid data, rejected statements), in order; written with a file's index and the
+// name its rows are recorded under (文件名称) once they are committed. Any may be empty.
 struct BatchImportEvents {
     std::function<void(qsizetype)> beforeFile;
     std::function<void(const Notice&)> notice;
+    std::function<void(qsizetype, const QString&)> written;
 };
 
 // Imports BidFiles one after the other into the CheckDatabase, with the same rows, labels and

@@ -1,10 +1,10 @@
 #include "checkrun.h"
 
 #include "batchimport.h"
+#include "bidchecks.h"
 #include "checkdatabasefile.h"
 #include "checkdatabaselock.h"
 #include "connection.h"
-#include "countchecks.h"
 #include "createcheckdatabase.h"
 #include "crossanalyses.h"
 #include "databasefiles.h"
@@ -142,7 +142,10 @@ CheckRunResult RunCheck(const CheckRunRequest& given, const CheckRunPorts& ports
     ports.events.databaseReady(database);
     // A run that does not finish leaves no database of its own behind: an unfinished one would
     // read as a bid without findings. An explicit output file is the caller's to keep.
+    // Counts the checks of each bid while the import goes on (see step 3).
+    std::optional<BidCheckCounter> checks;
     const auto unfinished = [&](Ending outcome) {
+        checks.reset(); // no connection of the run reads the database any longer
         result.outcome = outcome;
         result.databaseKept = !request.out.isEmpty();
         if (!result.databaseKept)
@@ -152,11 +155,19 @@ CheckRunResult RunCheck(const CheckRunRequest& given, const CheckRunPorts& ports
     if (!ports.progress.running())
         return unfinished(Ending::Stopped);
 
-    // Step 3: every BidFile.
+    // Step 3: every BidFile. The checks of each bid are counted on another thread as soon as its
+    // rows are committed, while the next files are read and written (not the reference's: it is
+    // set apart before anything counts).
+    checks.emplace(database);
+    const qsizetype bids = given.bidFiles.size();
     Connection connection;
     ImportEnvironment import{connection, request.settings, ports.progress, ports.decryptor};
     const BatchImportEvents batchEvents{FileEvents(ports, request.bidFiles),
-                                        [&](const Notice& notice) { ports.events.notice(notice); }};
+                                        [&](const Notice& notice) { ports.events.notice(notice); },
+                                        [&](qsizetype i, const QString& fileName) {
+                                            if (i < bids)
+                                                checks->add(fileName);
+                                        }};
     const BatchImportResult imported =
         ImportBidFiles(request.bidFiles, database, import, batchEvents);
     for (const qsizetype i : imported.incompleteFiles)
@@ -196,7 +207,7 @@ CheckRunResult RunCheck(const CheckRunRequest& given, const CheckRunPorts& ports
     ports.progress.setMaximum((CheckSteps + AnalysisSteps) * RunStep);
     ports.progress.setPosition(0);
     SpanProgress checkProgress(ports.progress, 0, CheckSteps * RunStep);
-    const CheckCountResult counted = CountChecks(database, checkProgress);
+    const CheckCountResult counted = checks->finish(checkProgress);
     ports.progress.setStatus(QString());
     switch (counted.outcome) {
     case CheckCountResult::Outcome::Counted:

@@ -123,8 +123,10 @@ void countSome(Counting& counting, Interrupt interrupt) {
     }
 }
 
-bool writeCounts(const QString& checkDatabase, const std::array<qint64, 7>& counts,
-                 QString& error) {
+} // namespace
+
+bool StoreCheckCounts(const QString& checkDatabase, const std::array<qint64, 7>& counts,
+                      QString& error) {
     Connection connection;
     bool written = connection.open(checkDatabase) && connection.beginTransaction();
     for (int k = 1; written && k <= 7; ++k)
@@ -140,6 +142,8 @@ bool writeCounts(const QString& checkDatabase, const std::array<qint64, 7>& coun
     connection.close();
     return written;
 }
+
+namespace {
 
 // About how many bill item rows the checks go through.
 qint64 billItemRows(const QString& checkDatabase) {
@@ -187,7 +191,7 @@ CheckCountResult CountChecks(const QString& checkDatabase, Progress& progress) {
     }
     for (int k = 0; k < 7; ++k)
         result.counts[k] = counting.counts[k].load();
-    if (!writeCounts(checkDatabase, result.counts, result.error))
+    if (!StoreCheckCounts(checkDatabase, result.counts, result.error))
         result.outcome = CheckCountResult::Outcome::Failed;
     return result;
 }

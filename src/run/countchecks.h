@@ -24,3 +24,8 @@ struct CheckCountResult {
 // of a stop. progress is used on the calling thread only; its bar counts the checks counted, of
 // seven.
 CheckCountResult CountChecks(const QString& checkDatabase, Progress& progress);
+
+// Writes seven counts into the catalogue (目录表, rows 1 to 7) in one transaction; false with the
+// database's error when it could not.
+bool StoreCheckCounts(const QString& checkDatabase, const std::array<qint64, 7>& counts,
+                      QString& error);

@@ -2,6 +2,7 @@
 // BidFiles, the run's CheckDatabase (made, locked, removed when the run does not finish), a stop
 // at any point, the checks counted on two threads, and the run on a worker thread.
 
+#include "bidchecks.h"
 #include "bidfilebuilder.h"
 #include "bidfixtures.h"
 #include "bidpath.h"
@@ -122,6 +123,8 @@ private slots:
     void stopLeavesNoRowOfTheStoppedFile();
     void databaseHeldByAnotherRunIsRefused();
     void countsAsTheChecksOneByOne();
+    void bidCountsAddUpToTheChecks_data();
+    void bidCountsAddUpToTheChecks();
     void barMovesDuringChecksAndAnalyses();
 };
 
@@ -303,6 +306,60 @@ void TestRunCheck::countsAsTheChecksOneByOne() {
     QVERIFY(records.open(QStringLiteral("select 错误数量 from 目录表 where ID <= 7 order by ID")));
     for (int k = 0; k < 7; records.moveNext(), ++k)
         QCOMPARE(records.valueInteger(0), expected[k]);
+}
+
+// The checks counted per bid as the rows come, a bid counted again when a later file adds rows
+// to it, add up to the stored queries' counts over the whole database.
+void TestRunCheck::bidCountsAddUpToTheChecks_data() {
+    using Material = SampleDatabase::Material;
+    QTest::addColumn<QList<Material>>("later");
+
+    QTest::newRow("no later rows") << QList<Material>{};
+    QTest::newRow("a later file adds a price to a bid") << QList<Material>{
+        {QStringLiteral("A.bsj\\安装"), QStringLiteral("钢筋"), QStringLiteral("t"), 4100},
+        {QStringLiteral("A.bsj\\土建"), QStringLiteral("钢筋"), QStringLiteral("t"), 4200}};
+    QTest::newRow("a new bid, one without unit project") << QList<Material>{
+        {QStringLiteral("C.bsj\\土建"), QStringLiteral("水泥"), QStringLiteral("t"), 300},
+        {QStringLiteral("C.bsj"), QStringLiteral("水泥"), QStringLiteral("t"), 310}};
+    QTest::newRow("units blank or missing") << QList<Material>{
+        {QStringLiteral("B.bsj\\土建"), QStringLiteral("砂"), QStringLiteral("　"), 80},
+        {QStringLiteral("B.bsj\\土建"), QStringLiteral("石"), QString(), 90, false}};
+}
+
+void TestRunCheck::bidCountsAddUpToTheChecks() {
+    QFETCH(QList<SampleDatabase::Material>, later);
+
+    TestFolder folder;
+    const QString database = SampleDatabase::create(folder.path());
+    // The file names of the rows, in the order they were written.
+    const auto fileNames = [&database] {
+        Connection connection;
+        QStringList fields;
+        QList<QList<QVariant>> rows;
+        QStringList names;
+        if (connection.open(database) &&
+            connection.query(QStringLiteral("SELECT DISTINCT 文件名称 FROM 清单计价表 UNION ALL "
+                                            "SELECT DISTINCT 文件名称 FROM 主材表"),
+                             fields, rows))
+            for (const QList<QVariant>& row : rows)
+                names << row.value(0).toString();
+        return names;
+    };
+    BidCheckCounter counter(database);
+    for (const QString& name : fileNames())
+        counter.add(name);
+    QVERIFY(SampleDatabase::addMaterials(database, later));
+    for (const SampleDatabase::Material& material : later)
+        counter.add(material.file);
+    ScriptedProgress progress;
+    const CheckCountResult counted = counter.finish(progress);
+    QCOMPARE(counted.outcome, CheckCountResult::Outcome::Counted);
+
+    Connection connection;
+    RecordSet records;
+    std::array<qint64, 7> expected{};
+    QVERIFY(!RunChecks(database, connection, records, expected).isEmpty());
+    QCOMPARE(counted.counts, expected);
 }
 
 // After the import the bar is the checks' seven steps, then the analyses' five, of one

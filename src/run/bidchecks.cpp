@@ -1,0 +1,256 @@
+#include "bidchecks.h"
+
+#include "connection.h"
+#include "progress.h"
+#include "sqlstatement.h"
+
+#include <QSet>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <deque>
+#include <map>
+#include <mutex>
+#include <system_error>
+#include <thread>
+
+namespace {
+
+// The BidFile part of 文件名称, written as the indexes 清单计价表_分组 and 主材表_分组 write it,
+// so that a query asking for one part reads that part of the index only.
+#define BID_PART                                                                                            \
+    "(CASE WHEN instr(文件名称, '\\') > 0 THEN substr(文件名称, 1, instr(文件名称, '\\') - 1) " \
+    "ELSE coalesce(文件名称, '') END) = ?1 AND 文件名称 IS NOT NULL"
+
+// The bill items that carry a unit price of their own (the view 计价清单项目) of one part.
+#define PRICED_ITEMS                                                                                     \
+    "FROM 清单计价表 WHERE " BID_PART " AND substr(coalesce(项目编码, ''), 1, 4) <> '系数项目' " \
+    "AND substr(coalesce(项目编码, ''), 1, 6) <> '单列未计价材' "
+
+// The checks' stored queries (综合单价为0查询 … 措施费为0查询) restricted to one part and
+// counted: a query that lists the rows of the groups with more than one price counts the rows
+// of those groups.
+const std::array<const char*, 7> GroupCounts = {
+    "SELECT count(*) " PRICED_ITEMS "AND (单价 = 0 OR 单价 IS NULL)",
+    "SELECT coalesce(sum(n), 0) FROM (SELECT count(*) AS n " PRICED_ITEMS
+    "AND 单价 IS NOT NULL GROUP BY coalesce(项目名称, ''), coalesce(说明, ''), "
+    "coalesce(计量单位, '') HAVING min(单价) < max(单价))",
+    "SELECT coalesce(sum(n), 0) FROM (SELECT count(*) AS n " PRICED_ITEMS
+    "AND 单价 IS NOT NULL GROUP BY coalesce(项目名称, ''), coalesce(计量单位, '') "
+    "HAVING min(单价) < max(单价) AND min(coalesce(说明, '')) < max(coalesce(说明, '')))",
+    "SELECT count(*) FROM 主材表 WHERE " BID_PART
+    " AND trim(coalesce(单位键, 单位, ''), ' 　') = ''",
+    "SELECT count(*) FROM 主材表 WHERE " BID_PART
+    " AND (单价 = 0 OR 单价 IS NULL) AND coalesce(数量, 0) <> 0",
+    "SELECT coalesce(sum(n), 0) FROM (SELECT count(*) AS n FROM 主材表 WHERE " BID_PART
+    " AND 单价 IS NOT NULL GROUP BY coalesce(名称键, 材料名称, ''), coalesce(单位键, 单位, '') "
+    "HAVING min(单价) < max(单价))",
+    "SELECT count(*) FROM 措施费表 WHERE " BID_PART " AND (合价 = 0 OR 合价 IS NULL)",
+};
+
+#undef PRICED_ITEMS
+#undef BID_PART
+
+// Engine steps between two looks of a count at the stop flag or the progress.
+constexpr int LookSteps = 1000;
+
+} // namespace
+
+QString CheckGroupOf(const QString& fileName) {
+    const qsizetype slash = fileName.indexOf(u'\\');
+    return slash < 0 ? fileName : fileName.left(slash);
+}
+
+std::optional<std::array<qint64, 7>> CountGroupChecks(Connection& connection, const QString& group,
+                                                      QString& error) {
+    std::array<qint64, 7> counts{};
+    for (std::size_t k = 0; k < GroupCounts.size(); ++k) {
+        SqlStatement count(connection, QString::fromUtf8(GroupCounts[k]));
+        if (!count.isValid() || !count.bindText(1, group) || !count.next()) {
+            error = count.lastError();
+            if (error.isEmpty())
+                error = connection.lastError();
+            return std::nullopt;
+        }
+        counts[k] = count.columnInt64(0);
+    }
+    return counts;
+}
+
+// What the calling thread and the counting thread share. The parts are counted in the order
+// their files were committed.
+struct BidCheckCounter::Shared {
+    QString checkDatabase;
+    std::mutex mutex;
+    std::condition_variable wake;
+    std::deque<QString> queue; // parts to count, each once
+    bool busy = false;         // the thread counts a part taken from the queue
+    bool closing = false;      // no more parts come; the thread ends when the queue is empty
+    bool ended = true;         // no thread counts (none started, or it has returned)
+    std::atomic_bool stop{false};
+    std::map<QString, std::array<qint64, 7>> counts;
+    QSet<QString> uncounted; // parts added whose rows are not all counted
+    qint64 added = 0;
+    qint64 done = 0;
+    std::thread thread;
+
+    void run() {
+        Connection connection;
+        bool open = false;
+        std::unique_lock lock(mutex);
+        // However the thread ends, finish() stops waiting for it (the lock is held then).
+        struct Ended {
+            bool& flag;
+            ~Ended() { flag = true; }
+        } ending{ended};
+        for (;;) {
+            wake.wait(lock, [this] { return !queue.empty() || closing || stop.load(); });
+            if (stop.load() || queue.empty())
+                return;
+            const QString group = queue.front();
+            queue.pop_front();
+            busy = true;
+            lock.unlock();
+            if (!open) {
+                open = connection.open(checkDatabase);
+                connection.watch(LookSteps, [this] { return !stop.load(); });
+            }
+            QString error;
+            const std::optional<std::array<qint64, 7>> counted =
+                open ? CountGroupChecks(connection, group, error) : std::nullopt;
+            lock.lock();
+            busy = false;
+            ++done;
+            // A part added again meanwhile waits in the queue to be counted again: these counts
+            // may miss its newest rows.
+            if (counted) {
+                counts[group] = *counted;
+                if (std::find(queue.begin(), queue.end(), group) == queue.end())
+                    uncounted.remove(group);
+            }
+            wake.notify_all();
+            if (!open)
+                return; // finish() counts what is left
+        }
+    }
+
+    void end() {
+        {
+            const std::lock_guard lock(mutex);
+            closing = true;
+        }
+        wake.notify_all();
+        if (thread.joinable())
+            thread.join();
+    }
+};
+
+BidCheckCounter::BidCheckCounter(const QString& checkDatabase)
+    : m_shared(std::make_shared<Shared>()) {
+    m_shared->checkDatabase = checkDatabase;
+    try {
+        m_shared->ended = false;
+        m_shared->thread = std::thread([shared = m_shared.get()] { shared->run(); });
+    } catch (const std::system_error&) {
+        m_shared->ended = true;
+        // Without a thread, finish() counts every part.
+    }
+}
+
+BidCheckCounter::~BidCheckCounter() {
+    m_shared->stop.store(true);
+    m_shared->end();
+}
+
+void BidCheckCounter::add(const QString& fileName) {
+    const QString group = CheckGroupOf(fileName);
+    {
+        const std::lock_guard lock(m_shared->mutex);
+        m_shared->uncounted.insert(group);
+        if (std::find(m_shared->queue.begin(), m_shared->queue.end(), group) !=
+            m_shared->queue.end())
+            return;
+        m_shared->queue.push_back(group);
+        ++m_shared->added;
+    }
+    m_shared->wake.notify_all();
+}
+
+CheckCountResult BidCheckCounter::finish(Progress& progress) {
+    Shared& shared = *m_shared;
+    CheckCountResult result;
+    // The bar counts the parts counted, one place after the other.
+    qint64 shown = 0;
+    progress.setMaximum(std::max<qint64>(shared.added, 1));
+    progress.setPosition(0);
+    const auto show = [&](qint64 done) {
+        while (shown < done)
+            progress.setPosition(++shown);
+        progress.pump();
+    };
+    {
+        std::unique_lock lock(shared.mutex);
+        shared.closing = true;
+        shared.wake.notify_all();
+        while (!shared.ended && (shared.busy || !shared.queue.empty())) {
+            const qint64 done = shared.done;
+            lock.unlock();
+            show(done);
+            if (!progress.running()) {
+                shared.stop.store(true);
+                shared.wake.notify_all();
+                result.outcome = CheckCountResult::Outcome::Stopped;
+                return result;
+            }
+            lock.lock();
+            shared.wake.wait_for(lock, std::chrono::milliseconds(10));
+        }
+    }
+    shared.end();
+    show(shared.done);
+
+    // What the thread left: counted here, looking at the progress as the queries go.
+    if (!shared.uncounted.isEmpty()) {
+        Connection connection;
+        if (!connection.open(shared.checkDatabase)) {
+            result.outcome = CheckCountResult::Outcome::Failed;
+            result.error = connection.lastError();
+            return result;
+        }
+        connection.watch(LookSteps, [&progress] {
+            progress.pump();
+            return progress.running();
+        });
+        for (const QString& group : std::as_const(shared.uncounted)) {
+            QString error;
+            const std::optional<std::array<qint64, 7>> counted =
+                CountGroupChecks(connection, group, error);
+            if (!progress.running()) {
+                result.outcome = CheckCountResult::Outcome::Stopped;
+                return result;
+            }
+            if (!counted) {
+                result.outcome = CheckCountResult::Outcome::Failed;
+                result.error = error;
+                return result;
+            }
+            shared.counts[group] = *counted;
+        }
+        shared.uncounted.clear();
+    }
+    progress.setPosition(std::max<qint64>(shared.added, 1));
+    progress.pump();
+    if (!progress.running()) {
+        result.outcome = CheckCountResult::Outcome::Stopped;
+        return result;
+    }
+
+    for (const auto& [group, counts] : shared.counts)
+        for (std::size_t k = 0; k < counts.size(); ++k)
+            result.counts[k] += counts[k];
+    if (!StoreCheckCounts(shared.checkDatabase, result.counts, result.error))
+        result.outcome = CheckCountResult::Outcome::Failed;
+    return result;
+}
