@@ -114,7 +114,10 @@ struct BidCheckCounter::Shared {
             busy = true;
             lock.unlock();
             if (!open) {
-                open = connection.open(checkDatabase);
+                // One bid's rows at a time need a small page cache; the import's own connection
+                // works beside this one.
+                open = connection.open(checkDatabase) &&
+                       connection.execute(QStringLiteral("PRAGMA cache_size = -4096"));
                 connection.watch(LookSteps, [this] { return !stop.load(); });
             }
             QString error;
