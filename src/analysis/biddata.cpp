@@ -1,6 +1,7 @@
 #include "biddata.h"
 
 #include "connection.h"
+#include "halfwidth.h"
 #include "numbertext.h"
 #include "progress.h"
 #include "sqlstatement.h"
@@ -108,10 +109,38 @@ int decimals(std::string_view text) {
     return static_cast<int>(std::clamp(std::llround(value), 0LL, 10LL));
 }
 
-// Steps a query to its end, calling row() for each row and looking at the progress now and
-// then. False on a stop or an error (error set for the latter).
-template <typename Row>
-bool readAll(SqlStatement& query, Progress& progress, QString& error, Row row) {
+// Bill items or measures: 文件名称, 项目编码, 项目名称, 计量单位, 工程量, 单价, 合价, and with
+// descriptions 说明.
+bool readRows(Connection& db, QString sql, BidData& data, std::vector<BidRow>& rows,
+              const ItemDescriptions* descriptions, Progress& progress, QString& error) {
+    std::string lastFile;
+    int lastBid = -1;
+    int lastUnit = -1;
+    return ReadQueryRows(db, sql, progress, error, [&](const SqlStatement& q) {
+        const std::string_view file = q.columnView(0);
+        if (lastBid < 0 || file != lastFile) {
+            lastFile.assign(file);
+            lastBid = data.bids.intern(bidPart(file));
+            lastUnit = data.units.intern(unitPart(file));
+        }
+        rows.push_back(BidRow{lastBid, lastUnit, data.codes.intern(q.columnView(1)),
+                              data.texts.intern(trimmedView(q.columnView(2))),
+                              data.texts.intern(trimmedView(q.columnView(3))), q.columnDouble(4),
+                              q.columnDouble(5), q.columnDouble(6)});
+        if (descriptions)
+            descriptions->ids.push_back(descriptions->pool.intern(FoldedText(q.columnText(7))));
+    });
+}
+
+} // namespace
+
+std::string FoldedText(const QString& text) {
+    return HalfWidth::fold(text).trimmed().toStdString();
+}
+
+bool ReadQueryRows(Connection& db, const QString& sql, Progress& progress, QString& error,
+                   const std::function<void(const SqlStatement&)>& row) {
+    SqlStatement query(db, sql);
     if (!query.isValid()) {
         error = query.lastError();
         return false;
@@ -135,29 +164,6 @@ bool readAll(SqlStatement& query, Progress& progress, QString& error, Row row) {
     return progress.running();
 }
 
-// Bill items or measures: 文件名称, 项目编码, 项目名称, 计量单位, 工程量, 单价, 合价.
-bool readRows(Connection& db, const char* sql, BidData& data, std::vector<BidRow>& rows,
-              Progress& progress, QString& error) {
-    SqlStatement query(db, QString::fromUtf8(sql));
-    std::string lastFile;
-    int lastBid = -1;
-    int lastUnit = -1;
-    return readAll(query, progress, error, [&](const SqlStatement& q) {
-        const std::string_view file = q.columnView(0);
-        if (lastBid < 0 || file != lastFile) {
-            lastFile.assign(file);
-            lastBid = data.bids.intern(bidPart(file));
-            lastUnit = data.units.intern(unitPart(file));
-        }
-        rows.push_back(BidRow{lastBid, lastUnit, data.codes.intern(q.columnView(1)),
-                              data.texts.intern(trimmedView(q.columnView(2))),
-                              data.texts.intern(trimmedView(q.columnView(3))), q.columnDouble(4),
-                              q.columnDouble(5), q.columnDouble(6)});
-    });
-}
-
-} // namespace
-
 namespace {
 
 // Keeps the connection looking at the progress for the time of the loading: SQLite asks every
@@ -176,47 +182,41 @@ struct ProgressWatch {
 
 } // namespace
 
-bool LoadBidData(Connection& db, BidData& data, Progress& progress, QString& error) {
+bool LoadBidData(Connection& db, BidData& data, Progress& progress, QString& error,
+                 const ItemDescriptions* descriptions) {
     error.clear();
     const ProgressWatch watch(db, progress);
     // The BidFiles in the order they were imported: each import adds a row to the project
     // summary, the unit project list and the totals; a BidFile without them is placed by the
     // first of its detail rows.
-    {
-        SqlStatement query(
-            db, QStringLiteral("SELECT 文件名称 FROM 工程项目简介表 WHERE 文件名称 IS NOT NULL "
-                               "ORDER BY rowid"));
-        if (!readAll(query, progress, error,
-                     [&](const SqlStatement& q) { data.bids.intern(bidPart(q.columnView(0))); }))
-            return false;
-    }
-    {
-        SqlStatement query(
+    if (!ReadQueryRows(db,
+                       QStringLiteral("SELECT 文件名称 FROM 工程项目简介表 WHERE 文件名称 IS NOT "
+                                      "NULL ORDER BY rowid"),
+                       progress, error,
+                       [&](const SqlStatement& q) { data.bids.intern(bidPart(q.columnView(0))); }))
+        return false;
+    if (!ReadQueryRows(
             db,
             QStringLiteral("SELECT 文件名称, 工程名称, 合价小数保留位, 单价小数保留位, 规费费率 "
-                           "FROM 专业工程列表 WHERE 文件名称 IS NOT NULL ORDER BY rowid"));
-        const bool read = readAll(query, progress, error, [&](const SqlStatement& q) {
-            const int bid = data.bids.intern(bidPart(q.columnView(0)));
-            const int unit = data.units.intern(q.columnView(1));
-            // The first row of a unit project counts.
-            data.addUnitProject(UnitProjectRow{bid, unit, decimals(q.columnView(2)),
-                                               decimals(q.columnView(3)),
-                                               trimmedText(q.columnView(4)).toStdString()});
-        });
-        if (!read)
-            return false;
-    }
-    {
-        SqlStatement query(
-            db, QStringLiteral("SELECT 文件名称, 专业工程, 分部分项清单合计 FROM 总价汇总表 "
-                               "WHERE 文件名称 IS NOT NULL ORDER BY rowid"));
-        const bool read = readAll(query, progress, error, [&](const SqlStatement& q) {
-            data.totals.push_back(TotalRow{data.bids.intern(bidPart(q.columnView(0))),
-                                           data.units.intern(q.columnView(1)), q.columnDouble(2)});
-        });
-        if (!read)
-            return false;
-    }
+                           "FROM 专业工程列表 WHERE 文件名称 IS NOT NULL ORDER BY rowid"),
+            progress, error, [&](const SqlStatement& q) {
+                const int bid = data.bids.intern(bidPart(q.columnView(0)));
+                const int unit = data.units.intern(q.columnView(1));
+                // The first row of a unit project counts.
+                data.addUnitProject(UnitProjectRow{bid, unit, decimals(q.columnView(2)),
+                                                   decimals(q.columnView(3)),
+                                                   trimmedText(q.columnView(4)).toStdString()});
+            }))
+        return false;
+    if (!ReadQueryRows(db,
+                       QStringLiteral("SELECT 文件名称, 专业工程, 分部分项清单合计 FROM 总价汇总表 "
+                                      "WHERE 文件名称 IS NOT NULL ORDER BY rowid"),
+                       progress, error, [&](const SqlStatement& q) {
+                           data.totals.push_back(
+                               TotalRow{data.bids.intern(bidPart(q.columnView(0))),
+                                        data.units.intern(q.columnView(1)), q.columnDouble(2)});
+                       }))
+        return false;
     // Room for every row at once (the largest rowid bounds the rows): growing by steps would
     // copy the rows and touch fresh memory several times.
     for (auto [sql, rows] : {std::pair{"SELECT max(rowid) FROM 清单计价表", &data.items},
@@ -226,24 +226,29 @@ bool LoadBidData(Connection& db, BidData& data, Progress& progress, QString& err
             rows->reserve(
                 static_cast<std::size_t>(std::clamp<double>(query.columnDouble(0), 0, 1 << 24)));
     }
+    if (descriptions)
+        descriptions->ids.reserve(data.items.capacity());
+    const QString itemColumns =
+        QStringLiteral("文件名称, 项目编码, 项目名称, 计量单位, 工程量, 单价, 合价");
     if (!readRows(db,
-                  "SELECT 文件名称, 项目编码, 项目名称, 计量单位, 工程量, 单价, 合价 "
-                  "FROM 计价清单项目 ORDER BY 行号",
-                  data, data.items, progress, error))
+                  QStringLiteral("SELECT ") + itemColumns +
+                      (descriptions ? QStringLiteral(", 说明") : QString()) +
+                      QStringLiteral(" FROM 计价清单项目 ORDER BY 行号"),
+                  data, data.items, descriptions, progress, error))
         return false;
     if (!readRows(db,
-                  "SELECT 文件名称, 项目编码, 项目名称, 计量单位, 工程量, 单价, 合价 "
-                  "FROM 措施费表 WHERE 文件名称 IS NOT NULL ORDER BY rowid",
-                  data, data.measures, progress, error))
+                  QStringLiteral("SELECT ") + itemColumns +
+                      QStringLiteral(" FROM 措施费表 WHERE 文件名称 IS NOT NULL ORDER BY rowid"),
+                  data, data.measures, nullptr, progress, error))
         return false;
     // BidFiles with nothing but materials or labour lists still count as bids.
     for (const char* sql : {"SELECT 文件名称 FROM 主材表 WHERE 文件名称 IS NOT NULL "
                             "GROUP BY 文件名称 ORDER BY min(rowid)",
                             "SELECT 文件名称 FROM 工料机表 WHERE 文件名称 IS NOT NULL "
                             "GROUP BY 文件名称 ORDER BY min(rowid)"}) {
-        SqlStatement query(db, QString::fromUtf8(sql));
-        if (!readAll(query, progress, error,
-                     [&](const SqlStatement& q) { data.bids.intern(bidPart(q.columnView(0))); }))
+        if (!ReadQueryRows(db, QString::fromUtf8(sql), progress, error, [&](const SqlStatement& q) {
+                data.bids.intern(bidPart(q.columnView(0)));
+            }))
             return false;
     }
     return true;

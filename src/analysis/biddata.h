@@ -12,6 +12,7 @@
 
 class Connection;
 class Progress;
+class SqlStatement;
 
 // Texts kept once each and named by a dense number (0, 1, ...), in the order first seen. The
 // analyses compare numbers instead of texts; a lookup of text already kept allocates nothing.
@@ -91,6 +92,26 @@ private:
     std::unordered_map<std::uint64_t, std::size_t> m_unitProjectIndex; // into unitProjects
 };
 
-// Reads the analyses' data from an open CheckDatabase. progress is pumped and asked every few
-// thousand rows; returns false on a stop (error empty) or a failure (error set).
-bool LoadBidData(Connection& db, BidData& data, Progress& progress, QString& error);
+// Where the 说明 of the bids' bill items go when they are read with the items (the analyses
+// against the reference compare them): each as FoldedText gives it, kept in pool, its number
+// appended to ids, one per BidData::items row in its order.
+struct ItemDescriptions {
+    TextPool& pool;
+    std::vector<int>& ids;
+};
+
+// The text as the analyses compare descriptions: full-width forms folded to half-width, without
+// the blanks around it, in UTF-8.
+std::string FoldedText(const QString& text);
+
+// Reads the analyses' data from an open CheckDatabase in one pass over each table; with
+// descriptions, the items' 说明 too. progress is pumped and asked every few thousand rows;
+// returns false on a stop (error empty) or a failure (error set).
+bool LoadBidData(Connection& db, BidData& data, Progress& progress, QString& error,
+                 const ItemDescriptions* descriptions = nullptr);
+
+// Runs sql to its end on db, calling row() for each row and pumping and asking progress every
+// few thousand rows: false on a stop (error empty) or a failure (error set; an interruption
+// for a stop is no failure).
+bool ReadQueryRows(Connection& db, const QString& sql, Progress& progress, QString& error,
+                   const std::function<void(const SqlStatement&)>& row);

@@ -134,10 +134,17 @@ CrossAnalysisResult RunCrossAnalyses(const QString& checkDatabase,
     if (!connection.open(checkDatabase))
         return failed(connection.lastError());
 
+    // A database with a reference compares the bids with it too, and the bids' items are read
+    // with their descriptions.
+    std::optional<ReferenceData> reference;
+    std::optional<ItemDescriptions> descriptions;
+    if (!ReferenceOf(connection).isEmpty())
+        descriptions.emplace(reference.emplace().bidDescriptionsSink());
+
     BidData data;
     QString error;
     LookingProgress reading(progress, 0, ReadSpan, rowsToRead(connection) / ReadRowsPerLook + 1);
-    if (!LoadBidData(connection, data, reading, error))
+    if (!LoadBidData(connection, data, reading, error, descriptions ? &*descriptions : nullptr))
         return ended(error);
     std::vector<BidTotal> totals;
     if (!LoadBidTotals(connection, totals, error))
@@ -146,14 +153,8 @@ CrossAnalysisResult RunCrossAnalyses(const QString& checkDatabase,
     if (!LoadMaterialPrices(connection, data, materials, error))
         return failed(error);
     progress.setPosition(ReadSpan);
-
-    // A database with a reference compares the bids with it too.
-    std::optional<ReferenceData> reference;
-    if (!ReferenceOf(connection).isEmpty()) {
-        reference.emplace();
-        if (!LoadReferenceData(connection, data, *reference, progress, error))
-            return ended(error);
-    }
+    if (reference && !LoadReferenceData(connection, data, *reference, progress, error))
+        return ended(error);
 
     progress.pump();
     if (!progress.running())

@@ -1,14 +1,11 @@
 #include "referencedata.h"
 
 #include "connection.h"
-#include "halfwidth.h"
 #include "progress.h"
 #include "referencenames.h"
 #include "sqlstatement.h"
 
 namespace {
-
-constexpr int PollRows = 4096;
 
 QString bidPart(const QString& file) {
     const qsizetype slash = file.indexOf(u'\\');
@@ -24,38 +21,6 @@ std::string utf8(const QString& text) {
     return text.toStdString();
 }
 
-// The text as the analyses compare it: without the blanks around it, full-width forms folded.
-std::string folded(const QString& text) {
-    return utf8(HalfWidth::fold(text).trimmed());
-}
-
-// Steps the query to its end, calling row() for each row and asking the progress now and then.
-template <typename Row>
-bool readAll(Connection& db, const QString& sql, Progress& progress, QString& error, Row row) {
-    SqlStatement query(db, sql);
-    if (!query.isValid()) {
-        error = query.lastError();
-        return false;
-    }
-    int n = 0;
-    while (query.next()) {
-        row(query);
-        if (++n == PollRows) {
-            n = 0;
-            progress.pump();
-            if (!progress.running())
-                return false;
-        }
-    }
-    if (query.failed()) {
-        if (progress.running())
-            error = query.lastError();
-        return false;
-    }
-    progress.pump();
-    return progress.running();
-}
-
 } // namespace
 
 bool LoadReferenceData(Connection& db, const BidData& bids, ReferenceData& data, Progress& progress,
@@ -64,43 +29,44 @@ bool LoadReferenceData(Connection& db, const BidData& bids, ReferenceData& data,
     const QString prefix = ReferenceNames::TablePrefix;
     BidData& ref = data.reference;
 
-    if (!readAll(db,
-                 QStringLiteral("SELECT 文件名称 FROM %1工程项目简介表 WHERE 文件名称 IS NOT NULL "
-                                "ORDER BY rowid LIMIT 1")
-                     .arg(prefix),
-                 progress, error, [&](const SqlStatement& q) {
-                     data.name = bidPart(q.columnText(0));
-                     ref.bids.intern(utf8(data.name));
-                 }))
+    if (!ReadQueryRows(
+            db,
+            QStringLiteral("SELECT 文件名称 FROM %1工程项目简介表 WHERE 文件名称 IS NOT NULL "
+                           "ORDER BY rowid LIMIT 1")
+                .arg(prefix),
+            progress, error, [&](const SqlStatement& q) {
+                data.name = bidPart(q.columnText(0));
+                ref.bids.intern(utf8(data.name));
+            }))
         return false;
     if (ref.bids.size() == 0)
         ref.bids.intern(utf8(data.name));
 
-    if (!readAll(db,
-                 QStringLiteral("SELECT 工程名称, 规费费率 FROM %1专业工程列表 "
-                                "WHERE 文件名称 IS NOT NULL ORDER BY rowid")
-                     .arg(prefix),
-                 progress, error, [&](const SqlStatement& q) {
-                     UnitProjectRow row;
-                     row.unit = ref.units.intern(q.columnView(0));
-                     row.feeRate = utf8(q.columnText(1).trimmed());
-                     ref.addUnitProject(row);
-                 }))
+    if (!ReadQueryRows(db,
+                       QStringLiteral("SELECT 工程名称, 规费费率 FROM %1专业工程列表 "
+                                      "WHERE 文件名称 IS NOT NULL ORDER BY rowid")
+                           .arg(prefix),
+                       progress, error, [&](const SqlStatement& q) {
+                           UnitProjectRow row;
+                           row.unit = ref.units.intern(q.columnView(0));
+                           row.feeRate = utf8(q.columnText(1).trimmed());
+                           ref.addUnitProject(row);
+                       }))
         return false;
 
-    if (!readAll(db,
-                 QStringLiteral("SELECT 专业工程, 含税总计, 税金总计 FROM %1总价汇总表 "
-                                "WHERE 文件名称 IS NOT NULL ORDER BY rowid")
-                     .arg(prefix),
-                 progress, error, [&](const SqlStatement& q) {
-                     data.referenceSummaries.push_back(
-                         SummaryRow{0, ref.units.intern(q.columnView(0)), q.columnDouble(1),
-                                    q.columnDouble(2)});
-                 }))
+    if (!ReadQueryRows(db,
+                       QStringLiteral("SELECT 专业工程, 含税总计, 税金总计 FROM %1总价汇总表 "
+                                      "WHERE 文件名称 IS NOT NULL ORDER BY rowid")
+                           .arg(prefix),
+                       progress, error, [&](const SqlStatement& q) {
+                           data.referenceSummaries.push_back(
+                               SummaryRow{0, ref.units.intern(q.columnView(0)), q.columnDouble(1),
+                                          q.columnDouble(2)});
+                       }))
         return false;
 
     // The reference's bill items, chosen as the view 计价清单项目 chooses the bids'.
-    if (!readAll(
+    if (!ReadQueryRows(
             db,
             QStringLiteral("SELECT 文件名称, 项目编码, 项目名称, 计量单位, 工程量, 单价, 合价, "
                            "说明 FROM %1清单计价表 WHERE 文件名称 IS NOT NULL "
@@ -116,32 +82,20 @@ bool LoadReferenceData(Connection& db, const BidData& bids, ReferenceData& data,
                                            q.columnDouble(4), q.columnDouble(5),
                                            q.columnDouble(6)});
                 data.referenceDescriptions.push_back(
-                    data.descriptions.intern(folded(q.columnText(7))));
+                    data.descriptions.intern(FoldedText(q.columnText(7))));
             }))
         return false;
 
-    // The bids' totals by 专业工程, and their items' descriptions in the order of BidData::items.
-    if (!readAll(db,
-                 QStringLiteral("SELECT 文件名称, 专业工程, 含税总计, 税金总计 FROM 总价汇总表 "
-                                "WHERE 文件名称 IS NOT NULL ORDER BY rowid"),
-                 progress, error, [&](const SqlStatement& q) {
-                     const int bid = bids.bids.find(utf8(bidPart(q.columnText(0))));
-                     const int unit = bids.units.find(q.columnView(1));
-                     if (bid >= 0 && unit >= 0)
-                         data.bidSummaries.push_back(
-                             SummaryRow{bid, unit, q.columnDouble(2), q.columnDouble(3)});
-                 }))
-        return false;
-    data.bidDescriptions.reserve(bids.items.size());
-    if (!readAll(db, QStringLiteral("SELECT 说明 FROM 计价清单项目 ORDER BY 行号"), progress, error,
-                 [&](const SqlStatement& q) {
-                     data.bidDescriptions.push_back(
-                         data.descriptions.intern(folded(q.columnText(0))));
-                 }))
-        return false;
-    if (data.bidDescriptions.size() != bids.items.size()) {
-        error = QStringLiteral("清单项目在读取时发生了变化");
-        return false;
-    }
-    return true;
+    // The bids' totals by 专业工程.
+    return ReadQueryRows(
+        db,
+        QStringLiteral("SELECT 文件名称, 专业工程, 含税总计, 税金总计 FROM 总价汇总表 "
+                       "WHERE 文件名称 IS NOT NULL ORDER BY rowid"),
+        progress, error, [&](const SqlStatement& q) {
+            const int bid = bids.bids.find(utf8(bidPart(q.columnText(0))));
+            const int unit = bids.units.find(q.columnView(1));
+            if (bid >= 0 && unit >= 0)
+                data.bidSummaries.push_back(
+                    SummaryRow{bid, unit, q.columnDouble(2), q.columnDouble(3)});
+        });
 }

@@ -20,8 +20,8 @@ struct SummaryRow {
 
 // What the analyses against the reference read beyond BidData: the reference itself (the
 // control price, in pools of its own, its only bid numbered 0), the totals of the bids and of the
-// reference, and the 说明 of every bill item (half-width folded and trimmed, in a pool shared by
-// the bids and the reference).
+// reference, and the 说明 of every bill item (FoldedText, in a pool shared by the bids and the
+// reference; the bids' are read with their items, see bidDescriptionsSink()).
 struct ReferenceData {
     QString name;                               // the reference's 文件名称
     BidData reference;                          // bill items, unit projects of the reference
@@ -30,10 +30,13 @@ struct ReferenceData {
     TextPool descriptions;
     std::vector<int> bidDescriptions;       // one per BidData::items row, in its order
     std::vector<int> referenceDescriptions; // one per reference.items row
+
+    // Where LoadBidData puts the bids' descriptions.
+    ItemDescriptions bidDescriptionsSink() { return {descriptions, bidDescriptions}; }
 };
 
-// Reads the reference's copies of the import tables (控制价_…) and the bids' totals and item
-// descriptions; bids is BidData loaded from the same database. False on a stop (error empty)
-// or a failure (error set).
+// Reads the reference's copies of the import tables (控制价_…) and the bids' totals; bids is
+// BidData loaded from the same database, with bidDescriptionsSink(). False on a stop (error
+// empty) or a failure (error set).
 bool LoadReferenceData(Connection& db, const BidData& bids, ReferenceData& data, Progress& progress,
                        QString& error);

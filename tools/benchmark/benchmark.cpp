@@ -367,7 +367,9 @@ int analyses(const QString& database, const QString& reference) {
         BidData data;
         QString error;
         SilentProgress progress;
-        if (!db.open(database) || !LoadBidData(db, data, progress, error)) {
+        ReferenceData read;
+        const ItemDescriptions descriptions = read.bidDescriptionsSink();
+        if (!db.open(database) || !LoadBidData(db, data, progress, error, &descriptions)) {
             QTextStream(stderr) << error << db.lastError() << Qt::endl;
             return 1;
         }
@@ -378,6 +380,8 @@ int analyses(const QString& database, const QString& reference) {
             QElapsedTimer timer;
             timer.start();
             ReferenceData reference;
+            reference.descriptions = read.descriptions;
+            reference.bidDescriptions = read.bidDescriptions;
             if (!LoadReferenceData(db, data, reference, progress, error)) {
                 QTextStream(stderr) << error << Qt::endl;
                 return 1;
