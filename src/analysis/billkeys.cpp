@@ -40,15 +40,32 @@ const KeyEntry* BillKey::entry(int bid) const {
 
 std::vector<BillKey> GroupBillItems(const BidData& data) {
     std::vector<BillKey> keys;
-    std::unordered_map<std::uint64_t, int> index;
-    index.reserve(data.items.size() / 4 + 16);
-    for (const BidRow& row : data.items) {
-        const std::uint64_t id =
-            (std::uint64_t(std::uint32_t(row.unit)) << 32) | std::uint32_t(row.code);
-        const auto [at, added] = index.try_emplace(id, static_cast<int>(keys.size()));
-        if (added)
-            keys.push_back(BillKey{row.unit, row.code, {}});
-        BillKey& key = keys[static_cast<std::size_t>(at->second)];
+    // First the key of every row and the rows of every key, so that each key's entries (at
+    // most one per row) are allocated once at their size: grown by doubling, the entries of
+    // all keys would take up to twice their room.
+    std::vector<int> keyOfRow(data.items.size());
+    std::vector<int> rowsOfKey;
+    {
+        std::unordered_map<std::uint64_t, int> index;
+        index.reserve(data.items.size() / 4 + 16);
+        for (std::size_t i = 0; i < data.items.size(); ++i) {
+            const BidRow& row = data.items[i];
+            const std::uint64_t id =
+                (std::uint64_t(std::uint32_t(row.unit)) << 32) | std::uint32_t(row.code);
+            const auto [at, added] = index.try_emplace(id, static_cast<int>(keys.size()));
+            if (added) {
+                keys.push_back(BillKey{row.unit, row.code, {}});
+                rowsOfKey.push_back(0);
+            }
+            keyOfRow[i] = at->second;
+            ++rowsOfKey[static_cast<std::size_t>(at->second)];
+        }
+    }
+    for (std::size_t k = 0; k < keys.size(); ++k)
+        keys[k].entries.reserve(static_cast<std::size_t>(std::min(rowsOfKey[k], data.bidCount())));
+    for (std::size_t i = 0; i < data.items.size(); ++i) {
+        const BidRow& row = data.items[i];
+        BillKey& key = keys[static_cast<std::size_t>(keyOfRow[i])];
         // The rows come in import order, so mostly a bid's rows of a key follow one another:
         // no search then. Otherwise the key's entries (one per bid at most) are searched, as a
         // bid's rows may come back after another bid's (two BidFiles of one name).

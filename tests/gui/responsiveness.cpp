@@ -1,5 +1,6 @@
 // Measures the main window's check run over a folder of bids (every file ticked): how long the
-// run takes from the click to its end (summary shown, results handed to the report browser), how
+// run takes from the click to its end (summary shown, results handed to the report browser) and
+// to the findings shown (the report browser has loaded every tab), how
 // often the window handled events meanwhile and the longest time it went without; with --stop,
 // how soon a stop click is answered at several points of the import (from the click to the end
 // of the stopped run: its file rolled back, its database removed, the button enabled again).
@@ -31,6 +32,7 @@ namespace {
 struct RunFigures {
     qint64 files = 0;
     qint64 runMs = 0;
+    qint64 findingsMs = 0;
     qint64 passes = 0;
     qint64 longestGapMs = 0;
     qint64 stopLatencyMs = -1;
@@ -98,6 +100,7 @@ RunFigures runOnce(const QString& programFolder, const QString& bids, int stopFi
     // The report browser loads a finished run's results on its own thread; let it finish.
     if (ReportBrowser* browser = window.reportBrowser())
         (void)QTest::qWaitFor([browser] { return !browser->busy(); }, 600000);
+    figures.findingsMs = meter.elapsed();
     if (ReportBrowser* browser = window.reportBrowser())
         browser->setUnsaved(false);
     return figures;
@@ -117,7 +120,8 @@ int main(int argc, char* argv[]) {
     if (!stops) {
         const RunFigures run = runOnce(args.at(1), args.at(2), -1, 0);
         out << "files " << run.files << ", run " << run.runMs / 1000.0 << " s, event passes "
-            << run.passes << ", longest gap " << run.longestGapMs << " ms" << Qt::endl;
+            << run.passes << ", longest gap " << run.longestGapMs << " ms, findings "
+            << run.findingsMs / 1000.0 << " s" << Qt::endl;
         return 0;
     }
     // Stops early, midway and late in the import, at different moments within a file.
