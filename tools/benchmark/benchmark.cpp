@@ -21,8 +21,9 @@
 //       with ImportBidFiles, as veredo-cli check does (labour list on); reports the seconds
 //   veredo-benchmark checks DATABASE
 //       counts the seven checks of a CheckDatabase one after the other on one connection
-//       (RunChecks) and on two threads with a connection each (CountChecks, as a run does);
-//       reports the seconds of each, best of two
+//       (RunChecks), on two threads with a connection each (CountChecks), and bid by bid on
+//       one connection (CountGroupChecks, as a run does while it imports); reports the seconds
+//       of each, best of two
 //   veredo-benchmark analyses DATABASE [REFERENCE]
 //       runs the five analyses across bids of a CheckDatabase (RunCrossAnalyses, as a run
 //       does, default thresholds) and reports the seconds, best of two, and the counts; with
@@ -36,6 +37,7 @@
 
 #include "appstate.h"
 #include "batchimport.h"
+#include "bidchecks.h"
 #include "bidcontainerreader.h"
 #include "bidfilebuilder.h"
 #include "collusionsim.h"
@@ -312,8 +314,29 @@ int checks(const QString& database) {
             return 1;
         parallel = std::min(parallel, timer.nsecsElapsed() / 1e9);
     }
+    // Each bid's part counted on its own, one after the other on one connection, as a run
+    // counts them while the import goes on.
+    double perBid = 1e9;
+    for (int pass = 0; pass < 2; ++pass) {
+        QElapsedTimer timer;
+        timer.start();
+        Connection connection;
+        QStringList fields;
+        QList<QList<QVariant>> rows;
+        if (!connection.open(database) ||
+            !connection.query(QStringLiteral("SELECT 文件名称 FROM 工程项目简介表 ORDER BY rowid"),
+                              fields, rows))
+            return 1;
+        for (const QList<QVariant>& row : rows) {
+            QString error;
+            if (!CountGroupChecks(connection, CheckGroupOf(row.value(0).toString()), error))
+                return 1;
+        }
+        perBid = std::min(perBid, timer.nsecsElapsed() / 1e9);
+    }
     QTextStream(stdout) << "checks_one_by_one_seconds " << serial << Qt::endl
-                        << "checks_two_threads_seconds " << parallel << Qt::endl;
+                        << "checks_two_threads_seconds " << parallel << Qt::endl
+                        << "checks_per_bid_seconds " << perBid << Qt::endl;
     return 0;
 }
 

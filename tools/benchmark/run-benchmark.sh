@@ -141,7 +141,8 @@ printf '%-44s %s\n' \
     "sqlite3 .import baseline: rows/s" "$(printf '%.0f' "$(echo "$baseline_rows / $baseline_seconds" | bc -l)")" \
     "ratio import loop / baseline (goal <= 1.5)" "$(printf '%.2f' "$(echo "$import_seconds / $baseline_seconds" | bc -l)")" \
     "checks one after the other: seconds" "$(awk '/checks_one_by_one_seconds/ {print $2}' "$work/checks.txt")" \
-    "checks on two threads (the run's): seconds" "$(awk '/checks_two_threads_seconds/ {print $2}' "$work/checks.txt")" \
+    "checks on two threads: seconds" "$(awk '/checks_two_threads_seconds/ {print $2}' "$work/checks.txt")" \
+    "checks bid by bid (the run's, while importing): seconds" "$(awk '/checks_per_bid_seconds/ {print $2}' "$work/checks.txt")" \
     "analyses across bids: seconds" "$(printf '%.3f' "$analyses_seconds")" \
     "analyses across bids: findings" "$(awk '/analyses_counts/ {$1 = ""; print}' "$work/analyses.txt")" \
     "analyses added to the run (goal <= 25 %)" "$(printf '%.1f %%' "$(echo "100 * $analyses_seconds / ($check_wall - $analyses_seconds)" | bc -l)")" \
