@@ -1,5 +1,6 @@
 #include "bidchecks.h"
 
+#include "checknames.h"
 #include "connection.h"
 #include "progress.h"
 #include "sqlstatement.h"
@@ -214,14 +215,23 @@ CheckCountResult BidCheckCounter::finish(Progress& progress) {
     shared.end();
     show(shared.done);
 
+    Connection connection;
+    const auto failed = [&result](const QString& error) {
+        result.outcome = CheckCountResult::Outcome::Failed;
+        result.error = error;
+        return result;
+    };
+    if (!connection.open(shared.checkDatabase))
+        return failed(connection.lastError());
+    // The stored queries are what the reports list: a check whose query is missing or no longer
+    // compiles fails the run, as counting it would.
+    for (const QString& query : CheckNames::CheckQueries) {
+        const SqlStatement check(connection, CountQuery + query);
+        if (!check.isValid())
+            return failed(check.lastError());
+    }
     // What the thread left: counted here, looking at the progress as the queries go.
     if (!shared.uncounted.isEmpty()) {
-        Connection connection;
-        if (!connection.open(shared.checkDatabase)) {
-            result.outcome = CheckCountResult::Outcome::Failed;
-            result.error = connection.lastError();
-            return result;
-        }
         connection.watch(LookSteps, [&progress] {
             progress.pump();
             return progress.running();
@@ -234,11 +244,8 @@ CheckCountResult BidCheckCounter::finish(Progress& progress) {
                 result.outcome = CheckCountResult::Outcome::Stopped;
                 return result;
             }
-            if (!counted) {
-                result.outcome = CheckCountResult::Outcome::Failed;
-                result.error = error;
-                return result;
-            }
+            if (!counted)
+                return failed(error);
             shared.counts[group] = *counted;
         }
         shared.uncounted.clear();

@@ -107,8 +107,7 @@ void countSome(Counting& counting, Interrupt interrupt) {
         if (counting.stop.load())
             return;
         const int k = CountOrder[i];
-        SqlStatement count(connection, QStringLiteral("select count(*) as 记录数量 from ") +
-                                           CheckNames::CheckQueries[k]);
+        SqlStatement count(connection, CountQuery + CheckNames::CheckQueries[k]);
         const bool counted = count.next();
         if (counted) {
             counting.counts[k] = count.columnInt64(0);

@@ -25,6 +25,9 @@ struct CheckCountResult {
 // seven.
 CheckCountResult CountChecks(const QString& checkDatabase, Progress& progress);
 
+// The text before a check query's name that counts its rows.
+inline const QString CountQuery = QStringLiteral("select count(*) as 记录数量 from ");
+
 // Writes seven counts into the catalogue (目录表, rows 1 to 7) in one transaction; false with the
 // database's error when it could not.
 bool StoreCheckCounts(const QString& checkDatabase, const std::array<qint64, 7>& counts,

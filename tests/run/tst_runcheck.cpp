@@ -51,6 +51,17 @@ qint64 billRows(const QString& database, const QString& file) {
     return records.valueInteger(0);
 }
 
+// The seven counts of the stored check queries, one after the other on one connection (all -1
+// when they could not be counted).
+std::array<qint64, 7> checksOneByOne(const QString& database) {
+    Connection connection;
+    RecordSet records;
+    std::array<qint64, 7> counts{};
+    if (RunChecks(database, connection, records, counts).isEmpty())
+        counts.fill(-1);
+    return counts;
+}
+
 // The steps of a run, as they came.
 class RecordedEvents : public CheckRunEvents {
 public:
@@ -294,13 +305,12 @@ void TestRunCheck::countsAsTheChecksOneByOne() {
     const CheckCountResult counted = CountChecks(parallel, progress);
     QCOMPARE(counted.outcome, CheckCountResult::Outcome::Counted);
 
-    Connection connection;
-    RecordSet records;
-    std::array<qint64, 7> expected{};
-    QVERIFY(!RunChecks(serial, connection, records, expected).isEmpty());
+    const std::array<qint64, 7> expected = checksOneByOne(serial);
     QCOMPARE(counted.counts, expected);
     QVERIFY(std::count(expected.begin(), expected.end(), 0) < 7);
 
+    Connection connection;
+    RecordSet records;
     records.attach(&connection);
     QVERIFY(connection.open(parallel));
     QVERIFY(records.open(QStringLiteral("select 错误数量 from 目录表 where ID <= 7 order by ID")));
@@ -355,11 +365,7 @@ void TestRunCheck::bidCountsAddUpToTheChecks() {
     const CheckCountResult counted = counter.finish(progress);
     QCOMPARE(counted.outcome, CheckCountResult::Outcome::Counted);
 
-    Connection connection;
-    RecordSet records;
-    std::array<qint64, 7> expected{};
-    QVERIFY(!RunChecks(database, connection, records, expected).isEmpty());
-    QCOMPARE(counted.counts, expected);
+    QCOMPARE(counted.counts, checksOneByOne(database));
 }
 
 // After the import the bar is the checks' seven steps, then the analyses' five, of one

@@ -297,8 +297,22 @@ int import(const QString& folder, const QString& templateFile, const QString& da
 }
 
 int checks(const QString& database) {
+    // The BidFile parts to count bid by bid, as a run counts them while it imports.
+    QStringList parts;
+    {
+        Connection connection;
+        QStringList fields;
+        QList<QList<QVariant>> rows;
+        if (!connection.open(database) ||
+            !connection.query(QStringLiteral("SELECT 文件名称 FROM 工程项目简介表 ORDER BY rowid"),
+                              fields, rows))
+            return 1;
+        for (const QList<QVariant>& row : rows)
+            parts << CheckGroupOf(row.value(0).toString());
+    }
     double serial = 1e9;
     double parallel = 1e9;
+    double perBid = 1e9;
     for (int pass = 0; pass < 2; ++pass) {
         QElapsedTimer timer;
         timer.start();
@@ -313,25 +327,13 @@ int checks(const QString& database) {
         if (CountChecks(database, progress).outcome != CheckCountResult::Outcome::Counted)
             return 1;
         parallel = std::min(parallel, timer.nsecsElapsed() / 1e9);
-    }
-    // Each bid's part counted on its own, one after the other on one connection, as a run
-    // counts them while the import goes on.
-    double perBid = 1e9;
-    for (int pass = 0; pass < 2; ++pass) {
-        QElapsedTimer timer;
-        timer.start();
-        Connection connection;
-        QStringList fields;
-        QList<QList<QVariant>> rows;
-        if (!connection.open(database) ||
-            !connection.query(QStringLiteral("SELECT 文件名称 FROM 工程项目简介表 ORDER BY rowid"),
-                              fields, rows))
+        timer.restart();
+        QString error;
+        if (!connection.open(database))
             return 1;
-        for (const QList<QVariant>& row : rows) {
-            QString error;
-            if (!CountGroupChecks(connection, CheckGroupOf(row.value(0).toString()), error))
+        for (const QString& part : parts)
+            if (!CountGroupChecks(connection, part, error))
                 return 1;
-        }
         perBid = std::min(perBid, timer.nsecsElapsed() / 1e9);
     }
     QTextStream(stdout) << "checks_one_by_one_seconds " << serial << Qt::endl
