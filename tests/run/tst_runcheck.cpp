@@ -1,6 +1,6 @@
 // The check run shared by the window and the command line, without windows: which paths hold
 // BidFiles, the run's CheckDatabase (made, locked, removed when the run does not finish), a stop
-// at any point, the checks counted on two threads, and the run on a worker thread.
+// at any point, the checks counted on two threads or bid by bid, and the run on a worker thread.
 
 #include "bidchecks.h"
 #include "bidfilebuilder.h"
