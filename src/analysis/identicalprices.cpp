@@ -233,11 +233,37 @@ std::optional<double> rounded(std::optional<double> value, double scale) {
     return std::round(*value * scale) / scale;
 }
 
-// What the pairs gather key by key before their rules are applied.
-struct PairEvidence {
-    std::vector<double> ratios;
-    Correlation deviations;
-};
+// A bid's unit price for a key when it takes part in the pair rules: finite and not 0.
+std::optional<double> pricedAt(const KeyEntry& e) {
+    const double p = e.price();
+    if (p == 0 || !std::isfinite(p))
+        return std::nullopt;
+    return p;
+}
+
+// The price ratios of bid `first` to every later bid over the keys that are not fixed prices,
+// in key order: ratios[j] for bid j > first. Gathered for one first bid at a time, so the
+// lists held at once grow with the bids, not with the pairs.
+void ratiosOfFirst(int first, const std::vector<BillKey>& keys, const std::vector<char>& fixed,
+                   std::vector<std::vector<double>>& ratios) {
+    for (std::vector<double>& r : ratios)
+        r.clear();
+    for (std::size_t k = 0; k < keys.size(); ++k) {
+        if (fixed[k])
+            continue;
+        const std::vector<KeyEntry>& entries = keys[k].entries;
+        const auto own = std::find_if(entries.begin(), entries.end(),
+                                      [first](const KeyEntry& e) { return e.bid == first; });
+        if (own == entries.end())
+            continue;
+        const std::optional<double> x = pricedAt(*own);
+        if (!x)
+            continue;
+        for (auto e = own + 1; e != entries.end(); ++e)
+            if (const std::optional<double> y = pricedAt(*e))
+                ratios[std::size_t(e->bid)].push_back(*x / *y);
+    }
+}
 
 } // namespace
 
@@ -268,7 +294,9 @@ std::vector<PairFinding> IdenticalPrices(const BidData& data, const std::vector<
     std::vector<qint64> common(n * n, 0);
     std::vector<qint64> identical(n * n, 0);
     std::vector<qint64> rare(n * n, 0);
-    std::vector<PairEvidence> evidence(n * n);
+    std::vector<Correlation> deviations(n * n);
+    // Keys whose price more than the allowed bids share: left out of ratios and deviations.
+    std::vector<char> fixedKey(keys.size(), 0);
     struct Priced {
         int bid;
         double price;
@@ -279,7 +307,8 @@ std::vector<PairFinding> IdenticalPrices(const BidData& data, const std::vector<
     std::vector<double> prices;
     Mistake zeroPrice;
     zeroPrice.zero = true;
-    for (const BillKey& key : keys) {
+    for (std::size_t k = 0; k < keys.size(); ++k) {
+        const BillKey& key = keys[k];
         priced.clear();
         for (const KeyEntry& e : key.entries) {
             const double p = e.price();
@@ -299,12 +328,13 @@ std::vector<PairFinding> IdenticalPrices(const BidData& data, const std::vector<
             x.sharing = std::max(x.sharing, 1);
             fixed = fixed || x.sharing > allowed;
         }
+        fixedKey[k] = fixed;
         // The centre the deviations are taken from: the median of the prices; of exactly
         // three, their geometric mean, since the median of three is the middle price itself,
         // and of a pair priced close together that is one of the pair (its deviation then 0).
         double median = 0;
-        const bool deviations = priced.size() >= 3 && !fixed;
-        if (deviations) {
+        const bool deviating = priced.size() >= 3 && !fixed;
+        if (deviating) {
             prices.clear();
             for (const Priced& x : priced)
                 prices.push_back(x.price);
@@ -326,16 +356,14 @@ std::vector<PairFinding> IdenticalPrices(const BidData& data, const std::vector<
                     ++identical[pair];
                     rare[pair] += x->sharing <= allowed;
                 }
-                if (fixed)
-                    continue;
-                evidence[pair].ratios.push_back(x->price / y->price);
-                if (deviations && x->price > 0 && y->price > 0 && median > 0)
-                    evidence[pair].deviations.add(std::log(x->price / median),
-                                                  std::log(y->price / median));
+                if (deviating && x->price > 0 && y->price > 0 && median > 0)
+                    deviations[pair].add(std::log(x->price / median), std::log(y->price / median));
             }
     }
 
-    for (int i = 0; i < bids; ++i)
+    std::vector<std::vector<double>> ratios(n);
+    for (int i = 0; i < bids; ++i) {
+        ratiosOfFirst(i, keys, fixedKey, ratios);
         for (int j = i + 1; j < bids; ++j) {
             PairFinding pair;
             pair.first = i;
@@ -351,16 +379,15 @@ std::vector<PairFinding> IdenticalPrices(const BidData& data, const std::vector<
                 if (pair.rare * 100 >= qint64(thresholdPercent) * pair.common)
                     pair.rules |= RareIdenticalRule;
             }
-            PairEvidence& e = evidence[at(i, j)];
-            const RatioFigures ratio = ConstantRatio(e.ratios, thresholds);
+            const RatioFigures ratio = ConstantRatio(ratios[std::size_t(j)], thresholds);
             pair.ratio = rounded(ratio.median, 1e6);
             pair.ratioSpread = rounded(ratio.spreadPercent, 1e4);
             if (ratio.flagged)
                 pair.rules |= ConstantRatioRule;
-            e.ratios = {};
-            pair.correlationKeys = e.deviations.count();
+            const Correlation& d = deviations[at(i, j)];
+            pair.correlationKeys = d.count();
             if (pair.correlationKeys >= thresholds.correlationKeys) {
-                const std::optional<double> r = e.deviations.coefficient();
+                const std::optional<double> r = d.coefficient();
                 pair.correlation = rounded(r, 1e4);
                 if (r && *r >= thresholds.correlation)
                     pair.rules |= CorrelationRule;
@@ -373,6 +400,7 @@ std::vector<PairFinding> IdenticalPrices(const BidData& data, const std::vector<
             pair.finding = pair.rules != 0;
             pairs.push_back(pair);
         }
+    }
 
     // The highest share of rare identical prices first (compared exactly), pairs without
     // common keys last; then the most shared anomalies.
