@@ -10,6 +10,10 @@
 #include <QFile>
 #include <QTest>
 
+#include <QRandomGenerator>
+
+#include <bit>
+#include <charconv>
 #include <cmath>
 
 class TestCommon : public QObject {
@@ -28,6 +32,9 @@ private slots:
     void parsePrefix();
     void parseDecimalLiteral_data();
     void parseDecimalLiteral();
+    void shortDecimalsReadExactly_data();
+    void shortDecimalsReadExactly();
+    void shortDecimalsMatchTheGeneralReader();
     void decimalLiteral_data();
     void decimalLiteral();
 
@@ -166,6 +173,67 @@ void TestCommon::parseDecimalLiteral() {
     double parsed = -1.0;
     QCOMPARE(NumberText::parseDecimalLiteral(text, parsed), literal);
     QCOMPARE(parsed, value);
+}
+
+namespace {
+
+// What the C++ library reads the literal as (the reference for every quick path).
+double libraryValue(const QString& text) {
+    const QByteArray bytes = text.toLatin1();
+    const char* begin = bytes.constData() + (bytes.startsWith('+') ? 1 : 0);
+    double value = 0;
+    std::from_chars(begin, bytes.constData() + bytes.size(), value);
+    return value;
+}
+
+} // namespace
+
+void TestCommon::shortDecimalsReadExactly_data() {
+    QTest::addColumn<QString>("text");
+    QTest::newRow("tenth") << QStringLiteral("0.1");
+    QTest::newRow("halfway looking money") << QStringLiteral("2.675");
+    QTest::newRow("negative zero") << QStringLiteral("-0");
+    QTest::newRow("negative zero with decimals") << QStringLiteral("-0.00");
+    QTest::newRow("point without decimals") << QStringLiteral("12.");
+    QTest::newRow("leading zeros") << QStringLiteral("000123.4500");
+    QTest::newRow("largest exact integer") << QStringLiteral("9007199254740992");
+    QTest::newRow("beyond the exact integers") << QStringLiteral("9007199254740993");
+    QTest::newRow("many digits") << QStringLiteral("123456789012345678901234567890.5");
+    QTest::newRow("22 decimals") << QStringLiteral("0.0000000000000000000003");
+    QTest::newRow("23 decimals") << QStringLiteral("0.00000000000000000000003");
+    QTest::newRow("15 significant digits") << QStringLiteral("-98765.4321098765");
+    QTest::newRow("exponent") << QStringLiteral("1.25e-3");
+}
+
+// A short decimal reads as exactly the double the general reader gives, sign of zero included.
+void TestCommon::shortDecimalsReadExactly() {
+    QFETCH(QString, text);
+    double parsed = -1.0;
+    QVERIFY(NumberText::parseDecimalLiteral(text, parsed));
+    const double expected = libraryValue(text);
+    QCOMPARE(std::bit_cast<quint64>(parsed), std::bit_cast<quint64>(expected));
+    QCOMPARE(std::bit_cast<quint64>(NumberText::parsePrefix(text)),
+             std::bit_cast<quint64>(expected));
+}
+
+// Prices and quantities as bids write them, of every length and number of decimals.
+void TestCommon::shortDecimalsMatchTheGeneralReader() {
+    QRandomGenerator random(20261213);
+    for (int round = 0; round < 200000; ++round) {
+        const int digits = random.bounded(1, 18);
+        const int decimals = random.bounded(0, digits + 1);
+        QString text = QString::number(random.generate64() % 1000000000000000000ULL)
+                           .right(digits)
+                           .rightJustified(digits, u'0');
+        if (decimals > 0)
+            text.insert(digits - decimals, u'.');
+        if (random.bounded(4) == 0)
+            text.prepend(u'-');
+        double parsed = 0;
+        QVERIFY(NumberText::parseDecimalLiteral(text, parsed));
+        if (std::bit_cast<quint64>(parsed) != std::bit_cast<quint64>(libraryValue(text)))
+            QFAIL(qPrintable(text));
+    }
 }
 
 void TestCommon::decimalLiteral_data() {
