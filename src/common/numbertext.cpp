@@ -57,35 +57,42 @@ qsizetype literalLength(QStringView text) {
     return i;
 }
 
-// A literal without exponent whose digits, read as one integer, stay within 2^53 and that
-// has at most 22 decimals: both that integer and the power of ten are exact doubles, so their
-// quotient is the correctly rounded value, the same double from_chars gives. Returns false
-// for any other literal.
-bool parseShortDecimal(QStringView literal, double& value) {
+// Reads a text that is a literal without exponent (optional sign, digits with at most one
+// decimal point, at least one digit) whose digits, read as one integer, stay within 2^53 and
+// that has at most 22 decimals: both that integer and the power of ten are exact doubles, so
+// their quotient is the correctly rounded value, the same double from_chars gives. Returns
+// false, leaving value alone, for any other text.
+bool parseShortDecimal(QStringView text, double& value) {
     static constexpr double PowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
                                              1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
                                              1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
     constexpr quint64 ExactLimit = quint64(1) << 53;
+    if (text.isEmpty())
+        return false;
     qsizetype i = 0;
-    const bool negative = literal[0] == u'-';
-    if (negative || literal[0] == u'+')
+    const bool negative = text[0] == u'-';
+    if (negative || text[0] == u'+')
         ++i;
     quint64 mantissa = 0;
     int decimals = -1; // none until the decimal point
-    for (; i < literal.size(); ++i) {
-        const char16_t c = literal[i].unicode();
-        if (c == u'.') {
+    bool digits = false;
+    for (; i < text.size(); ++i) {
+        const char16_t c = text[i].unicode();
+        if (c == u'.' && decimals < 0) {
             decimals = 0;
             continue;
         }
         if (c < u'0' || c > u'9')
-            return false; // an exponent
+            return false;
+        digits = true;
         mantissa = mantissa * 10 + (c - u'0');
         if (mantissa > ExactLimit)
             return false;
         if (decimals >= 0 && ++decimals > 22)
             return false;
     }
+    if (!digits)
+        return false;
     const double quotient = double(mantissa) / PowersOfTen[qMax(decimals, 0)];
     value = negative ? -quotient : quotient;
     return true;
@@ -152,6 +159,8 @@ bool isDecimalLiteral(QStringView text) {
 }
 
 bool parseDecimalLiteral(QStringView text, double& value) {
+    if (parseShortDecimal(text, value))
+        return true;
     if (text.isEmpty() || literalLength(text) != text.size())
         return false;
     value = parseLiteral(text);

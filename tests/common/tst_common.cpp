@@ -161,6 +161,11 @@ void TestCommon::parseDecimalLiteral_data() {
     QTest::newRow("longer than the stack buffer")
         << QStringLiteral("1") + QString(99, u'0') + QStringLiteral(".25") << true << 1e99;
     QTest::newRow("number with text") << QStringLiteral("12a") << false << -1.0;
+    QTest::newRow("two decimal points") << QStringLiteral("1.2.3") << false << -1.0;
+    QTest::newRow("point only") << QStringLiteral("-.") << false << -1.0;
+    QTest::newRow("sign only") << QStringLiteral("+") << false << -1.0;
+    QTest::newRow("point then digits") << QStringLiteral("+.5") << true << 0.5;
+    QTest::newRow("trailing blank") << QStringLiteral("3 ") << false << -1.0;
     QTest::newRow("leading blank") << QStringLiteral(" 3") << false << -1.0;
     QTest::newRow("full-width digits") << QStringLiteral("１２") << false << -1.0;
     QTest::newRow("empty") << QString() << false << -1.0;
