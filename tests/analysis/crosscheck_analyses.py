@@ -923,13 +923,12 @@ def show_rows(tables):
     return "\n".join(lines)
 
 
-def main(argv):
-    if len(argv) < 3:
-        sys.stderr.write(__doc__)
-        return 2
-    program, template = argv[1], argv[2]
-    cases = int(argv[3]) if len(argv) > 3 else 300
-    seed = int(argv[4]) if len(argv) > 4 else 1
+def compare_cases(cases, seed, generate, run, explain=None):
+    """Runs cases random tenders (seeds seed * 100003 + n) through run(work, tables, seen),
+    which returns the disagreements as (kind, detail) and counts the model's findings in seen;
+    prints the model's findings and the first case of each kind of disagreement with up to
+    three details, then explain(work, kind, tables) of that case when given. 0 when program and
+    model agree, else 1."""
     first = {}      # kind -> (case seed, tables, details)
     tally = {}
     seen = {}       # label -> findings of the model over all cases
@@ -937,7 +936,7 @@ def main(argv):
         for n in range(cases):
             case_seed = seed * 100003 + n
             tables = generate(case_seed)
-            for kind, detail in run_case(program, template, work, tables, seen):
+            for kind, detail in run(work, tables, seen):
                 tally[kind] = tally.get(kind, 0) + 1
                 if kind not in first:
                     first[kind] = (case_seed, tables, [])
@@ -953,13 +952,30 @@ def main(argv):
             print("\n== %s: %d times; first in case seed %d" % (kind, tally[kind], case_seed))
             for d in details:
                 print("  " + d)
-            small = shrink(program, template, work, tables, kind)
-            print("  shrunk to:")
-            print(show_rows(small))
-            for k, d in run_case(program, template, work, small):
-                if k == kind:
-                    print("  -> " + d)
+            if explain:
+                explain(work, kind, tables)
     return 1
+
+
+def main(argv):
+    if len(argv) < 3:
+        sys.stderr.write(__doc__)
+        return 2
+    program, template = argv[1], argv[2]
+    cases = int(argv[3]) if len(argv) > 3 else 300
+    seed = int(argv[4]) if len(argv) > 4 else 1
+
+    def explain(work, kind, tables):
+        small = shrink(program, template, work, tables, kind)
+        print("  shrunk to:")
+        print(show_rows(small))
+        for k, d in run_case(program, template, work, small):
+            if k == kind:
+                print("  -> " + d)
+
+    return compare_cases(
+        cases, seed, generate,
+        lambda work, tables, seen: run_case(program, template, work, tables, seen), explain)
 
 
 if __name__ == "__main__":

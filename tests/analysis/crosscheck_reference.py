@@ -24,7 +24,6 @@ import random
 import sqlite3
 import subprocess
 import sys
-import tempfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import crosscheck_analyses as base  # noqa: E402
@@ -418,28 +417,9 @@ def main(argv):
     prog, template = argv[1], argv[2]
     cases = int(argv[3]) if len(argv) > 3 else 200
     seed = int(argv[4]) if len(argv) > 4 else 1
-    first, tally, seen = {}, {}, {}
-    with tempfile.TemporaryDirectory() as work:
-        for n in range(cases):
-            case_seed = seed * 100003 + n
-            tables = generate(case_seed)
-            for kind, detail in run_case(prog, template, work, tables, seen):
-                tally[kind] = tally.get(kind, 0) + 1
-                if kind not in first:
-                    first[kind] = (case_seed, [])
-                if first[kind][0] == case_seed and len(first[kind][1]) < 3:
-                    first[kind][1].append(detail)
-    print("model findings over all cases: " +
-          ", ".join("%s %d" % item for item in sorted(seen.items())))
-    if not first:
-        print("%d cases: program and model agree" % cases)
-        return 0
-    print("%d cases: %d kinds of disagreement" % (cases, len(first)))
-    for kind, (case_seed, details) in first.items():
-        print("\n== %s: %d times; first in case seed %d" % (kind, tally[kind], case_seed))
-        for d in details:
-            print("  " + d)
-    return 1
+    return base.compare_cases(
+        cases, seed, generate,
+        lambda work, tables, seen: run_case(prog, template, work, tables, seen))
 
 
 if __name__ == "__main__":
