@@ -3,19 +3,17 @@
 #include "bidpath.h"
 #include "importcontext.h"
 #include "progress.h"
+#include "taskthread.h"
 
 #include <QFileInfo>
 #include <QList>
 
 #include <atomic>
 #include <chrono>
-#include <condition_variable>
 #include <future>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <system_error>
-#include <thread>
 
 namespace {
 
@@ -58,54 +56,6 @@ PreparedFile prepare(const QString& bidFile, const Settings& settings, Decryptor
     return prepared;
 }
 
-// A thread that prepares one file at a time, on request, until it is destroyed.
-class PrepareThread {
-public:
-    PrepareThread() : m_thread([this] { run(); }) {}
-    ~PrepareThread() {
-        {
-            const std::lock_guard lock(m_mutex);
-            m_quit = true;
-        }
-        m_wake.notify_one();
-        m_thread.join();
-    }
-    PrepareThread(const PrepareThread&) = delete;
-    PrepareThread& operator=(const PrepareThread&) = delete;
-
-    std::future<PreparedFile> start(std::function<PreparedFile()> job) {
-        std::packaged_task<PreparedFile()> task(std::move(job));
-        std::future<PreparedFile> result = task.get_future();
-        {
-            const std::lock_guard lock(m_mutex);
-            m_task = std::move(task);
-        }
-        m_wake.notify_one();
-        return result;
-    }
-
-private:
-    void run() {
-        for (;;) {
-            std::packaged_task<PreparedFile()> task;
-            {
-                std::unique_lock lock(m_mutex);
-                m_wake.wait(lock, [this] { return m_task.valid() || m_quit; });
-                if (!m_task.valid())
-                    return;
-                task = std::move(m_task);
-            }
-            task();
-        }
-    }
-
-    std::mutex m_mutex;
-    std::condition_variable m_wake;
-    std::packaged_task<PreparedFile()> m_task;
-    bool m_quit = false;
-    std::thread m_thread;
-};
-
 } // namespace
 
 BatchImportResult ImportBidFiles(const QStringList& bidFiles, const QString& checkDatabase,
@@ -127,12 +77,12 @@ BatchImportResult ImportBidFiles(const QStringList& bidFiles, const QString& che
     // freed (as it is when one thread, or one exited thread's successor, does all files), both
     // threads would wait on that lock for most blocks. Without threads, files are prepared on
     // this thread when they are taken.
-    std::optional<PrepareThread> threads[2];
+    std::optional<TaskThread> threads[2];
     try {
-        for (std::optional<PrepareThread>& thread : threads)
+        for (std::optional<TaskThread>& thread : threads)
             thread.emplace();
     } catch (const std::system_error&) {
-        for (std::optional<PrepareThread>& thread : threads)
+        for (std::optional<TaskThread>& thread : threads)
             thread.reset();
     }
     // However this function is left (a failed file, an exception), the preparing thread stops at
@@ -150,8 +100,8 @@ BatchImportResult ImportBidFiles(const QStringList& bidFiles, const QString& che
             old.reset();
             return prepare(bidFiles.at(i), env.settings, env.decryptor, stop);
         };
-        std::optional<PrepareThread>& thread = threads[i % 2];
-        return thread ? thread->start(std::move(job))
+        std::optional<TaskThread>& thread = threads[i % 2];
+        return thread ? thread->start<PreparedFile>(std::move(job))
                       : std::async(std::launch::deferred, std::move(job));
     };
     // Waits for a prepared file while this thread's Progress keeps pumping; a stop requested

@@ -4,6 +4,7 @@
 #include "connection.h"
 #include "progress.h"
 #include "sqlstatement.h"
+#include "taskthread.h"
 
 #include <QSet>
 
@@ -14,8 +15,8 @@
 #include <deque>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <system_error>
-#include <thread>
 
 namespace {
 
@@ -95,7 +96,7 @@ struct BidCheckCounter::Shared {
     QSet<QString> uncounted; // parts added whose rows are not all counted
     qint64 added = 0;
     qint64 done = 0;
-    std::thread thread;
+    std::optional<TaskThread> thread;
 
     void run() {
         Connection connection;
@@ -146,8 +147,7 @@ struct BidCheckCounter::Shared {
             closing = true;
         }
         wake.notify_all();
-        if (thread.joinable())
-            thread.join();
+        thread.reset();
     }
 };
 
@@ -156,7 +156,8 @@ BidCheckCounter::BidCheckCounter(const QString& checkDatabase)
     m_shared->checkDatabase = checkDatabase;
     try {
         m_shared->ended = false;
-        m_shared->thread = std::thread([shared = m_shared.get()] { shared->run(); });
+        m_shared->thread.emplace();
+        m_shared->thread->start<void>([shared = m_shared.get()] { shared->run(); });
     } catch (const std::system_error&) {
         m_shared->ended = true;
         // Without a thread, finish() counts every part.
