@@ -6,6 +6,7 @@
 #include "spanprogress.h"
 #include "sqlstatement.h"
 #include "statement.h"
+#include "taskthread.h"
 
 #include <algorithm>
 #include <atomic>
@@ -13,6 +14,7 @@
 #include <functional>
 #include <future>
 #include <mutex>
+#include <optional>
 #include <system_error>
 
 namespace {
@@ -161,11 +163,12 @@ CheckCountResult CountChecks(const QString& checkDatabase, Progress& progress) {
     counting.expectedLooks = std::max<qint64>(1, billItemRows(checkDatabase) / ItemsPerLook);
 
     // A second thread when one can be had; this thread counts too, then waits for it.
+    std::optional<TaskThread> thread;
     std::future<void> helper;
     try {
-        helper = std::async(std::launch::async, [&counting] {
-            countSome(counting, [&counting] { return notStopped(counting); });
-        });
+        thread.emplace();
+        helper = thread->start<void>(
+            [&counting] { countSome(counting, [&counting] { return notStopped(counting); }); });
     } catch (const std::system_error&) {
     }
     progress.setMaximum(static_cast<qint64>(CountOrder.size()) * CheckStep);
