@@ -150,8 +150,8 @@ CrossAnalysisResult RunCrossAnalyses(const QString& checkDatabase,
     if (!LoadBidTotals(connection, totals, error))
         return failed(error);
     MaterialPrices materials;
-    if (!LoadMaterialPrices(connection, data, materials, error))
-        return failed(error);
+    if (!LoadMaterialPrices(connection, data, materials, reading, error))
+        return ended(error);
     progress.setPosition(ReadSpan);
     if (reference && !LoadReferenceData(connection, data, *reference, progress, error))
         return ended(error);

@@ -52,23 +52,16 @@ QString MaterialPrices::label(int material) const {
 }
 
 bool LoadMaterialPrices(Connection& db, const BidData& data, MaterialPrices& materials,
-                        QString& error) {
-    SqlStatement query(db, QStringLiteral("SELECT 投标文件, 名称键, 单位键, 单价 FROM 主材明细 "
-                                          "WHERE 单价 IS NOT NULL AND 单价 <> 0 ORDER BY 行号"));
-    if (!query.isValid()) {
-        error = query.lastError();
-        return false;
-    }
-    while (query.next()) {
-        const int bid = data.bids.find(query.columnView(0));
-        if (bid >= 0)
-            materials.add(bid, query.columnView(1), query.columnView(2), query.columnDouble(3));
-    }
-    if (query.failed()) {
-        error = query.lastError();
-        return false;
-    }
-    return true;
+                        Progress& progress, QString& error) {
+    return ReadQueryRows(db,
+                         QStringLiteral("SELECT 投标文件, 名称键, 单位键, 单价 FROM 主材明细 "
+                                        "WHERE 单价 IS NOT NULL AND 单价 <> 0 ORDER BY 行号"),
+                         progress, error, [&](const SqlStatement& row) {
+                             const int bid = data.bids.find(row.columnView(0));
+                             if (bid >= 0)
+                                 materials.add(bid, row.columnView(1), row.columnView(2),
+                                               row.columnDouble(3));
+                         });
 }
 
 std::vector<std::vector<int>> SharedRareMaterialPrices(const MaterialPrices& materials, int bids,

@@ -30,10 +30,10 @@ struct MaterialPrices {
 
 // Reads the main materials of an open CheckDatabase (the view 主材明细). Bids are BidData's
 // (LoadBidData reads every bid with materials too); rows of a bid it does not know are passed
-// over. Materials are numbered in the order their rows were written. False with error set on
-// a failure.
+// over. Materials are numbered in the order their rows were written. Pumps and asks progress
+// every few thousand rows: false on a stop (error empty) or a failure (error set).
 bool LoadMaterialPrices(Connection& db, const BidData& data, MaterialPrices& materials,
-                        QString& error);
+                        Progress& progress, QString& error);
 
 // The significant digits of a price in cents, trailing zeros dropped: 128.00 has 3, 3.30 has 2,
 // 65.96 has 4.
