@@ -31,15 +31,17 @@ if [ -z "$work" ]; then
 fi
 mkdir -p "$work"
 
-# A smaller quarantine for freed blocks doubles the import target's speed; the import target's
-# bid and database go to memory when it can.
+# A smaller quarantine for freed blocks doubles the import target's speed; the import target
+# keeps its database in memory and writes its bid into /dev/shm when there is one.
 export ASAN_OPTIONS=${ASAN_OPTIONS:-quarantine_size_mb=16}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1}
 export QT_QPA_PLATFORM=offscreen
 if [ -z "${TMPDIR:-}" ] && [ -d /dev/shm ] && [ -w /dev/shm ]; then
     export TMPDIR=/dev/shm
 fi
-common=(-timeout=10 -rss_limit_mb=2048 -print_final_stats=1)
+# One fuzzer process per folder: -reload=0 spares it rereading its corpus folders every second
+# for inputs that other processes would have added.
+common=(-timeout=10 -rss_limit_mb=2048 -print_final_stats=1 -reload=0)
 
 failed=0
 summary=()

@@ -152,8 +152,9 @@ if [ -n "$fuzz_build" ]; then
     export ASAN_OPTIONS=${ASAN_OPTIONS:-quarantine_size_mb=16}
     mkdir "$work/fuzz"
     cp "$corpus"/* "$work/fuzz/"
-    # Mutations for 20 s after the corpus is loaded; libFuzzer reports its executions a second.
-    "$fuzzer" -max_total_time=20 -print_final_stats=1 "$work/fuzz" >"$work/fuzz.log" 2>&1 || true
+    # Mutations for 20 s after the corpus is loaded, with the flags of tests/fuzz/run-fuzz.sh;
+    # libFuzzer reports its executions a second.
+    "$fuzzer" -max_total_time=20 -print_final_stats=1 -reload=0 "$work/fuzz" >"$work/fuzz.log" 2>&1 || true
     printf '%-52s %s\n' \
         "fuzz_import: inputs/s (goal >= 1000)" \
         "$(awk '/stat::average_exec_per_sec/ {print $2}' "$work/fuzz.log")" \
