@@ -13,7 +13,9 @@
 // left no row behind and the tolerance note as it was; a file that was imported left every row
 // labelled with its file name and the tolerance note rewritten; the connection holds no
 // temporary table (no staging table is left); a file told to be incomplete was imported. The
-// checks are statements prepared once, so that checking costs little beside the import.
+// counts are one statement prepared once. The integrity check is kept prepared too, but the
+// engine compiles a PRAGMA anew at each run; over the whole template it is the largest part of
+// what the checking costs.
 
 #include "appstate.h"
 #include "connection.h"
