@@ -33,24 +33,51 @@ namespace {
 
 // The checks' stored queries (综合单价为0查询 … 措施费为0查询) restricted to one part and
 // counted: a query that lists the rows of the groups with more than one price counts the rows
-// of those groups.
-const std::array<const char*, 7> GroupCounts = {
-    "SELECT count(*) " PRICED_ITEMS "AND (单价 = 0 OR 单价 IS NULL)",
-    "SELECT coalesce(sum(n), 0) FROM (SELECT count(*) AS n " PRICED_ITEMS
-    "AND 单价 IS NOT NULL GROUP BY coalesce(项目名称, ''), coalesce(说明, ''), "
-    "coalesce(计量单位, '') HAVING min(单价) < max(单价))",
-    "SELECT coalesce(sum(n), 0) FROM (SELECT count(*) AS n " PRICED_ITEMS
-    "AND 单价 IS NOT NULL GROUP BY coalesce(项目名称, ''), coalesce(计量单位, '') "
-    "HAVING min(单价) < max(单价) AND min(coalesce(说明, '')) < max(coalesce(说明, '')))",
-    "SELECT count(*) FROM 主材表 WHERE " BID_PART
-    " AND trim(coalesce(单位键, 单位, ''), ' 　') = ''",
-    "SELECT count(*) FROM 主材表 WHERE " BID_PART
-    " AND (单价 = 0 OR 单价 IS NULL) AND coalesce(数量, 0) <> 0",
-    "SELECT coalesce(sum(n), 0) FROM (SELECT count(*) AS n FROM 主材表 WHERE " BID_PART
-    " AND 单价 IS NOT NULL GROUP BY coalesce(名称键, 材料名称, ''), coalesce(单位键, 单位, '') "
-    "HAVING min(单价) < max(单价))",
-    "SELECT count(*) FROM 措施费表 WHERE " BID_PART " AND (合价 = 0 OR 合价 IS NULL)",
+// of those groups. Checks that read the same table are counted in one pass over the part's
+// rows; each query gives its checks' counts as its columns, in catalogue order.
+struct GroupCount {
+    const char* sql;
+    std::size_t firstCheck;
+    int checks;
 };
+
+// Checks 1 to 3 over the bill items. The inner query groups the part's priced items by name,
+// description and unit (in the order of the index 清单计价表_分组, so without a sort): each
+// group's zero or missing prices (check 1), its rows with a price and its lowest and highest
+// price (check 2: the rows of the groups with more than one price). Check 3 groups the rows
+// with a price by name and unit and lists the groups with more than one price and more than
+// one description: that is the groups of the inner groups with a price sharing name and unit,
+// their lowest and highest price and description taken over those inner groups.
+constexpr GroupCount BillItemCounts = {
+    "SELECT coalesce(sum(zero), 0), coalesce(sum(uneven), 0), "
+    "coalesce(sum(CASE WHEN low < high AND fewest < most THEN priced END), 0) FROM ("
+    "SELECT sum(zero) AS zero, sum(uneven) AS uneven, sum(priced) AS priced, min(low) AS low, "
+    "max(high) AS high, min(CASE WHEN priced > 0 THEN note END) AS fewest, "
+    "max(CASE WHEN priced > 0 THEN note END) AS most FROM ("
+    "SELECT coalesce(项目名称, '') AS name, coalesce(说明, '') AS note, "
+    "coalesce(计量单位, '') AS unit, sum(单价 = 0 OR 单价 IS NULL) AS zero, "
+    "count(单价) AS priced, min(单价) AS low, max(单价) AS high, "
+    "CASE WHEN min(单价) < max(单价) THEN count(单价) ELSE 0 END AS uneven " PRICED_ITEMS
+    "GROUP BY coalesce(项目名称, ''), coalesce(说明, ''), coalesce(计量单位, '')) "
+    "GROUP BY name, unit)",
+    0, 3};
+
+// Checks 4 to 6 over the main materials: no unit, no price for a quantity, and the rows of the
+// groups of name and unit with more than one price.
+constexpr GroupCount MaterialCounts = {
+    "SELECT coalesce(sum(unitless), 0), coalesce(sum(unpriced), 0), "
+    "coalesce(sum(CASE WHEN low < high THEN priced END), 0) FROM ("
+    "SELECT sum(trim(coalesce(单位键, 单位, ''), ' 　') = '') AS unitless, "
+    "sum((单价 = 0 OR 单价 IS NULL) AND coalesce(数量, 0) <> 0) AS unpriced, "
+    "count(单价) AS priced, min(单价) AS low, max(单价) AS high FROM 主材表 WHERE " BID_PART
+    " GROUP BY coalesce(名称键, 材料名称, ''), coalesce(单位键, 单位, ''))",
+    3, 3};
+
+// Check 7 over the measures.
+constexpr GroupCount MeasureCounts = {
+    "SELECT count(*) FROM 措施费表 WHERE " BID_PART " AND (合价 = 0 OR 合价 IS NULL)", 6, 1};
+
+const std::array<GroupCount, 3> GroupCounts = {BillItemCounts, MaterialCounts, MeasureCounts};
 
 #undef PRICED_ITEMS
 #undef BID_PART
@@ -68,15 +95,16 @@ QString CheckGroupOf(const QString& fileName) {
 std::optional<std::array<qint64, 7>> CountGroupChecks(Connection& connection, const QString& group,
                                                       QString& error) {
     std::array<qint64, 7> counts{};
-    for (std::size_t k = 0; k < GroupCounts.size(); ++k) {
-        SqlStatement count(connection, QString::fromUtf8(GroupCounts[k]));
+    for (const GroupCount& query : GroupCounts) {
+        SqlStatement count(connection, QString::fromUtf8(query.sql));
         if (!count.isValid() || !count.bindText(1, group) || !count.next()) {
             error = count.lastError();
             if (error.isEmpty())
                 error = connection.lastError();
             return std::nullopt;
         }
-        counts[k] = count.columnInt64(0);
+        for (int c = 0; c < query.checks; ++c)
+            counts[query.firstCheck + static_cast<std::size_t>(c)] = count.columnInt64(c);
     }
     return counts;
 }
