@@ -136,6 +136,8 @@ private slots:
     void countsAsTheChecksOneByOne();
     void bidCountsAddUpToTheChecks_data();
     void bidCountsAddUpToTheChecks();
+    void billItemGroupsCountAsTheChecks_data();
+    void billItemGroupsCountAsTheChecks();
     void barMovesDuringChecksAndAnalyses();
 };
 
@@ -366,6 +368,79 @@ void TestRunCheck::bidCountsAddUpToTheChecks() {
     QCOMPARE(counted.outcome, CheckCountResult::Outcome::Counted);
 
     QCOMPARE(counted.counts, checksOneByOne(database));
+}
+
+// The checks over the bill items are counted per bid in one pass over its rows: the counts
+// add up to the stored queries' over groups whose rows differ in price, in description, or
+// lack either.
+void TestRunCheck::billItemGroupsCountAsTheChecks_data() {
+    // Each row: 文件名称, 项目编码, 项目名称, 计量单位, 说明, 单价 as SQL values.
+    QTest::addColumn<QStringList>("items");
+    const auto sqlRows = [](std::initializer_list<const char*> rows) {
+        QStringList texts;
+        for (const char* row : rows)
+            texts << QString::fromUtf8(row);
+        return texts;
+    };
+
+    QTest::newRow("a price missing beside two prices")
+        << sqlRows({"'A.bsj\\土建', '0101', '挖土方', 'm3', '一类土', 25",
+                    "'A.bsj\\土建', '0102', '挖土方', 'm3', '一类土', NULL",
+                    "'A.bsj\\安装', '0103', '挖土方', 'm3', '一类土', 27"});
+    QTest::newRow("descriptions at one price")
+        << sqlRows({"'A.bsj\\土建', '0201', '混凝土', 'm3', 'C20', 400",
+                    "'A.bsj\\土建', '0202', '混凝土', 'm3', 'C30', 400.0"});
+    QTest::newRow("a second description without a price")
+        << sqlRows({"'A.bsj\\土建', '0301', '混凝土', 'm3', 'C20', 400",
+                    "'A.bsj\\土建', '0302', '混凝土', 'm3', 'C20', 420",
+                    "'A.bsj\\土建', '0303', '混凝土', 'm3', 'C30', NULL",
+                    "'B.bsj\\土建', '0301', '混凝土', 'm3', 'C20', 400",
+                    "'B.bsj\\土建', '0302', '混凝土', 'm3', 'C30', NULL",
+                    "'B.bsj\\土建', '0304', '混凝土', 'm3', 'C40', 0"});
+    QTest::newRow("a missing description beside an empty one")
+        << sqlRows({"'A.bsj\\土建', '0401', '钢筋', 't', NULL, 4000",
+                    "'A.bsj\\土建', '0402', '钢筋', 't', '', 4100",
+                    "'A.bsj\\土建', '0403', '钢筋', NULL, 'HRB400', 4100",
+                    "'A.bsj\\土建', '0404', '钢筋', '', 'HRB335', 4000"});
+    QTest::newRow("two descriptions, one of them at two prices")
+        << sqlRows({"'A.bsj\\土建', '0501', '砌砖墙', 'm3', '240墙', 300",
+                    "'A.bsj\\土建', '0502', '砌砖墙', 'm3', '240墙', 310",
+                    "'A.bsj\\土建', '0503', '砌砖墙', 'm3', '120墙', 300",
+                    "'B.bsj\\土建', '0501', '砌砖墙', 'm3', '370墙', 320",
+                    "'B.bsj', '0502', '砌砖墙', 'm3', '240墙', 330",
+                    "'B.bsj\\土建', '0503', '砌砖墙', 'm3', '240墙', 330"});
+    QTest::newRow("names and units missing, coefficient items left out") << sqlRows(
+        {"'A.bsj\\土建', '0601', NULL, NULL, 'a', 1", "'A.bsj\\土建', '0602', '', '', 'b', 2",
+         "'A.bsj\\土建', '系数项目1', '安全文明施工费', '元', 'a', 0",
+         "'A.bsj\\土建', '系数项目2', '安全文明施工费', '元', 'b', 5",
+         "'A.bsj\\土建', '单列未计价材1', '水泥', 't', NULL, NULL",
+         "NULL, '0603', '挖土方', 'm3', 'x', 0"});
+}
+
+void TestRunCheck::billItemGroupsCountAsTheChecks() {
+    QFETCH(QStringList, items);
+
+    TestFolder folder;
+    const QString database = SampleDatabase::createEmpty(folder.path(), QStringLiteral("a.mdb"));
+    {
+        Connection connection;
+        QVERIFY(connection.open(database));
+        for (const QString& item : std::as_const(items))
+            QVERIFY2(
+                connection.execute(QStringLiteral("INSERT INTO 清单计价表 (文件名称, 项目编码, "
+                                                  "项目名称, 计量单位, 说明, 单价) VALUES (") +
+                                   item + u')'),
+                qPrintable(connection.lastError()));
+    }
+    BidCheckCounter counter(database);
+    for (const QString& item : std::as_const(items))
+        counter.add(item.section(u'\'', 1, 1));
+    ScriptedProgress progress;
+    const CheckCountResult counted = counter.finish(progress);
+    QCOMPARE(counted.outcome, CheckCountResult::Outcome::Counted);
+
+    const std::array<qint64, 7> expected = checksOneByOne(database);
+    QCOMPARE(counted.counts, expected);
 }
 
 // After the import the bar is the checks' seven steps, then the analyses' five, of one
