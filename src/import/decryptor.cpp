@@ -59,6 +59,7 @@ bool Decryptor::decipher(QByteArray& bytes) {
     // The library gets the bytes actually held, never more than one call can address.
     const auto length = static_cast<std::int32_t>(qMin<qsizetype>(bytes.size(), INT32_MAX));
     const auto shift = reinterpret_cast<ShiftFunction>(m_function);
+    const std::lock_guard calling(m_calling);
     shift(reinterpret_cast<unsigned char*>(bytes.data()), length, 1);
     return true;
 }
@@ -67,5 +68,9 @@ std::optional<Notice> Decryptor::unavailableNoticeOnce() {
     if (m_reported || available())
         return std::nullopt;
     m_reported = true;
+    return unavailableNotice();
+}
+
+Notice Decryptor::unavailableNotice() const {
     return Notice{PromptIcon::Information, QStringLiteral("提示"), m_problem};
 }

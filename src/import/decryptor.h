@@ -5,6 +5,7 @@
 
 #include "outcome.h"
 
+#include <mutex>
 #include <optional>
 
 // The estimating software's decryption library, data/libdevoduv.so beside the program. It is
@@ -23,13 +24,21 @@ public:
     QString problem() const;
 
     // Deciphers the Segment's bytes in place (the bytes actually held are passed). False when
-    // the library is not available; the bytes are then unchanged.
+    // the library is not available; the bytes are then unchanged. Once available() has
+    // answered, several threads may decipher at once: the library is entered by one at a time,
+    // as nothing says it may be entered twice.
     bool decipher(QByteArray& bytes);
 
     // The missing-library notice, once per run: the first call after beginRun() that finds
     // the library unavailable returns it, later ones return nothing.
     void beginRun() { m_reported = false; }
     std::optional<Notice> unavailableNoticeOnce();
+    // Whether unavailableNoticeOnce() has returned the notice in this run, and the notice.
+    bool noticeGiven() const { return m_reported; }
+    Notice unavailableNotice() const;
+
+    // The library's path, for a Decryptor of the same library.
+    const QString& libraryPath() const { return m_libraryPath; }
 
 private:
     QString m_libraryPath;
@@ -38,4 +47,5 @@ private:
     bool m_loadTried = false;
     bool m_reported = false;
     QString m_problem;
+    std::mutex m_calling; // held while the library deciphers
 };

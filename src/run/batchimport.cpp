@@ -1,6 +1,7 @@
 #include "batchimport.h"
 
 #include "bidpath.h"
+#include "decryptor.h"
 #include "importcontext.h"
 #include "progress.h"
 #include "taskthread.h"
@@ -56,6 +57,18 @@ PreparedFile prepare(const QString& bidFile, const Settings& settings, Decryptor
     return prepared;
 }
 
+// The second file, prepared beside the first with a Decryptor of its own while the run's finds
+// no library, keeps the missing-library notice only when the first file did not give it: the
+// run says it once, with the first file that needs it.
+void settleSideNotice(Outcome& outcome, const Decryptor& side, Decryptor& run) {
+    if (!side.noticeGiven() || run.unavailableNoticeOnce())
+        return;
+    QList<Notice> notices = outcome.takeNotices();
+    notices.removeOne(side.unavailableNotice());
+    for (Notice& notice : notices)
+        outcome.notify(std::move(notice));
+}
+
 } // namespace
 
 BatchImportResult ImportBidFiles(const QStringList& bidFiles, const QString& checkDatabase,
@@ -64,12 +77,17 @@ BatchImportResult ImportBidFiles(const QStringList& bidFiles, const QString& che
     // thread then returns at its next test point.
     std::atomic_bool stop{false};
 
-    // The preparing work runs strictly one file after another: the next file is started only
-    // after the previous one's result was taken from its future, which waits for its end. So
-    // the Decryptor (loaded, used and its once-per-run message flag set by PrepareBidFile
-    // only) is never used by two threads at once, and the settings are only read. The context
-    // and its outcome are handed over through the future; this thread alone touches env.progress,
-    // env.connection and the events.
+    // Each file is prepared on one of two threads, taken in turn; file i is started when file
+    // i - 1 is taken to be written (and the second file at once beside the first), so at most
+    // two files are prepared or held prepared while one is written. The run's Decryptor is
+    // loaded by this thread before any file is prepared: loaded, it is only read, and its
+    // library is entered by one thread at a time (Decryptor). When it finds no library, the
+    // second file is prepared with a Decryptor of its own, so that the once-per-run notice
+    // still goes with the first file that needs it (settleSideNotice). The settings are only
+    // read. The context and its outcome are handed over through a future; this thread alone
+    // touches env.progress, env.connection and the events. A second file started beside a
+    // first that then fails is stopped and its outcome dropped: preparing reads a file and
+    // writes nothing.
     //
     // Two threads take turns. This thread frees a file's statements while it writes them,
     // and the allocator keeps each thread's blocks in a pool (arena) of their own, locked for
@@ -77,6 +95,10 @@ BatchImportResult ImportBidFiles(const QStringList& bidFiles, const QString& che
     // freed (as it is when one thread, or one exited thread's successor, does all files), both
     // threads would wait on that lock for most blocks. Without threads, files are prepared on
     // this thread when they are taken.
+
+    // The second file's Decryptor while the run's finds no library (see settleSideNotice);
+    // it outlives the threads.
+    std::unique_ptr<Decryptor> sideDecryptor;
     std::optional<TaskThread> threads[2];
     try {
         for (std::optional<TaskThread>& thread : threads)
@@ -95,10 +117,11 @@ BatchImportResult ImportBidFiles(const QStringList& bidFiles, const QString& che
     // prepares its next file: freeing tens of thousands of small blocks is work this thread,
     // the one that writes the database, does not need to wait for.
     std::shared_ptr<ImportContext> written[2];
-    const auto launch = [&](qsizetype i) {
-        std::function<PreparedFile()> job = [&, i, old = std::move(written[i % 2])]() mutable {
+    const auto launch = [&](qsizetype i, Decryptor& decryptor) {
+        std::function<PreparedFile()> job = [&, i, decryptor = &decryptor,
+                                             old = std::move(written[i % 2])]() mutable {
             old.reset();
-            return prepare(bidFiles.at(i), env.settings, env.decryptor, stop);
+            return prepare(bidFiles.at(i), env.settings, *decryptor, stop);
         };
         std::optional<TaskThread>& thread = threads[i % 2];
         return thread ? thread->start<PreparedFile>(std::move(job))
@@ -145,22 +168,34 @@ BatchImportResult ImportBidFiles(const QStringList& bidFiles, const QString& che
         return result;
     };
 
-    // One connection writes every file (see ImportSession).
+    // One connection writes every file (see ImportSession). File i's future is prepared[i % 2].
     std::optional<ImportSession> session;
-    std::future<PreparedFile> next;
+    std::future<PreparedFile> prepared[2];
     if (!bidFiles.isEmpty()) {
         session.emplace(env.connection, checkDatabase);
-        next = launch(0);
+        // The writing of the first file need not wait for the second to be read.
+        const bool sideBySide = bidFiles.size() > 1 && threads[1];
+        if (sideBySide && !env.decryptor.available()) {
+            sideDecryptor = std::make_unique<Decryptor>(env.decryptor.libraryPath());
+            sideDecryptor->beginRun();
+        }
+        prepared[0] = launch(0, env.decryptor);
+        if (sideBySide)
+            prepared[1] = launch(1, sideDecryptor ? *sideDecryptor : env.decryptor);
     }
     for (qsizetype i = 0; i < bidFiles.size(); ++i) {
-        PreparedFile current = take(next);
+        PreparedFile current = take(prepared[i % 2]);
+        if (i == 1 && sideDecryptor)
+            settleSideNotice(current.outcome, *sideDecryptor, env.decryptor);
         if (!env.progress.running())
             stop.store(true);
         const bool ready = current.outcome.isFinished() && !stop.load();
         // The next file is read and mapped while this one is written; never after a failure,
-        // so a file that a sequential import would not have started is not started either.
-        if (ready && i + 1 < bidFiles.size())
-            next = launch(i + 1);
+        // so a file that a sequential import would not have started is not started either
+        // (the second file alone may have been started beside the first, see above).
+        std::future<PreparedFile>& next = prepared[(i + 1) % 2];
+        if (ready && i + 1 < bidFiles.size() && !next.valid())
+            next = launch(i + 1, env.decryptor);
 
         if (events.beforeFile)
             events.beforeFile(i);

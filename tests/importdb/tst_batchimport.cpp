@@ -84,12 +84,16 @@ public:
     QStringList log;
 };
 
-// A CheckDatabase of its own, the bids written beside it, and the ports of one import run.
+// A CheckDatabase of its own, the bids written beside it, and the ports of one import run; the
+// stand-in decryption library in the program folder when `library` is set.
 class Fixture {
 public:
-    explicit Fixture(const QList<BidInput>& bids)
+    explicit Fixture(const QList<BidInput>& bids, bool library = false)
         : decryptor(folder.programFolder().dataFile(QStringLiteral("libdevoduv.so"))),
           database(BidFixtures::emptyCheckDatabase(folder)) {
+        if (library)
+            QFile::copy(QStringLiteral(VEREDO_STANDIN_LIBRARY),
+                        folder.programFolder().dataFile(QStringLiteral("libdevoduv.so")));
         settings.analyseLabourMaterialMachine = true;
         for (const BidInput& input : bids)
             files << (input.content.isEmpty()
@@ -159,41 +163,62 @@ void TestBatchImport::sameAsOneByOne_data() {
     QTest::addColumn<QList<BidInput>>("bids");
     QTest::addColumn<qsizetype>("imported");
     QTest::addColumn<int>("messages");
+    QTest::addColumn<bool>("library");
 
     const BidInput first{QStringLiteral("甲.bsj"), built(bid(QStringLiteral("甲公司"), 2))};
     const BidInput second{QStringLiteral("乙.bsl"), built(bid(QStringLiteral("乙公司"), 1, true))};
     const BidInput third{QStringLiteral("丙.bsj"), built(bid(QStringLiteral("丙公司"), 2))};
     const BidInput missing{QStringLiteral("无.bsj"), QByteArray()};
 
-    QTest::newRow("three bids") << QList<BidInput>{first, second, third} << qsizetype(3) << 0;
-    // Messages while reading (no decryption library) and after writing (no data at all).
+    const auto enciphered = [](const QString& name, const QString& bidder) {
+        return BidInput{name, built(bid(bidder, 1), {.encipherAll = true}), false};
+    };
+    const BidInput secretFirst = enciphered(QStringLiteral("甲.bsj"), QStringLiteral("甲公司"));
+    const BidInput secretSecond = enciphered(QStringLiteral("乙.bsj"), QStringLiteral("乙公司"));
+    const BidInput secretThird = enciphered(QStringLiteral("丙.bsj"), QStringLiteral("丙公司"));
+
+    QTest::newRow("three bids") << QList<BidInput>{first, second, third} << qsizetype(3) << 0
+                                << false;
+    // Messages while reading (no decryption library, said once per run, with the first file
+    // that needs it) and after writing (no data at all).
     QTest::newRow("enciphered, without the library")
-        << QList<BidInput>{first,
-                           {QStringLiteral("乙.bsj"),
-                            built(bid(QStringLiteral("乙公司"), 1), {.encipherAll = true}), false},
-                           third}
-        << qsizetype(3) << 2;
+        << QList<BidInput>{first, secretSecond, third} << qsizetype(3) << 2 << false;
+    QTest::newRow("first two enciphered, without the library")
+        << QList<BidInput>{secretFirst, secretSecond, third} << qsizetype(3) << 3 << false;
+    QTest::newRow("last two enciphered, without the library")
+        << QList<BidInput>{first, secretSecond, secretThird} << qsizetype(3) << 3 << false;
+    QTest::newRow("enciphered, with the library")
+        << QList<BidInput>{{secretFirst.name, secretFirst.content},
+                           {secretSecond.name, secretSecond.content},
+                           {secretThird.name, secretThird.content}}
+        << qsizetype(3) << 0 << true;
     QTest::newRow("a file without bid data")
         << QList<BidInput>{first,
                            {QStringLiteral("空.bsj"),
                             QByteArray("this is a letter, not a bid\r\n").repeated(40), false},
                            third}
-        << qsizetype(3) << 1;
+        << qsizetype(3) << 1 << false;
     // A file that cannot be opened stops the batch: nothing of the later files is written.
     QTest::newRow("missing in the middle")
-        << QList<BidInput>{first, missing, third} << qsizetype(1) << 1;
-    QTest::newRow("missing first") << QList<BidInput>{missing, second, third} << qsizetype(0) << 1;
-    QTest::newRow("missing last") << QList<BidInput>{first, second, missing} << qsizetype(2) << 1;
+        << QList<BidInput>{first, missing, third} << qsizetype(1) << 1 << false;
+    QTest::newRow("missing first")
+        << QList<BidInput>{missing, second, third} << qsizetype(0) << 1 << false;
+    // The second file may be read beside the first: what it would say is not said.
+    QTest::newRow("missing first, second enciphered, without the library")
+        << QList<BidInput>{missing, secretSecond, third} << qsizetype(0) << 1 << false;
+    QTest::newRow("missing last") << QList<BidInput>{first, second, missing} << qsizetype(2) << 1
+                                  << false;
 }
 
 void TestBatchImport::sameAsOneByOne() {
     QFETCH(QList<BidInput>, bids);
     QFETCH(qsizetype, imported);
     QFETCH(int, messages);
+    QFETCH(bool, library);
 
-    Fixture oneByOne(bids);
+    Fixture oneByOne(bids, library);
     QCOMPARE(oneByOne.importOneByOne(bids.size()), imported);
-    Fixture batch(bids);
+    Fixture batch(bids, library);
     const BatchImportResult result = batch.importBatch();
     QCOMPARE(result.imported, imported);
     QCOMPARE(result.outcome.status(),
