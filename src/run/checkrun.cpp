@@ -56,9 +56,11 @@ std::optional<CheckRunResult> makeNewDatabase(const CheckRunRequest& request, QS
 }
 
 // The explicit output file, replaced by a fresh copy of the template once it is locked and known
-// to be no BidFile of the run and no file of another kind. On failure the result says why.
+// to be no BidFile of the run and no file of another kind; the old file's space is given back
+// on closing's thread while the run goes on. On failure the result says why.
 std::optional<CheckRunResult> replaceOutput(const CheckRunRequest& request,
-                                            std::optional<CheckDatabaseLock>& lock) {
+                                            std::optional<CheckDatabaseLock>& lock,
+                                            ClosingFiles& closing) {
     const QString& out = request.out;
     for (const QString& bidFile : request.bidFiles)
         if (SameFile(out, bidFile))
@@ -87,7 +89,7 @@ std::optional<CheckRunResult> replaceOutput(const CheckRunRequest& request,
                 .arg(out));
     // A journal left by an interrupted earlier run would be played back into the fresh copy and
     // damage it, so it goes with the old file.
-    if (const QString stuck = RemoveDatabaseFiles(out); !stuck.isEmpty())
+    if (const QString stuck = RemoveDatabaseFiles(out, &closing); !stuck.isEmpty())
         return refused(Ending::DatabaseFailed, PromptIcon::Error,
                        QStringLiteral("无法替换已有的文件：") + stuck);
     if (!CopyDatabaseTemplate(request.programFolder.dataFile(QStringLiteral("access01.dat")),
@@ -143,11 +145,12 @@ CheckRunResult RunCheck(const CheckRunRequest& given, const CheckRunPorts& ports
     ports.decryptor.beginRun();
 
     // Step 2: the CheckDatabase, held by this run until it returns.
+    ClosingFiles closing;
     std::optional<CheckDatabaseLock> lock;
     QString database = request.out;
     if (std::optional<CheckRunResult> failed = request.out.isEmpty()
                                                    ? makeNewDatabase(request, database, lock)
-                                                   : replaceOutput(request, lock))
+                                                   : replaceOutput(request, lock, closing))
         return *failed;
 
     CheckRunResult result;

@@ -3,20 +3,73 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <system_error>
+#include <utility>
 
 QStringList DatabaseFiles(const QString& database) {
     return {database, database + QStringLiteral("-journal"), database + QStringLiteral("-wal"),
             database + QStringLiteral("-shm")};
 }
 
-QString RemoveDatabaseFiles(const QString& database) {
+ClosingFiles::ClosingFiles() = default;
+
+ClosingFiles::~ClosingFiles() {
+    closeHeld();
+    m_thread.reset();
+}
+
+void ClosingFiles::hold(const QString& path) {
+    const QByteArray name = QFile::encodeName(path);
+    struct stat named {};
+    if (::lstat(name.constData(), &named) != 0 || !S_ISREG(named.st_mode))
+        return;
+    // Not following a link and not waiting for a writer, should the file be replaced meanwhile.
+    const int held = ::open(name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (held < 0)
+        return;
+    struct stat opened {};
+    if (::fstat(held, &opened) != 0 || !S_ISREG(opened.st_mode)) {
+        ::close(held);
+        return;
+    }
+    m_held.push_back(held);
+}
+
+void ClosingFiles::closeHeld() {
+    if (m_held.empty())
+        return;
+    std::vector<int> held = std::exchange(m_held, {});
+    try {
+        if (!m_thread)
+            m_thread.emplace();
+        m_thread->start<void>([held = std::move(held)] {
+            for (const int file : held)
+                ::close(file);
+        });
+    } catch (const std::system_error&) {
+        for (const int file : held)
+            ::close(file);
+    }
+}
+
+QString RemoveDatabaseFiles(const QString& database, ClosingFiles* closing) {
+    if (closing)
+        closing->hold(database);
     for (const QString& file : DatabaseFiles(database)) {
         // A dangling link exists too; exists() would say it does not.
         const QFileInfo info(file);
-        if ((info.exists() || info.isSymLink()) && !QFile::remove(file))
+        if ((info.exists() || info.isSymLink()) && !QFile::remove(file)) {
+            if (closing)
+                closing->closeHeld();
             return file;
+        }
     }
+    if (closing)
+        closing->closeHeld();
     return QString();
 }
 

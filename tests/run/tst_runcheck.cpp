@@ -10,6 +10,7 @@
 #include "checkrun.h"
 #include "connection.h"
 #include "countchecks.h"
+#include "databasefiles.h"
 #include "decryptor.h"
 #include "recordset.h"
 #include "runchecks.h"
@@ -138,6 +139,8 @@ private slots:
     void bidCountsAddUpToTheChecks();
     void billItemGroupsCountAsTheChecks_data();
     void billItemGroupsCountAsTheChecks();
+    void removedDatabaseIsClosedLater_data();
+    void removedDatabaseIsClosedLater();
     void barMovesDuringChecksAndAnalyses();
 };
 
@@ -441,6 +444,56 @@ void TestRunCheck::billItemGroupsCountAsTheChecks() {
 
     const std::array<qint64, 7> expected = checksOneByOne(database);
     QCOMPARE(counted.counts, expected);
+}
+
+// The files of this process open under folder (their names as the system shows them).
+QStringList openFilesUnder(const QString& folder) {
+    QStringList open;
+    const QDir descriptors(QStringLiteral("/proc/self/fd"));
+    for (const QString& fd : descriptors.entryList(QDir::Files | QDir::System))
+        if (const QString target = QFile::symLinkTarget(descriptors.filePath(fd));
+            target.startsWith(folder))
+            open << target;
+    return open;
+}
+
+// A database removed with its space given back later: its name and journals are gone at once; a
+// regular file is held open until ClosingFiles closes it, anything else is not held (a pipe
+// is not even waited for).
+void TestRunCheck::removedDatabaseIsClosedLater_data() {
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<bool>("held");
+    QTest::newRow("a database") << QStringLiteral("file") << true;
+    QTest::newRow("a link to one") << QStringLiteral("link") << false;
+    QTest::newRow("a pipe") << QStringLiteral("pipe") << false;
+    QTest::newRow("nothing") << QString() << false;
+}
+
+void TestRunCheck::removedDatabaseIsClosedLater() {
+    QFETCH(QString, kind);
+    QFETCH(bool, held);
+
+    TestFolder folder;
+    const QString database = folder.path() + QStringLiteral("/out.mdb");
+    const QString target = folder.write(QStringLiteral("target.mdb"), "rows");
+    if (kind == u"file")
+        QVERIFY(QFile::copy(target, database));
+    else if (kind == u"link")
+        QVERIFY(QFile::link(target, database));
+    else if (kind == u"pipe")
+        QCOMPARE(mkfifo(QFile::encodeName(database).constData(), 0600), 0);
+    folder.write(QStringLiteral("out.mdb-journal"), "left by an interrupted run");
+
+    {
+        ClosingFiles closing;
+        closing.hold(database);
+        QCOMPARE(openFilesUnder(folder.path()).size(), held ? 1 : 0);
+        QCOMPARE(RemoveDatabaseFiles(database, &closing), QString());
+        for (const QString& file : DatabaseFiles(database))
+            QVERIFY2(!QFileInfo(file).exists() && !QFileInfo(file).isSymLink(), qPrintable(file));
+        QVERIFY(QFile::exists(target));
+    }
+    QCOMPARE(openFilesUnder(folder.path()), QStringList());
 }
 
 // After the import the bar is the checks' seven steps, then the analyses' five, of one
