@@ -24,6 +24,32 @@ int TextPool::find(std::string_view text) const {
     return found == m_ids.end() ? -1 : found->second;
 }
 
+TextSet TextSets::of(const std::vector<int>& texts) {
+    if (texts.empty())
+        return TextSet();
+    if (texts.size() == 1)
+        return TextSet(texts.front());
+    if (m_starts.empty())
+        m_starts.push_back(0);
+    const auto [at, added] = m_ids.try_emplace(texts, int(m_starts.size()) - 1);
+    if (added) {
+        m_texts.insert(m_texts.end(), texts.begin(), texts.end());
+        m_starts.push_back(std::uint32_t(m_texts.size()));
+    }
+    TextSet set;
+    set.m_id = -2 - at->second;
+    return set;
+}
+
+std::vector<int> TextSets::texts(TextSet set) const {
+    if (set.m_id >= 0)
+        return {set.m_id};
+    if (set.m_id == -1)
+        return {};
+    const auto at = std::size_t(-2 - set.m_id);
+    return std::vector<int>(m_texts.begin() + m_starts[at], m_texts.begin() + m_starts[at + 1]);
+}
+
 bool BidData::addUnitProject(const UnitProjectRow& row) {
     if (!m_unitProjectIndex.try_emplace(unitProjectKey(row.bid, row.unit), unitProjects.size())
              .second)

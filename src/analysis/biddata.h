@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -34,6 +35,34 @@ private:
     };
     std::vector<std::string> m_texts;
     std::unordered_map<std::string, int, Hash, std::equal_to<>> m_ids;
+};
+
+// A set of texts (numbers of a TextPool), compared as a set. One text, the common case, is held
+// as its number; a set of several is kept once in a TextSets and held by its place there, so
+// that two equal sets are one value.
+class TextSet {
+public:
+    TextSet() = default;
+    explicit TextSet(int text) : m_id(text) {}
+    bool operator==(const TextSet& other) const = default;
+
+private:
+    friend class TextSets;
+    int m_id = -1; // a text (>= 0), none (-1), or the set -2 - m_id of a TextSets
+};
+
+// The sets of several texts met, each kept once.
+class TextSets {
+public:
+    // The set of texts (ascending, each once).
+    TextSet of(const std::vector<int>& texts);
+    // The texts of a set in ascending order.
+    std::vector<int> texts(TextSet set) const;
+
+private:
+    std::vector<int> m_texts;              // the sets' texts one after another
+    std::vector<std::uint32_t> m_starts;   // where each set starts, and the end
+    std::map<std::vector<int>, int> m_ids; // a set's texts -> its place
 };
 
 // A bill item (a row of the view 计价清单项目: no coefficient items, no unpriced materials) or
@@ -71,8 +100,11 @@ struct BidData {
     TextPool units; // unit project names
     TextPool codes; // 项目编码
     TextPool texts; // 项目名称 and 计量单位
-    std::vector<BidRow> items;
-    std::vector<BidRow> measures;
+    // The sets of several 项目名称 or 计量单位 a bid gives one key (GroupBillItems adds them:
+    // kept beside the pools, they grow while the data is otherwise read only).
+    mutable TextSets textSets;
+    std::vector<BidRow> items;    // emptied by the analyses once they no longer need them
+    std::vector<BidRow> measures; // likewise
     std::vector<UnitProjectRow> unitProjects; // in import order; add with addUnitProject()
     std::vector<TotalRow> totals;
 

@@ -4,39 +4,17 @@
 
 #include <vector>
 
-// A set of texts (by number), compared as a set. One text, the common case, needs no memory
-// of its own.
-class TextSet {
-public:
-    void add(int text);
-    bool operator==(const TextSet& other) const = default;
-    // The texts in ascending order.
-    std::vector<int> texts() const;
-
-private:
-    int m_least = -1;        // the least text, -1 when empty
-    std::vector<int> m_more; // the others, ascending
-};
-
-// One bid's rows of one key (unit project, 项目编码).
+// One bid's rows of one key (unit project, 项目编码), as the analyses compare them.
 struct KeyEntry {
     int bid = 0;
+    TextSet names;       // the texts of 项目名称
+    TextSet units;       // the texts of 计量单位
     double quantity = 0; // the rows' 工程量 summed
-    double weighted = 0; // 工程量 × 单价 summed
-    double priceSum = 0; // 单价 summed
-    double lowest = 0;   // the least and the greatest 单价 of the rows
-    double highest = 0;
-    int rows = 0;
-    TextSet names; // the texts of 项目名称
-    TextSet units; // the texts of 计量单位
+    double unitPrice = 0;
 
-    // The bid's unit price for the key: weighted by quantity, the plain mean when the
-    // quantities add up to 0. Rows of one price give that price exactly (p × q / q need not).
-    double price() const {
-        if (lowest == highest)
-            return lowest;
-        return quantity != 0 ? weighted / quantity : priceSum / rows;
-    }
+    // The bid's unit price for the key: of one row, or of rows of one price, that price;
+    // otherwise weighted by quantity, the plain mean when the quantities add up to 0.
+    double price() const { return unitPrice; }
 };
 
 // A key of the bills and the bids that list it, in bid order.
@@ -48,7 +26,8 @@ struct BillKey {
     const KeyEntry* entry(int bid) const;
 };
 
-// The bill items grouped by key, the keys in the order first met.
+// The bill items grouped by key, the keys in the order first met. The sets of several texts the
+// entries carry are kept in data.textSets.
 std::vector<BillKey> GroupBillItems(const BidData& data);
 
 // Equal within 1e-6 relative (both 0 are equal).

@@ -49,9 +49,11 @@ qint64 rowsToRead(Connection& connection) {
 
 // Everything the five analyses find in the data, or nothing when a stop was asked for
 // between two of them. With a reference, the bills are compared with it instead of with the
-// majority (analysis 2 finds nothing then) and its findings go to `against`.
-std::optional<AnalysisFindings> analyse(const BidData& data, const AnalysisThresholds& thresholds,
-                                        const ReferenceData* reference,
+// majority (analysis 2 finds nothing then) and its findings go to `against`. The rows of the
+// bids (and their descriptions) are emptied once summed into the keys: the analyses after that
+// take the keys only, and the memory goes to what they allocate.
+std::optional<AnalysisFindings> analyse(BidData& data, const AnalysisThresholds& thresholds,
+                                        ReferenceData* reference,
                                         std::optional<ReferenceFindings>& against,
                                         const MaterialPrices& materials, Progress& progress) {
     const auto stop = [&progress] {
@@ -64,17 +66,20 @@ std::optional<AnalysisFindings> analyse(const BidData& data, const AnalysisThres
         progress.setPosition(ReadSpan + ++done * AnalysisStep);
     };
     AnalysisFindings findings;
-    const std::vector<BillKey> keys = GroupBillItems(data);
     const std::vector<std::vector<char>> has = data.unitsOfBids();
+    findings.arithmetic = ArithmeticAnalysis(data);
     if (stop())
         return std::nullopt;
-
-    findings.arithmetic = ArithmeticAnalysis(data);
+    const std::vector<BillKey> keys = GroupBillItems(data);
     step();
     std::vector<ComparisonFinding> majority;
-    if (reference)
+    if (reference) {
         against = ReferenceAnalysis(data, keys, has, *reference);
-    else
+        std::vector<int>().swap(reference->bidDescriptions);
+    }
+    std::vector<BidRow>().swap(data.items);
+    std::vector<BidRow>().swap(data.measures);
+    if (!reference)
         majority = MajorityAnalysis(data, keys, has);
     step();
     if (stop())
@@ -160,6 +165,9 @@ CrossAnalysisResult RunCrossAnalyses(const QString& checkDatabase,
     if (!progress.running())
         return stopped();
     std::optional<ReferenceFindings> against;
+    // What the reading leaves in the connection's page cache is handed back before the
+    // analyses allocate (the writing reads few pages).
+    connection.execute(QStringLiteral("PRAGMA shrink_memory"));
     std::optional<AnalysisFindings> findings =
         analyse(data, thresholds, reference ? &*reference : nullptr, against, materials, progress);
     if (!findings)

@@ -37,9 +37,9 @@ private:
     TextPool m_pool;
 };
 
-std::set<int> foldedSet(const TextSet& set, const std::vector<int>& folded) {
+std::set<int> foldedSet(const BidData& data, const TextSet& set, const std::vector<int>& folded) {
     std::set<int> result;
-    for (const int t : set.texts())
+    for (const int t : data.textSets.texts(set))
         result.insert(folded[std::size_t(t)]);
     return result;
 }
@@ -242,7 +242,8 @@ private:
             item(ReferenceKind::Quantity).note =
                 QStringLiteral("工程量 %1，招标工程量 %2")
                     .arg(AmountText(entry.quantity), AmountText(tender.quantity));
-        if (foldedSet(entry.names, m_bidTexts) != foldedSet(tender.names, m_refTexts))
+        if (foldedSet(m_data, entry.names, m_bidTexts) !=
+            foldedSet(m_ref.reference, tender.names, m_refTexts))
             item(ReferenceKind::Name).note = QStringLiteral("招标清单的项目名称为") +
                                              quoted(JoinTexts(m_ref.reference, tender.names));
         const auto bidDescriptions = m_bidDescriptions.find(pairKey(keyIndex, bid));
@@ -251,7 +252,8 @@ private:
             m_refDescriptions[std::size_t(refKeyIndex)])
             item(ReferenceKind::Description).note =
                 QStringLiteral("项目特征（说明）与招标清单不同");
-        if (foldedSet(entry.units, m_bidTexts) != foldedSet(tender.units, m_refTexts))
+        if (foldedSet(m_data, entry.units, m_bidTexts) !=
+            foldedSet(m_ref.reference, tender.units, m_refTexts))
             item(ReferenceKind::Unit).note = QStringLiteral("招标清单的计量单位为") +
                                              quoted(JoinTexts(m_ref.reference, tender.units));
         if (AboveControlPrice(entry.price(), tender.price())) {
