@@ -3,14 +3,17 @@
 #include "halfwidth.h"
 #include "pairrules.h"
 #include "referencenames.h"
+#include "taskthread.h"
 
 #include <QStringList>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdint>
 #include <map>
 #include <optional>
+#include <system_error>
 
 namespace {
 
@@ -226,6 +229,8 @@ void shareMistakes(const Mistakes& a, const Mistakes& b, const std::vector<int>&
                                                        QStringLiteral("单价相同")});
 }
 
+const std::vector<int> NoMaterials;
+
 // Rounded to a number of decimals, for the stored figures.
 std::optional<double> rounded(std::optional<double> value, double scale) {
     if (!value)
@@ -252,10 +257,10 @@ void ratiosOfFirst(int first, const std::vector<BillKey>& keys, const std::vecto
         if (fixed[k])
             continue;
         const std::vector<KeyEntry>& entries = keys[k].entries;
-        const auto own = std::find_if(entries.begin(), entries.end(),
-                                      [first](const KeyEntry& e) { return e.bid == first; });
-        if (own == entries.end())
+        const KeyEntry* const found = keys[k].entry(first);
+        if (!found)
             continue;
+        const auto own = entries.begin() + (found - entries.data());
         const std::optional<double> x = pricedAt(*own);
         if (!x)
             continue;
@@ -301,7 +306,9 @@ std::vector<PairFinding> IdenticalPrices(const BidData& data, const std::vector<
         int bid;
         double price;
         Cents cents;
-        int sharing; // how many of the key's priced bids have this price to the cent
+        int sharing;      // how many of the key's priced bids have this price to the cent
+        bool deviates;    // the price takes part in the deviations (positive, a median)
+        double deviation; // then its log-deviation from the key's median
     };
     std::vector<Priced> priced;
     std::vector<double> prices;
@@ -315,7 +322,7 @@ std::vector<PairFinding> IdenticalPrices(const BidData& data, const std::vector<
             if (p == 0)
                 mistakes[e.bid][{key.unit, key.code}].push_back(zeroPrice);
             else if (std::isfinite(p))
-                priced.push_back(Priced{e.bid, p, CentsOf(p), 1});
+                priced.push_back(Priced{e.bid, p, CentsOf(p), 1, false, 0});
         }
         // A price is rare when at most max(2, ⌊n/2⌋) of the n bids share it; a key whose
         // price more share is a fixed price, left out of the ratios and deviations.
@@ -343,6 +350,12 @@ std::vector<PairFinding> IdenticalPrices(const BidData& data, const std::vector<
                 std::all_of(prices.begin(), prices.end(), [](double p) { return p > 0; }))
                 median =
                     std::exp((std::log(prices[0]) + std::log(prices[1]) + std::log(prices[2])) / 3);
+            // Each price's deviation once, for all the pairs it is in.
+            for (Priced& x : priced)
+                if (x.price > 0 && median > 0) {
+                    x.deviates = true;
+                    x.deviation = std::log(x.price / median);
+                }
         }
         for (std::size_t a = 0; a < priced.size(); ++a)
             for (std::size_t b = a + 1; b < priced.size(); ++b) {
@@ -356,51 +369,70 @@ std::vector<PairFinding> IdenticalPrices(const BidData& data, const std::vector<
                     ++identical[pair];
                     rare[pair] += x->sharing <= allowed;
                 }
-                if (deviating && x->price > 0 && y->price > 0 && median > 0)
-                    deviations[pair].add(std::log(x->price / median), std::log(y->price / median));
+                if (x->deviates && y->deviates)
+                    deviations[pair].add(x->deviation, y->deviation);
             }
     }
 
-    std::vector<std::vector<double>> ratios(n);
-    for (int i = 0; i < bids; ++i) {
-        ratiosOfFirst(i, keys, fixedKey, ratios);
-        for (int j = i + 1; j < bids; ++j) {
-            PairFinding pair;
-            pair.first = i;
-            pair.second = j;
-            pair.common = common[at(i, j)];
-            pair.identical = identical[at(i, j)];
-            pair.rare = rare[at(i, j)];
-            if (pair.common > 0) {
-                pair.share =
-                    std::round(double(pair.identical) * 100 / double(pair.common) * 100) / 100;
-                pair.rareShare =
-                    std::round(double(pair.rare) * 100 / double(pair.common) * 100) / 100;
-                if (pair.rare * 100 >= qint64(thresholdPercent) * pair.common)
-                    pair.rules |= RareIdenticalRule;
+    // The pairs of each first bid in turn, the first bids shared out between this thread and,
+    // when one can be had, a second: each pair is worked out alone, from what the loop above
+    // gathered, into its place in bid order.
+    pairs.resize(n * (n - 1) / 2);
+    std::atomic<int> nextFirst{0};
+    const auto pairsOfFirsts = [&] {
+        std::vector<std::vector<double>> ratios(n);
+        for (int i; (i = nextFirst.fetch_add(1)) < bids;) {
+            ratiosOfFirst(i, keys, fixedKey, ratios);
+            std::size_t place = std::size_t(i) * n - std::size_t(i) * std::size_t(i + 1) / 2;
+            for (int j = i + 1; j < bids; ++j) {
+                PairFinding& pair = pairs[place++];
+                pair.first = i;
+                pair.second = j;
+                pair.common = common[at(i, j)];
+                pair.identical = identical[at(i, j)];
+                pair.rare = rare[at(i, j)];
+                if (pair.common > 0) {
+                    pair.share =
+                        std::round(double(pair.identical) * 100 / double(pair.common) * 100) / 100;
+                    pair.rareShare =
+                        std::round(double(pair.rare) * 100 / double(pair.common) * 100) / 100;
+                    if (pair.rare * 100 >= qint64(thresholdPercent) * pair.common)
+                        pair.rules |= RareIdenticalRule;
+                }
+                const RatioFigures ratio = ConstantRatio(ratios[std::size_t(j)], thresholds);
+                pair.ratio = rounded(ratio.median, 1e6);
+                pair.ratioSpread = rounded(ratio.spreadPercent, 1e4);
+                if (ratio.flagged)
+                    pair.rules |= ConstantRatioRule;
+                const Correlation& d = deviations[at(i, j)];
+                pair.correlationKeys = d.count();
+                if (pair.correlationKeys >= thresholds.correlationKeys) {
+                    const std::optional<double> r = d.coefficient();
+                    pair.correlation = rounded(r, 1e4);
+                    if (r && *r >= thresholds.correlation)
+                        pair.rules |= CorrelationRule;
+                }
+                shareMistakes(mistakes[std::size_t(i)], mistakes[std::size_t(j)],
+                              materials.empty() ? NoMaterials : materials[at(i, j)], names,
+                              sources.materials, pair);
+                if (pair.anomalies >= thresholds.sharedAnomalies)
+                    pair.rules |= AnomaliesRule;
+                pair.finding = pair.rules != 0;
             }
-            const RatioFigures ratio = ConstantRatio(ratios[std::size_t(j)], thresholds);
-            pair.ratio = rounded(ratio.median, 1e6);
-            pair.ratioSpread = rounded(ratio.spreadPercent, 1e4);
-            if (ratio.flagged)
-                pair.rules |= ConstantRatioRule;
-            const Correlation& d = deviations[at(i, j)];
-            pair.correlationKeys = d.count();
-            if (pair.correlationKeys >= thresholds.correlationKeys) {
-                const std::optional<double> r = d.coefficient();
-                pair.correlation = rounded(r, 1e4);
-                if (r && *r >= thresholds.correlation)
-                    pair.rules |= CorrelationRule;
-            }
-            shareMistakes(mistakes[i], mistakes[j],
-                          materials.empty() ? std::vector<int>() : materials[at(i, j)], names,
-                          sources.materials, pair);
-            if (pair.anomalies >= thresholds.sharedAnomalies)
-                pair.rules |= AnomaliesRule;
-            pair.finding = pair.rules != 0;
-            pairs.push_back(pair);
+        }
+    };
+    std::optional<TaskThread> second;
+    std::future<void> helper;
+    if (bids > 2) {
+        try {
+            second.emplace();
+            helper = second->start<void>(pairsOfFirsts);
+        } catch (const std::system_error&) {
         }
     }
+    pairsOfFirsts();
+    if (helper.valid())
+        helper.get();
 
     // The highest share of rare identical prices first (compared exactly), pairs without
     // common keys last; then the most shared anomalies.
