@@ -13,79 +13,64 @@ double halfUnit(int decimals) {
     return 0.5 * std::pow(10.0, -decimals);
 }
 
-// The decimals of each bid's unit projects, [bid][unit], 2 where 专业工程列表 has no row.
-struct Decimals {
-    std::vector<std::vector<std::pair<int, int>>> of;
-
-    explicit Decimals(const BidData& data)
-        : of(static_cast<std::size_t>(data.bidCount()),
-             std::vector<std::pair<int, int>>(static_cast<std::size_t>(data.units.size()),
-                                              {2, 2})) {
-        // The first row of a unit project counts (BidData keeps only that one).
-        for (const UnitProjectRow& row : data.unitProjects)
-            of[row.bid][row.unit] = {row.totalDecimals, row.priceDecimals};
-    }
-};
-
 } // namespace
 
-std::vector<ArithmeticFinding> ArithmeticAnalysis(const BidData& data) {
-    const Decimals decimals(data);
-    std::vector<ArithmeticFinding> findings;
-    std::unordered_map<std::uint64_t, std::size_t> byKey; // (bid, unit, code) -> finding
-
-    auto check = [&](const BidRow& row) {
-        const auto [dt, dp] = decimals.of[row.bid][row.unit];
-        const double computed = row.price * row.quantity;
-        const double difference = row.total - computed;
-        const double allowance = halfUnit(dt) + halfUnit(dp) * std::fabs(row.quantity);
-        if (!(std::fabs(difference) > allowance + Slack))
-            return;
-        const std::uint64_t key = (std::uint64_t(row.bid) << 48) ^ (std::uint64_t(row.unit) << 32) ^
-                                  std::uint32_t(row.code);
-        const auto [at, added] = byKey.try_emplace(key, findings.size());
-        if (added) {
-            ArithmeticFinding f;
-            f.bid = row.bid;
-            f.unit = row.unit;
-            f.code = row.code;
-            f.kind = FindingKind::Arithmetic;
-            f.name = data.texts.qtext(row.name);
-            f.measureUnit = data.texts.qtext(row.measureUnit);
-            f.quantity = 0;
-            f.price = row.price;
-            findings.push_back(f);
-        }
-        ArithmeticFinding& f = findings[at->second];
-        *f.quantity += row.quantity;
-        f.total += row.total;
-        f.computed += computed;
-        f.difference += difference;
-        f.allowance += allowance;
-    };
-    for (const BidRow& row : data.items)
-        check(row);
-    for (const BidRow& row : data.measures)
-        check(row);
-
-    // The items' totals of each bid's unit projects.
-    std::vector<std::vector<std::pair<double, qint64>>> sums(
-        static_cast<std::size_t>(data.bidCount()),
-        std::vector<std::pair<double, qint64>>(static_cast<std::size_t>(data.units.size())));
-    for (const BidRow& row : data.items) {
-        auto& [sum, n] = sums[row.bid][row.unit];
-        sum += row.total;
-        ++n;
+void ArithmeticCheck::check(const BidRow& row) {
+    // The first 专业工程列表 row of a unit project counts (BidData keeps only that one); 2
+    // decimals where it has none.
+    const std::uint64_t unit = unitKey(row.bid, row.unit);
+    if (unit != m_lastUnit) {
+        m_lastUnit = unit;
+        const UnitProjectRow* project = m_data.unitProject(row.bid, row.unit);
+        m_decimals =
+            project ? std::pair(project->totalDecimals, project->priceDecimals) : std::pair(2, 2);
     }
-    std::vector<std::vector<char>> done(
-        static_cast<std::size_t>(data.bidCount()),
-        std::vector<char>(static_cast<std::size_t>(data.units.size()), 0));
-    for (const TotalRow& total : data.totals) {
-        const UnitProjectRow* unit = data.unitProject(total.bid, total.unit);
-        if (!unit || done[total.bid][total.unit])
+    const auto [dt, dp] = m_decimals;
+    const double computed = row.price * row.quantity;
+    const double difference = row.total - computed;
+    const double allowance = halfUnit(dt) + halfUnit(dp) * std::fabs(row.quantity);
+    if (!(std::fabs(difference) > allowance + Slack))
+        return;
+    const std::uint64_t key =
+        (std::uint64_t(row.bid) << 48) ^ (std::uint64_t(row.unit) << 32) ^ std::uint32_t(row.code);
+    const auto [at, added] = m_byKey.try_emplace(key, m_findings.size());
+    if (added) {
+        ArithmeticFinding f;
+        f.bid = row.bid;
+        f.unit = row.unit;
+        f.code = row.code;
+        f.kind = FindingKind::Arithmetic;
+        f.name = m_data.texts.qtext(row.name);
+        f.measureUnit = m_data.texts.qtext(row.measureUnit);
+        f.quantity = 0;
+        f.price = row.price;
+        m_findings.push_back(f);
+    }
+    ArithmeticFinding& f = m_findings[at->second];
+    *f.quantity += row.quantity;
+    f.total += row.total;
+    f.computed += computed;
+    f.difference += difference;
+    f.allowance += allowance;
+}
+
+void ArithmeticCheck::addItem(const BidRow& row) {
+    check(row);
+    auto& [sum, n] = m_sums[unitKey(row.bid, row.unit)];
+    sum += row.total;
+    ++n;
+}
+
+std::vector<ArithmeticFinding> ArithmeticCheck::finish() {
+    std::vector<ArithmeticFinding> findings = std::move(m_findings);
+    std::unordered_map<std::uint64_t, char> done;
+    for (const TotalRow& total : m_data.totals) {
+        const UnitProjectRow* unit = m_data.unitProject(total.bid, total.unit);
+        if (!unit || !done.try_emplace(unitKey(total.bid, total.unit), 1).second)
             continue;
-        done[total.bid][total.unit] = 1;
-        const auto [sum, n] = sums[total.bid][total.unit];
+        const auto found = m_sums.find(unitKey(total.bid, total.unit));
+        const auto [sum, n] =
+            found == m_sums.end() ? std::pair<double, qint64>(0, 0) : found->second;
         const double allowance = double(n + 1) * halfUnit(unit->totalDecimals);
         if (!(std::fabs(total.itemsTotal - sum) > allowance + Slack))
             continue;
@@ -105,5 +90,17 @@ std::vector<ArithmeticFinding> ArithmeticAnalysis(const BidData& data) {
                      [](const ArithmeticFinding& a, const ArithmeticFinding& b) {
                          return std::pair(a.bid, a.unit) < std::pair(b.bid, b.unit);
                      });
+    m_byKey.clear();
+    m_sums.clear();
+    m_lastUnit = ~std::uint64_t(0);
     return findings;
+}
+
+std::vector<ArithmeticFinding> ArithmeticAnalysis(const BidData& data) {
+    ArithmeticCheck check(data);
+    for (const BidRow& row : data.items)
+        check.addItem(row);
+    for (const BidRow& row : data.measures)
+        check.addMeasure(row);
+    return check.finish();
 }

@@ -71,6 +71,8 @@ std::vector<std::vector<char>> BidData::unitsOfBids() const {
         has[row.bid][row.unit] = 1;
     for (const BidRow& row : items)
         has[row.bid][row.unit] = 1;
+    for (const auto& [bid, unit] : itemUnits)
+        has[bid][unit] = 1;
     return has;
 }
 
@@ -137,8 +139,11 @@ int decimals(std::string_view text) {
 
 // Bill items or measures: 文件名称, 项目编码, 项目名称, 计量单位, 工程量, 单价, 合价, and with
 // descriptions 说明.
+// The rows go to rows, or with sink to it; the items' files to data.itemUnits.
 bool readRows(Connection& db, QString sql, BidData& data, std::vector<BidRow>& rows,
-              const ItemDescriptions* descriptions, Progress& progress, QString& error) {
+              const std::function<void(const BidRow&)>& sink, const ItemDescriptions* descriptions,
+              Progress& progress, QString& error) {
+    const bool items = &rows == &data.items;
     std::string lastFile;
     int lastBid = -1;
     int lastUnit = -1;
@@ -148,11 +153,21 @@ bool readRows(Connection& db, QString sql, BidData& data, std::vector<BidRow>& r
             lastFile.assign(file);
             lastBid = data.bids.intern(bidPart(file));
             lastUnit = data.units.intern(unitPart(file));
+            if (items)
+                data.itemUnits.emplace_back(lastBid, lastUnit);
         }
-        rows.push_back(BidRow{lastBid, lastUnit, data.codes.intern(q.columnView(1)),
-                              data.texts.intern(trimmedView(q.columnView(2))),
-                              data.texts.intern(trimmedView(q.columnView(3))), q.columnDouble(4),
-                              q.columnDouble(5), q.columnDouble(6)});
+        const BidRow row{lastBid,
+                         lastUnit,
+                         data.codes.intern(q.columnView(1)),
+                         data.texts.intern(trimmedView(q.columnView(2))),
+                         data.texts.intern(trimmedView(q.columnView(3))),
+                         q.columnDouble(4),
+                         q.columnDouble(5),
+                         q.columnDouble(6)};
+        if (sink)
+            sink(row);
+        else
+            rows.push_back(row);
         if (descriptions)
             descriptions->ids.push_back(descriptions->pool.intern(FoldedText(q.columnText(7))));
     });
@@ -209,7 +224,8 @@ struct ProgressWatch {
 } // namespace
 
 bool LoadBidData(Connection& db, BidData& data, Progress& progress, QString& error,
-                 const ItemDescriptions* descriptions) {
+                 const ItemDescriptions* descriptions,
+                 const std::function<void(const BidRow&)>& itemSink) {
     error.clear();
     const ProgressWatch watch(db, progress);
     // The BidFiles in the order they were imported: each import adds a row to the project
@@ -247,6 +263,8 @@ bool LoadBidData(Connection& db, BidData& data, Progress& progress, QString& err
     // copy the rows and touch fresh memory several times.
     for (auto [sql, rows] : {std::pair{"SELECT max(rowid) FROM 清单计价表", &data.items},
                              std::pair{"SELECT max(rowid) FROM 措施费表", &data.measures}}) {
+        if (rows == &data.items && itemSink)
+            continue;
         SqlStatement query(db, QString::fromUtf8(sql));
         if (query.next())
             rows->reserve(
@@ -260,12 +278,12 @@ bool LoadBidData(Connection& db, BidData& data, Progress& progress, QString& err
                   QStringLiteral("SELECT ") + itemColumns +
                       (descriptions ? QStringLiteral(", 说明") : QString()) +
                       QStringLiteral(" FROM 计价清单项目 ORDER BY 行号"),
-                  data, data.items, descriptions, progress, error))
+                  data, data.items, itemSink, descriptions, progress, error))
         return false;
     if (!readRows(db,
                   QStringLiteral("SELECT ") + itemColumns +
                       QStringLiteral(" FROM 措施费表 WHERE 文件名称 IS NOT NULL ORDER BY rowid"),
-                  data, data.measures, nullptr, progress, error))
+                  data, data.measures, {}, nullptr, progress, error))
         return false;
     // BidFiles with nothing but materials or labour lists still count as bids.
     for (const char* sql : {"SELECT 文件名称 FROM 主材表 WHERE 文件名称 IS NOT NULL "

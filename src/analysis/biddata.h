@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 class Connection;
@@ -103,8 +104,10 @@ struct BidData {
     // The sets of several 项目名称 or 计量单位 a bid gives one key (GroupBillItems adds them:
     // kept beside the pools, they grow while the data is otherwise read only).
     mutable TextSets textSets;
-    std::vector<BidRow> items;    // emptied by the analyses once they no longer need them
-    std::vector<BidRow> measures; // likewise
+    std::vector<BidRow> items; // none when LoadBidData hands them to a sink
+    std::vector<BidRow> measures;
+    // The bid and unit project of the items of each 文件名称 as they were read (kept or not).
+    std::vector<std::pair<int, int>> itemUnits;
     std::vector<UnitProjectRow> unitProjects; // in import order; add with addUnitProject()
     std::vector<TotalRow> totals;
 
@@ -114,7 +117,8 @@ struct BidData {
     bool addUnitProject(const UnitProjectRow& row);
     // The 专业工程列表 row of a bid's unit project, or nullptr.
     const UnitProjectRow* unitProject(int bid, int unit) const;
-    // has[bid][unit]: the bid names the unit project in 专业工程列表 or has items in it.
+    // has[bid][unit]: the bid names the unit project in 专业工程列表 or has items in it (in
+    // items or itemUnits).
     std::vector<std::vector<char>> unitsOfBids() const;
 
 private:
@@ -139,8 +143,11 @@ std::string FoldedText(const QString& text);
 // Reads the analyses' data from an open CheckDatabase in one pass over each table; with
 // descriptions, the items' 说明 too. progress is pumped and asked every few thousand rows;
 // returns false on a stop (error empty) or a failure (error set).
+// With itemSink, each bill item is handed to it as it is read, in import order, instead of
+// being kept in data.items.
 bool LoadBidData(Connection& db, BidData& data, Progress& progress, QString& error,
-                 const ItemDescriptions* descriptions = nullptr);
+                 const ItemDescriptions* descriptions = nullptr,
+                 const std::function<void(const BidRow&)>& itemSink = {});
 
 // Runs sql to its end on db, calling row() for each row and pumping and asking progress every
 // few thousand rows: false on a stop (error empty) or a failure (error set; an interruption

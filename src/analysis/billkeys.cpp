@@ -18,107 +18,109 @@ const KeyEntry* BillKey::entry(int bid) const {
 
 namespace {
 
-// The texts of a bid's rows of a key as a set: rows mostly carry one.
+// The texts of a bid's rows of a key as a set (texts reordered).
 TextSet textSetOf(const BidData& data, std::vector<int>& texts) {
     std::sort(texts.begin(), texts.end());
     texts.erase(std::unique(texts.begin(), texts.end()), texts.end());
     return data.textSets.of(texts);
 }
 
-// One bid's rows of a key (row numbers, in import order) summed into its entry, the sums taken
-// in import order.
-KeyEntry entryOf(const BidData& data, const std::uint32_t* rows, std::size_t count,
-                 std::vector<int>& names, std::vector<int>& units) {
-    double quantity = 0;
-    double weighted = 0;
-    double priceSum = 0;
-    double lowest = 0;
-    double highest = 0;
-    names.clear();
-    units.clear();
-    for (std::size_t i = 0; i < count; ++i) {
-        const BidRow& row = data.items[rows[i]];
-        quantity += row.quantity;
-        weighted += row.quantity * row.price;
-        priceSum += row.price;
-        lowest = i == 0 ? row.price : std::min(lowest, row.price);
-        highest = i == 0 ? row.price : std::max(highest, row.price);
-        names.push_back(row.name);
-        units.push_back(row.measureUnit);
-    }
-    KeyEntry entry;
-    entry.bid = data.items[rows[0]].bid;
-    entry.names = textSetOf(data, names);
-    entry.units = textSetOf(data, units);
-    entry.quantity = quantity;
-    // Rows of one price give that price exactly (p × q / q need not).
-    entry.unitPrice = lowest == highest ? lowest
-                      : quantity != 0   ? weighted / quantity
-                                        : priceSum / double(count);
-    return entry;
-}
-
 } // namespace
 
+KeyEntry* BillKeysBuilder::entryOf(std::vector<KeyEntry>& entries, int bid) const {
+    // A bid's rows come one after another (the key's last entry is the bid's, when it has one),
+    // unless its rows come back after another bid's (two BidFiles of one name): only then is
+    // the key searched.
+    if (!entries.empty() && entries.back().bid == bid)
+        return &entries.back();
+    if (m_returned)
+        for (KeyEntry& e : entries)
+            if (e.bid == bid)
+                return &e;
+    return nullptr;
+}
+
+void BillKeysBuilder::add(const BidRow& row) {
+    const std::uint64_t id =
+        (std::uint64_t(std::uint32_t(row.unit)) << 32) | std::uint32_t(row.code);
+    const auto [at, added] = m_index.try_emplace(id, std::uint32_t(m_keys.size()));
+    if (added)
+        m_keys.push_back(BillKey{row.unit, row.code, {}});
+    if (row.bid != m_lastBid) {
+        m_lastBid = row.bid;
+        if (m_seen.size() <= std::size_t(row.bid))
+            m_seen.resize(std::size_t(row.bid) + 1, 0);
+        m_returned = m_seen[std::size_t(row.bid)] != 0;
+        m_seen[std::size_t(row.bid)] = 1;
+    }
+    std::vector<KeyEntry>& entries = m_keys[at->second].entries;
+    KeyEntry* entry = entryOf(entries, row.bid);
+    if (!entry) {
+        // One row: its sums start from 0 as those of several do.
+        KeyEntry& e = entries.emplace_back();
+        e.bid = row.bid;
+        e.names = TextSet(row.name);
+        e.units = TextSet(row.measureUnit);
+        e.quantity = 0.0 + row.quantity;
+        e.unitPrice = row.price;
+        return;
+    }
+    const std::uint64_t sumsId = (std::uint64_t(at->second) << 32) | std::uint32_t(row.bid);
+    const auto [found, first] = m_sums.try_emplace(sumsId);
+    Sums& sums = found->second;
+    if (first) {
+        // The entry's one row so far, as running sums (its quantity is its 工程量, its unit
+        // price its 单价).
+        sums.weighted = 0.0 + entry->quantity * entry->unitPrice;
+        sums.priceSum = 0.0 + entry->unitPrice;
+        sums.lowest = sums.highest = entry->unitPrice;
+        sums.rows = 1;
+        sums.names = m_data.textSets.texts(entry->names);
+        sums.units = m_data.textSets.texts(entry->units);
+    }
+    entry->quantity += row.quantity;
+    sums.weighted += row.quantity * row.price;
+    sums.priceSum += row.price;
+    sums.lowest = std::min(sums.lowest, row.price);
+    sums.highest = std::max(sums.highest, row.price);
+    ++sums.rows;
+    sums.names.push_back(row.name);
+    sums.units.push_back(row.measureUnit);
+}
+
+std::vector<BillKey> BillKeysBuilder::finish() {
+    m_returned = true; // the entries of the sums are searched for
+    for (auto& [id, sums] : m_sums) {
+        KeyEntry* entry = entryOf(m_keys[std::size_t(id >> 32)].entries, int(std::uint32_t(id)));
+        // Rows of one price give that price exactly (p × q / q need not).
+        entry->unitPrice = sums.lowest == sums.highest ? sums.lowest
+                           : entry->quantity != 0      ? sums.weighted / entry->quantity
+                                                       : sums.priceSum / double(sums.rows);
+        entry->names = textSetOf(m_data, sums.names);
+        entry->units = textSetOf(m_data, sums.units);
+    }
+    // Entries in bid order (bids come in the order first imported, mostly that order), each
+    // key's entries without the room left by their growing.
+    for (BillKey& key : m_keys) {
+        if (!std::is_sorted(key.entries.begin(), key.entries.end(),
+                            [](const KeyEntry& a, const KeyEntry& b) { return a.bid < b.bid; }))
+            std::sort(key.entries.begin(), key.entries.end(),
+                      [](const KeyEntry& a, const KeyEntry& b) { return a.bid < b.bid; });
+        key.entries.shrink_to_fit();
+    }
+    m_index.clear();
+    m_sums.clear();
+    m_seen.clear();
+    m_lastBid = -1;
+    m_returned = false;
+    return std::move(m_keys);
+}
+
 std::vector<BillKey> GroupBillItems(const BidData& data) {
-    std::vector<BillKey> keys;
-    const std::size_t rowCount = data.items.size();
-    // The rows in key order (within a key in import order), by a counting sort over the key of
-    // every row: 4 bytes a row beside the rows, where entries grown row by row would each carry
-    // their running sums.
-    std::vector<std::uint32_t> order(rowCount);
-    std::vector<std::uint32_t> startOfKey;
-    {
-        std::vector<std::uint32_t> keyOfRow(rowCount);
-        std::unordered_map<std::uint64_t, std::uint32_t> index;
-        index.reserve(rowCount / 4 + 16);
-        for (std::size_t i = 0; i < rowCount; ++i) {
-            const BidRow& row = data.items[i];
-            const std::uint64_t id =
-                (std::uint64_t(std::uint32_t(row.unit)) << 32) | std::uint32_t(row.code);
-            const auto [at, added] = index.try_emplace(id, std::uint32_t(keys.size()));
-            if (added) {
-                keys.push_back(BillKey{row.unit, row.code, {}});
-                startOfKey.push_back(0);
-            }
-            keyOfRow[i] = at->second;
-            ++startOfKey[at->second];
-        }
-        std::uint32_t start = 0;
-        for (std::uint32_t& s : startOfKey)
-            s = std::exchange(start, start + s);
-        startOfKey.push_back(start);
-        std::vector<std::uint32_t> next(startOfKey.begin(), startOfKey.end() - 1);
-        for (std::size_t i = 0; i < rowCount; ++i)
-            order[next[keyOfRow[i]]++] = std::uint32_t(i);
-    }
-    std::vector<int> names;
-    std::vector<int> units;
-    for (std::size_t k = 0; k < keys.size(); ++k) {
-        std::uint32_t* const first = order.data() + startOfKey[k];
-        std::uint32_t* const last = order.data() + startOfKey[k + 1];
-        // A bid's rows of a key mostly follow one another (several BidFiles of one name may
-        // bring it back after another bid's): by bid, then import order.
-        std::sort(first, last, [&data](std::uint32_t a, std::uint32_t b) {
-            const int x = data.items[a].bid;
-            const int y = data.items[b].bid;
-            return x != y ? x < y : a < b;
-        });
-        std::size_t bids = 0;
-        for (const std::uint32_t* r = first; r != last; ++r)
-            bids += r == first || data.items[*r].bid != data.items[*(r - 1)].bid;
-        std::vector<KeyEntry>& entries = keys[k].entries;
-        entries.reserve(bids);
-        for (const std::uint32_t* r = first; r != last;) {
-            const int bid = data.items[*r].bid;
-            const std::uint32_t* end = r + 1;
-            while (end != last && data.items[*end].bid == bid)
-                ++end;
-            entries.push_back(entryOf(data, r, std::size_t(end - r), names, units));
-            r = end;
-        }
-    }
-    return keys;
+    BillKeysBuilder builder(data);
+    for (const BidRow& row : data.items)
+        builder.add(row);
+    return builder.finish();
 }
 
 bool SameQuantity(double a, double b) {

@@ -2,6 +2,8 @@
 
 #include "biddata.h"
 
+#include <cstdint>
+#include <unordered_map>
 #include <vector>
 
 // One bid's rows of one key (unit project, 项目编码), as the analyses compare them.
@@ -29,6 +31,37 @@ struct BillKey {
 // The bill items grouped by key, the keys in the order first met. The sets of several texts the
 // entries carry are kept in data.textSets.
 std::vector<BillKey> GroupBillItems(const BidData& data);
+
+// GroupBillItems fed one bill item at a time, in import order, so that the items need not be
+// kept: an entry of one row holds all its sums; only a bid's rows of a key beyond the first
+// keep running sums aside, until finish().
+class BillKeysBuilder {
+public:
+    explicit BillKeysBuilder(const BidData& data) : m_data(data) {}
+    void add(const BidRow& row);
+    // The keys as GroupBillItems gives them; the builder is empty afterwards.
+    std::vector<BillKey> finish();
+
+private:
+    struct Sums {
+        double weighted = 0; // 工程量 × 单价 summed
+        double priceSum = 0; // 单价 summed
+        double lowest = 0;   // the least and the greatest 单价
+        double highest = 0;
+        int rows = 0;
+        std::vector<int> names;
+        std::vector<int> units;
+    };
+    KeyEntry* entryOf(std::vector<KeyEntry>& entries, int bid) const;
+
+    const BidData& m_data;
+    std::vector<BillKey> m_keys;
+    std::unordered_map<std::uint64_t, std::uint32_t> m_index; // (unit, code) -> key
+    std::unordered_map<std::uint64_t, Sums> m_sums;           // (key, bid) -> several rows
+    std::vector<char> m_seen;                                 // bids whose rows came
+    int m_lastBid = -1;
+    bool m_returned = false; // the rows now are of a bid whose rows came before another's
+};
 
 // Equal within 1e-6 relative (both 0 are equal).
 bool SameQuantity(double a, double b);

@@ -20,6 +20,7 @@
 #include "unbalancedprices.h"
 
 #include <algorithm>
+#include <functional>
 #include <optional>
 
 namespace {
@@ -47,12 +48,27 @@ qint64 rowsToRead(Connection& connection) {
     return rows;
 }
 
+// The analyses' work on each bill item, done as the items are read so that they need not be
+// kept: the arithmetic and the grouping by key.
+struct ItemsAsRead {
+    ArithmeticCheck arithmetic;
+    BillKeysBuilder keys;
+
+    explicit ItemsAsRead(const BidData& data) : arithmetic(data), keys(data) {}
+    void add(const BidRow& row) {
+        arithmetic.addItem(row);
+        keys.add(row);
+    }
+};
+
 // Everything the five analyses find in the data, or nothing when a stop was asked for
 // between two of them. With a reference, the bills are compared with it instead of with the
-// majority (analysis 2 finds nothing then) and its findings go to `against`. The rows of the
-// bids (and their descriptions) are emptied once summed into the keys: the analyses after that
-// take the keys only, and the memory goes to what they allocate.
-std::optional<AnalysisFindings> analyse(BidData& data, const AnalysisThresholds& thresholds,
+// majority (analysis 2 finds nothing then) and its findings go to `against`. With asRead, the
+// items went to it as they were read; otherwise the rows of the bids (and their descriptions)
+// are emptied once summed into the keys. Either way the analyses after the grouping take the
+// keys only, and the memory goes to what they allocate.
+std::optional<AnalysisFindings> analyse(BidData& data, ItemsAsRead* asRead,
+                                        const AnalysisThresholds& thresholds,
                                         ReferenceData* reference,
                                         std::optional<ReferenceFindings>& against,
                                         const MaterialPrices& materials, Progress& progress) {
@@ -67,10 +83,16 @@ std::optional<AnalysisFindings> analyse(BidData& data, const AnalysisThresholds&
     };
     AnalysisFindings findings;
     const std::vector<std::vector<char>> has = data.unitsOfBids();
-    findings.arithmetic = ArithmeticAnalysis(data);
+    if (asRead) {
+        for (const BidRow& row : data.measures)
+            asRead->arithmetic.addMeasure(row);
+        findings.arithmetic = asRead->arithmetic.finish();
+    } else {
+        findings.arithmetic = ArithmeticAnalysis(data);
+    }
     if (stop())
         return std::nullopt;
-    const std::vector<BillKey> keys = GroupBillItems(data);
+    const std::vector<BillKey> keys = asRead ? asRead->keys.finish() : GroupBillItems(data);
     step();
     std::vector<ComparisonFinding> majority;
     if (reference) {
@@ -138,6 +160,15 @@ CrossAnalysisResult RunCrossAnalyses(const QString& checkDatabase,
     Connection connection;
     if (!connection.open(checkDatabase))
         return failed(connection.lastError());
+    // The reading goes through each table once: a small page cache does, and leaves the memory
+    // to what is read. The connection's own size is back for the writing.
+    qint64 cacheSize = 0;
+    {
+        SqlStatement query(connection, QStringLiteral("PRAGMA cache_size"));
+        if (query.next())
+            cacheSize = query.columnInt64(0);
+    }
+    connection.execute(QStringLiteral("PRAGMA cache_size = -1024"));
 
     // A database with a reference compares the bids with it too, and the bids' items are read
     // with their descriptions.
@@ -146,10 +177,19 @@ CrossAnalysisResult RunCrossAnalyses(const QString& checkDatabase,
     if (!ReferenceOf(connection).isEmpty())
         descriptions.emplace(reference.emplace().bidDescriptionsSink());
 
+    // Without a reference the items are taken as they are read; the comparison with a
+    // reference takes them afterwards, with their descriptions.
     BidData data;
+    std::optional<ItemsAsRead> asRead;
+    std::function<void(const BidRow&)> itemSink;
+    if (!descriptions) {
+        asRead.emplace(data);
+        itemSink = [&asRead](const BidRow& row) { asRead->add(row); };
+    }
     QString error;
     LookingProgress reading(progress, 0, ReadSpan, rowsToRead(connection) / ReadRowsPerLook + 1);
-    if (!LoadBidData(connection, data, reading, error, descriptions ? &*descriptions : nullptr))
+    if (!LoadBidData(connection, data, reading, error, descriptions ? &*descriptions : nullptr,
+                     itemSink))
         return ended(error);
     std::vector<BidTotal> totals;
     if (!LoadBidTotals(connection, totals, error))
@@ -168,8 +208,11 @@ CrossAnalysisResult RunCrossAnalyses(const QString& checkDatabase,
     // What the reading leaves in the connection's page cache is handed back before the
     // analyses allocate (the writing reads few pages).
     connection.execute(QStringLiteral("PRAGMA shrink_memory"));
+    if (cacheSize != 0)
+        connection.execute(QStringLiteral("PRAGMA cache_size = %1").arg(cacheSize));
     std::optional<AnalysisFindings> findings =
-        analyse(data, thresholds, reference ? &*reference : nullptr, against, materials, progress);
+        analyse(data, asRead ? &*asRead : nullptr, thresholds, reference ? &*reference : nullptr,
+                against, materials, progress);
     if (!findings)
         return stopped();
     findings->screens = TenderScreens(totals, thresholds.collusion);
