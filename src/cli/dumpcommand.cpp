@@ -83,7 +83,7 @@ int dumpSegment(QFile& file, int number) {
     writeCsvLine(out, table.fieldNames);
     const qsizetype fieldCount = table.fieldNames.size();
     for (qint64 j = 0; fieldCount > 0 && j < table.recordCount; ++j)
-        writeCsvLine(out, table.cells.mid(j * fieldCount, fieldCount));
+        writeCsvLine(out, table.cellTexts(j * fieldCount, fieldCount));
     out << Qt::flush;
     return ExitSuccess;
 }

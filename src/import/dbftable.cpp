@@ -4,6 +4,9 @@
 #include "importbudget.h"
 #include "progress.h"
 
+#include <QStringEncoder>
+
+#include <charconv>
 #include <cstring>
 
 namespace {
@@ -62,33 +65,43 @@ void replaceQuotes(QString& text) {
             c = QChar(ReplacedQuote);
 }
 
-bool hasQuote(const char* p, qsizetype n) {
-    for (qsizetype i = 0; i < n; ++i)
-        if (p[i] == '\'' || p[i] == '"')
-            return true;
-    return false;
-}
-
 bool isBlank(QChar c) {
     return c == u' ' || c == QChar(FullWidthSpace);
 }
 
-QString fromAscii(const char* p, qsizetype n) {
-    QString text = QString::fromLatin1(p, n);
-    if (hasQuote(p, n))
-        replaceQuotes(text);
-    return text;
+// The UTF-8 form of ReplacedQuote.
+constexpr char ReplacedQuoteUtf8[] = "\xE2\x80\x99";
+
+// Appends ASCII bytes with every apostrophe and double quote replaced.
+void appendAscii(QByteArray& out, const char* p, qsizetype n) {
+    qsizetype from = 0;
+    for (qsizetype i = 0; i < n; ++i) {
+        if (p[i] == '\'' || p[i] == '"') {
+            out.append(p + from, i - from);
+            out.append(ReplacedQuoteUtf8, 3);
+            from = i + 1;
+        }
+    }
+    out.append(p + from, n - from);
+}
+
+void appendUtf8(QByteArray& out, QStringView text) {
+    thread_local QStringEncoder encoder(QStringEncoder::Utf8, QStringEncoder::Flag::Stateless);
+    const qsizetype size = out.size();
+    out.resize(size + encoder.requiredSpace(text.size()));
+    char* const end = encoder.appendToBuffer(out.data() + size, text);
+    out.resize(end - out.constData());
 }
 
 // Text cell: leading and trailing half- and full-width blanks removed.
-QString textCell(const char* p, qsizetype n) {
+void appendTextCell(QByteArray& out, const char* p, qsizetype n) {
     qsizetype b = 0;
     qsizetype e = textLength(p, n);
     trimBlanks(p, b, e);
     if (b == e)
-        return QString();
+        return;
     if (isAscii(p + b, e - b))
-        return fromAscii(p + b, e - b);
+        return appendAscii(out, p + b, e - b);
     QString text = Gbk::decode(QByteArrayView(p + b, e - b));
     qsizetype first = 0;
     qsizetype last = text.size();
@@ -96,46 +109,51 @@ QString textCell(const char* p, qsizetype n) {
         ++first;
     while (last > first && isBlank(text[last - 1]))
         --last;
-    if (first > 0 || last < text.size())
-        text = text.mid(first, last - first);
     replaceQuotes(text);
-    return text;
+    appendUtf8(out, QStringView(text).sliced(first, last - first));
 }
 
 // Numeric cell: every half- and full-width blank removed; nothing left reads "0".
-QString numberCell(const char* p, qsizetype n) {
-    static const QString Zero = QStringLiteral("0");
+void appendNumberCell(QByteArray& out, const char* p, qsizetype n) {
     qsizetype b = 0;
     qsizetype e = textLength(p, n);
     trimBlanks(p, b, e);
-    if (b == e)
-        return Zero;
+    if (b == e) {
+        out.append('0');
+        return;
+    }
     if (isAscii(p + b, e - b)) {
         if (!std::memchr(p + b, ' ', size_t(e - b)))
-            return fromAscii(p + b, e - b);
+            return appendAscii(out, p + b, e - b);
         char kept[256];
         qsizetype k = 0;
         for (qsizetype i = b; i < e; ++i)
             if (p[i] != ' ')
                 kept[k++] = p[i];
-        return fromAscii(kept, k);
+        return appendAscii(out, kept, k);
     }
     QString text = Gbk::decode(QByteArrayView(p + b, e - b));
     text.removeIf(isBlank);
-    if (text.isEmpty())
-        return Zero;
+    if (text.isEmpty()) {
+        out.append('0');
+        return;
+    }
     replaceQuotes(text);
-    return text;
+    appendUtf8(out, text);
 }
 
-// The heap bytes of the texts of the cells [first, end); a text that is not on the heap (the
-// "0" of every blank number) costs nothing.
-qint64 textBytes(const QString* first, const QString* end) {
-    qint64 bytes = 0;
-    for (const QString* c = first; c != end; ++c)
-        if (c->data_ptr().isMutable())
-            bytes += ImportBudget::stringBytes(c->size());
-    return bytes;
+// Memo cell: the block number as decimal text.
+void appendMemoCell(QByteArray& out, const char* p, qsizetype n) {
+    char digits[16];
+    const auto result =
+        std::to_chars(digits, digits + sizeof digits, LittleEndianValue(QByteArrayView(p, n)));
+    out.append(digits, result.ptr - digits);
+}
+
+// The most UTF-8 bytes a field's cell can take: a byte becomes at most three (a GBK byte that
+// decodes to no character, a quote), a blank number one, a memo pointer eleven.
+qint64 mostCellBytes(const FieldLayout& field) {
+    return field.type == 'M' ? 11 : 3 * qint64(field.length) + 1;
 }
 
 // The bytes from offset on, at most count of them; fewer at the end, none beyond it.
@@ -164,13 +182,28 @@ QString CellText(const DbfTable& table, qint64 record, const QString& fieldName)
     if (fieldCount == 0 || record < 1)
         return QString();
     const qint64 index = (record - 1) * fieldCount + FieldPosition(table.fieldNames, fieldName) - 1;
-    return index < table.cells.size() ? table.cells[index] : QString();
+    return index < table.cellCount() ? table.cellText(index) : QString();
+}
+
+QStringList DbfTable::cellTexts(qsizetype first, qsizetype count) const {
+    const qsizetype end = count < 0 ? cellCount() : qMin(cellCount(), first + count);
+    QStringList texts;
+    texts.reserve(qMax<qsizetype>(end - first, 0));
+    for (qsizetype k = first; k < end; ++k)
+        texts << cellText(k);
+    return texts;
+}
+
+void DbfTable::appendCell(QStringView text) {
+    appendUtf8(m_text, text);
+    m_ends.append(m_text.size());
 }
 
 qint64 ReadDbfTable(QByteArrayView segment, DbfTable& table, Progress& progress,
                     ImportBudget* budget) {
     table.fieldNames.clear();
-    table.cells.clear();
+    table.m_text = QByteArray();
+    table.m_ends = QList<qsizetype>();
     table.recordCount = 0;
     progress.setStatus(QStringLiteral("读DBF数据"));
 
@@ -183,6 +216,7 @@ qint64 ReadDbfTable(QByteArrayView segment, DbfTable& table, Progress& progress,
     QList<FieldLayout> fields;
     fields.reserve(fieldCount);
     qint64 recordLength = 1;
+    qint64 mostRecordBytes = 0;
     // The descriptors end with the byte 0x0D. The header length also counts the area after it
     // (263 bytes in a Visual FoxPro table, naming the table's database when it belongs to one),
     // so descriptors from the terminator on are cut from that area: they keep their place and
@@ -200,6 +234,7 @@ qint64 ReadDbfTable(QByteArrayView segment, DbfTable& table, Progress& progress,
             !terminated && descriptor.size() > 16 ? static_cast<unsigned char>(descriptor[16]) : 0;
         fields.append({type, length});
         recordLength += length;
+        mostRecordBytes += mostCellBytes(fields.last());
         if (!progress.running())
             return 0;
     }
@@ -216,57 +251,78 @@ qint64 ReadDbfTable(QByteArrayView segment, DbfTable& table, Progress& progress,
     // declares thousands of empty fields is held to that too.
     if (fieldCount > 0)
         records = qMin(records, (9 * size) / fieldCount + 1);
-    // The budget pays for the cells' places first and for their texts record by record; when
+    // The budget pays for the cells' places first and for the texts' buffer as it grows; when
     // it runs out, the table ends with the last record it paid for.
-    const qint64 placesPerRecord = fieldCount * qint64(sizeof(QString));
+    const qint64 placesPerRecord = fieldCount * qint64(sizeof(qsizetype));
     if (budget && placesPerRecord > 0 && !budget->take(records * placesPerRecord)) {
         records = qMax<qint64>(budget->left(), 0) / placesPerRecord;
         budget->force(records * placesPerRecord);
     }
-    table.cells.resize(records * fieldCount);
-    QString* cell = table.cells.data();
+    QList<qsizetype>& ends = table.m_ends;
+    QByteArray& text = table.m_text;
+    ends.reserve(records * fieldCount);
+    if (budget)
+        budget->force((ends.capacity() - records * fieldCount) * qint64(sizeof(qsizetype)));
+    // Room for the next record's texts, at most mostRecordBytes. The buffer starts at the size of
+    // the records' bytes (plain texts take no more) and doubles when a record may not fit.
+    const auto makeRoom = [&]() -> bool {
+        const qint64 capacity = text.capacity();
+        if (capacity - text.size() >= mostRecordBytes)
+            return true;
+        const qint64 least = text.size() + mostRecordBytes;
+        qint64 wanted =
+            qMax(least, capacity > 0 ? 2 * capacity : qMin(records * recordLength, heldAfterFlag));
+        if (budget) {
+            if (budget->left() < wanted - capacity)
+                wanted = least;
+            if (!budget->take(wanted - capacity))
+                return false;
+        }
+        text.reserve(wanted);
+        if (budget)
+            budget->force(text.capacity() - wanted);
+        return true;
+    };
     progress.setMaximum(records);
 
     qint64 position = headerLength;
     for (qint64 j = 1; j <= records; ++j) {
+        if (!makeRoom()) {
+            // Out of budget: the table ends before this record; the places of the records not
+            // read go back.
+            const qint64 reserved = ends.capacity();
+            ends.resize((j - 1) * fieldCount);
+            ends.squeeze();
+            budget->giveBack((reserved - ends.capacity()) * qint64(sizeof(qsizetype)));
+            records = j - 1;
+            break;
+        }
         ++position; // the flag byte; deleted records are read like the others
-        QString* const recordCells = cell;
         for (const FieldLayout& field : fields) {
             const qint64 held = position < size ? qMin<qint64>(field.length, size - position) : 0;
             const char* p = data + qMin(position, size);
             switch (field.type) {
             case 'M':
-                *cell++ = QString::number(LittleEndianValue(QByteArrayView(p, held)));
+                appendMemoCell(text, p, held);
                 break;
             case 'N':
-                *cell++ = numberCell(p, held);
+                appendNumberCell(text, p, held);
                 break;
             default:
-                *cell++ = textCell(p, held);
+                appendTextCell(text, p, held);
             }
+            ends.append(text.size());
             position += field.length;
             if (!progress.running()) {
-                table.cells.resize(cell - table.cells.data());
                 table.recordCount = j - 1;
                 return 0;
             }
         }
-        if (budget && !budget->take(textBytes(recordCells, cell))) {
-            // Out of budget: the table ends before this record; the places of the records not
-            // read go back.
-            table.cells.resize((j - 1) * fieldCount);
-            table.cells.squeeze();
-            budget->giveBack((records - j + 1) * placesPerRecord);
-            records = j - 1;
-            break;
-        }
         table.recordCount = j;
         progress.setPosition(j);
         progress.pump();
-        if (!progress.running()) {
-            table.cells.resize(j * fieldCount);
+        if (!progress.running())
             return 0;
-        }
     }
     progress.setPosition(0);
     progress.setStatus(QString());

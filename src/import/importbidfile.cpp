@@ -30,7 +30,7 @@ bool isMemoSegment(int number) {
 // so a damaged count does not turn into millions of empty statements.
 qint64 recordsHeld(const DbfTable& table, qint64 count, qsizetype segmentSize) {
     const qint64 fields = table.fieldNames.size();
-    const qint64 held = fields > 0 ? (table.cells.size() + fields - 1) / fields : segmentSize;
+    const qint64 held = fields > 0 ? (table.cellCount() + fields - 1) / fields : segmentSize;
     return std::clamp<qint64>(count, 0, held);
 }
 
@@ -98,9 +98,8 @@ qint64 recordCostBound(int number, const DbfTable& table, qint64 records) {
     constexpr qint64 MostValues = 24;
     const qint64 statements = number == 1 ? 5 : groupPlace(number) == 5 ? 2 : 1;
     qint64 text = 0;
-    for (const QString& cell : table.cells)
-        if (cell.data_ptr().isMutable())
-            text += ImportBudget::stringBytes(cell.size());
+    for (qsizetype k = 0; k < table.cellCount(); ++k)
+        text += ImportBudget::stringBytes(table.cell(k).size());
     return statements * (qint64(sizeof(Statement)) + 32 + MostValues * qint64(sizeof(SqlValue))) +
            2 * text / qMax<qint64>(records, 1) + 64;
 }

@@ -70,17 +70,17 @@ void mapPricedLines(const DbfTable& table, qint64 records, const QString& sql, Q
         Statement statement;
         statement.sql = sql;
         statement.values.reserve(24);
-        statement.values << SqlValue::quoted(columns.cell(j, lrh))
-                         << SqlValue::quoted(columns.cell(j, debh) + columns.cell(j, debhSuffix))
-                         << SqlValue::quoted(columns.cell(j, demc))
-                         << SqlValue::quoted(columns.cell(j, dedw));
+        statement.values << SqlValue::quoted(columns.text(j, lrh))
+                         << SqlValue::quoted(columns.text(j, debh) + columns.text(j, debhSuffix))
+                         << SqlValue::quoted(columns.text(j, demc))
+                         << SqlValue::quoted(columns.text(j, dedw));
         if (descriptionFromMemo)
-            statement.values << SqlValue::quoted(memoTexts.text(columns.cell(j, sm)));
-        statement.values << SqlValue::bare(columns.cell(j, gclgs));
+            statement.values << SqlValue::quoted(memoTexts.text(columns.text(j, sm)));
+        statement.values << SqlValue::bare(columns.text(j, gclgs));
         for (int position : priced.unitPrices)
-            statement.values << SqlValue::bare(columns.cell(j, position));
+            statement.values << SqlValue::bare(columns.text(j, position));
         for (int position : priced.totals)
-            statement.values << SqlValue::bare(columns.cell(j, position));
+            statement.values << SqlValue::bare(columns.text(j, position));
         context.importStatements.append(std::move(statement));
         progress.setPosition(j);
         progress.pump();
@@ -99,15 +99,15 @@ void mapLumpSums(const TableColumns& columns, qint64 records, const QString& sql
     const int mc = columns.position(QStringLiteral("MC"));
     const LumpSumColumns lump(columns);
     for (qint64 j = 1; j <= records; ++j) {
-        const QString total = columns.cell(j, lump.total);
+        const QString total = columns.text(j, lump.total);
         Statement statement;
         statement.sql = sql;
         statement.values.reserve(11);
         statement.values << SqlValue::quoted(sourceOf(j)) << SqlValue::quoted(codeOf(j))
-                         << SqlValue::quoted(columns.cell(j, mc)) << SqlValue::bare(total)
+                         << SqlValue::quoted(columns.text(j, mc)) << SqlValue::bare(total)
                          << SqlValue::bare(total);
         for (int position : lump.parts)
-            statement.values << SqlValue::bare(columns.cell(j, position));
+            statement.values << SqlValue::bare(columns.text(j, position));
         context.importStatements.append(std::move(statement));
         progress.setPosition(j);
         progress.pump();
@@ -139,7 +139,7 @@ void MapBillItems(const DbfTable& table, qint64 records, QByteArrayView memo,
     // The coefficient items and unpriced materials of this group carry no source code of
     // their own; they take the unit project's code from the first bill item.
     const TableColumns columns(table);
-    context.unitCode = Gbk::leftBytes(columns.cell(1, columns.position(QStringLiteral("LRH"))), 4);
+    context.unitCode = Gbk::leftBytes(columns.text(1, columns.position(QStringLiteral("LRH"))), 4);
 }
 
 void MapMeasuresTwo(const DbfTable& table, qint64 records, ImportContext& context,
@@ -192,43 +192,43 @@ void MapUnpricedMaterials(const DbfTable& table, qint64 records, ImportContext& 
         columns.position(QStringLiteral("HJ_ZC")), columns.position(QStringLiteral("HJ_SB")),
         columns.position(QStringLiteral("HJ_GF")), columns.position(QStringLiteral("HJ_LR"))};
     const auto name = [&](qint64 j) -> QString {
-        return columns.cell(j, mcgg) + QLatin1Char(' ') + columns.cell(j, gg);
+        return columns.text(j, mcgg) + QLatin1Char(' ') + columns.text(j, gg);
     };
 
     // First walk: each material as a bill item. Its unit price is the total over the
     // quantity; without a quantity there is no unit price (NULL).
     for (qint64 j = 1; j <= records; ++j) {
-        const QString quantity = columns.cell(j, hjl);
-        const QString total = columns.cell(j, hj);
+        const QString quantity = columns.text(j, hjl);
+        const QString total = columns.text(j, hj);
         const double divisor = NumberText::parsePrefix(quantity);
         Statement statement;
         statement.sql = itemSql;
         statement.values.reserve(12);
         statement.values << SqlValue::quoted(context.unitCode)
                          << SqlValue::quoted(QStringLiteral("单列未计价材") + QString::number(j))
-                         << SqlValue::quoted(name(j)) << SqlValue::quoted(columns.cell(j, dw))
-                         << SqlValue::quoted(columns.cell(j, lb)) << SqlValue::bare(quantity)
+                         << SqlValue::quoted(name(j)) << SqlValue::quoted(columns.text(j, dw))
+                         << SqlValue::quoted(columns.text(j, lb)) << SqlValue::bare(quantity)
                          << (divisor == 0 ? SqlValue::bare(QString())
                                           : computed(NumberText::parsePrefix(total) / divisor))
                          << SqlValue::bare(total);
         for (int position : parts)
-            statement.values << SqlValue::bare(columns.cell(j, position));
+            statement.values << SqlValue::bare(columns.text(j, position));
         context.importStatements.append(std::move(statement));
     }
 
     // Second walk: each material into the material list, priced with its purchase charge,
     // with the half-width forms of name and unit that the checks group by.
     for (qint64 j = 1; j <= records; ++j) {
-        const QString quantity = columns.cell(j, hjl);
-        const double price = NumberText::parsePrefix(columns.cell(j, dj)) +
-                             NumberText::parsePrefix(columns.cell(j, cgf));
+        const QString quantity = columns.text(j, hjl);
+        const double price = NumberText::parsePrefix(columns.text(j, dj)) +
+                             NumberText::parsePrefix(columns.text(j, cgf));
         const QString material = name(j);
-        const QString unit = columns.cell(j, dw);
+        const QString unit = columns.text(j, dw);
         Statement statement;
         statement.sql = materialSql;
         statement.values = {SqlValue::quoted(context.unitCode),
                             SqlValue::quoted(material),
-                            SqlValue::quoted(columns.cell(j, lb)),
+                            SqlValue::quoted(columns.text(j, lb)),
                             SqlValue::quoted(unit),
                             SqlValue::quoted(HalfWidth::fold(material)),
                             SqlValue::quoted(HalfWidth::fold(unit)),
@@ -255,7 +255,7 @@ void MapMeasuresOne(const DbfTable& table, qint64 records, ImportContext& contex
     const int debh = columns.position(QStringLiteral("DEBH"));
     const int debhSuffix = columns.position(QStringLiteral("DEBH_"));
     mapLumpSums(
-        columns, records, sql, [&](qint64 j) -> QString { return columns.cell(j, lrh); },
-        [&](qint64 j) -> QString { return columns.cell(j, debh) + columns.cell(j, debhSuffix); },
+        columns, records, sql, [&](qint64 j) -> QString { return columns.text(j, lrh); },
+        [&](qint64 j) -> QString { return columns.text(j, debh) + columns.text(j, debhSuffix); },
         context, progress);
 }

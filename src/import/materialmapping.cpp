@@ -33,12 +33,12 @@ void mapResources(const DbfTable& table, qint64 records, const QString& sql, Key
         statement.sql = sql;
         statement.values.reserve(6 + numbers.size());
         for (int position : texts)
-            statement.values << SqlValue::quoted(columns.cell(j, position));
+            statement.values << SqlValue::quoted(columns.text(j, position));
         if (keys == Keys::Folded) // MCGG and DW
-            statement.values << SqlValue::quoted(HalfWidth::fold(columns.cell(j, texts[1])))
-                             << SqlValue::quoted(HalfWidth::fold(columns.cell(j, texts[3])));
+            statement.values << SqlValue::quoted(HalfWidth::fold(columns.text(j, texts[1])))
+                             << SqlValue::quoted(HalfWidth::fold(columns.text(j, texts[3])));
         for (int position : numbers)
-            statement.values << SqlValue::bare(columns.cell(j, position));
+            statement.values << SqlValue::bare(columns.text(j, position));
         context.importStatements.append(std::move(statement));
         progress.setPosition(j);
         progress.pump();

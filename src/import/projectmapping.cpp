@@ -43,18 +43,18 @@ void MapProjectList(const DbfTable& table, qint64 records, ImportContext& contex
         if (j == 1) {
             statement.sql = projectSql;
             statement.values = {
-                SqlValue::quoted(columns.cell(j, gcmc)), SqlValue::quoted(columns.cell(j, jsdw)),
-                SqlValue::quoted(columns.cell(j, bzdw)), SqlValue::quoted(columns.cell(j, bzrq)),
-                SqlValue::bare(columns.cell(j, jzmj)),   SqlValue::bare(columns.cell(j, jzmjSc)),
+                SqlValue::quoted(columns.text(j, gcmc)), SqlValue::quoted(columns.text(j, jsdw)),
+                SqlValue::quoted(columns.text(j, bzdw)), SqlValue::quoted(columns.text(j, bzrq)),
+                SqlValue::bare(columns.text(j, jzmj)),   SqlValue::bare(columns.text(j, jzmjSc)),
             };
         } else {
-            UnitProject unit{columns.cell(j, name), columns.cell(j, zy), columns.cell(j, gcmc)};
+            UnitProject unit{columns.text(j, name), columns.text(j, zy), columns.text(j, gcmc)};
             statement.sql = unitSql;
             statement.values.reserve(12);
             statement.values << SqlValue::quoted(unit.code) << SqlValue::quoted(unit.name)
                              << SqlValue::quoted(unit.category);
             for (int position : parameters)
-                statement.values << SqlValue::quoted(columns.cell(j, position));
+                statement.values << SqlValue::quoted(columns.text(j, position));
             context.unitProjectList.append(std::move(unit));
         }
         context.importStatements.append(std::move(statement));
@@ -89,18 +89,18 @@ void MapPriceSummary(const DbfTable& table, qint64 records, ImportContext& conte
     };
 
     for (qint64 j = 1; j <= records; ++j) {
-        QString name = columns.cell(j, mc);
+        QString name = columns.text(j, mc);
         if (!name.isEmpty()) {
             Statement statement;
             statement.sql = sql;
             statement.values.reserve(17);
-            statement.values << SqlValue::quoted(columns.cell(j, hc))
-                             << SqlValue::quoted(columns.cell(j, zy))
+            statement.values << SqlValue::quoted(columns.text(j, hc))
+                             << SqlValue::quoted(columns.text(j, zy))
                              << SqlValue::quoted(std::move(name));
             // Amounts go through a number and back, so "12.50" is written as 12.5.
             for (int position : amounts)
                 statement.values << SqlValue::bare(
-                    NumberText::g13(NumberText::parsePrefix(columns.cell(j, position))));
+                    NumberText::g13(NumberText::parsePrefix(columns.text(j, position))));
             context.importStatements.append(std::move(statement));
         }
         progress.setPosition(j);

@@ -26,11 +26,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const qint64 records = ReadDbfTable(image, table, progress);
     const qint64 fields = table.fieldNames.size();
     FUZZ_CHECK(records >= 0 && records == table.recordCount);
-    FUZZ_CHECK(table.cells.size() == records * fields);
+    FUZZ_CHECK(table.cellCount() == records * fields);
     FUZZ_CHECK(fields <= 2046);
     // Never more records than bytes after the header, nor more than 9 cells per byte.
     FUZZ_CHECK(records <= qMax<qint64>(qint64(size), 0));
-    FUZZ_CHECK(table.cells.size() <= 9 * qint64(size) + fields);
+    FUZZ_CHECK(table.cellCount() <= 9 * qint64(size) + fields);
 
     // The cells by name, as the mappings read them: a name the table lacks reads the last field.
     const TableColumns columns(table);
@@ -44,7 +44,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         FUZZ_CHECK(position == FieldPosition(table.fieldNames, name));
         FUZZ_CHECK(position >= 0 && position <= fields);
         for (qint64 j = 1; j <= qMin<qint64>(records, 64); ++j) {
-            const QString cell = columns.cell(j, position);
+            const QString cell = columns.text(j, position);
             FUZZ_CHECK(cell == CellText(table, j, name));
             // A text read before comes back shared, and counts once.
             const QString text = memo.text(cell);
@@ -64,10 +64,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     ImportBudget budget(qint64(size) * 4);
     DbfTable paid;
     const qint64 paidRecords = ReadDbfTable(image, paid, progress, &budget);
-    FUZZ_CHECK(paidRecords <= records && paid.cells.size() == paidRecords * fields);
+    FUZZ_CHECK(paidRecords <= records && paid.cellCount() == paidRecords * fields);
     FUZZ_CHECK(budget.left() >= 0);
     FUZZ_CHECK(budget.ranOut() == (paidRecords < records));
-    for (qsizetype k = 0; k < paid.cells.size(); ++k)
-        FUZZ_CHECK(paid.cells[k] == table.cells[k]);
+    for (qsizetype k = 0; k < paid.cellCount(); ++k)
+        FUZZ_CHECK(paid.cell(k) == table.cell(k));
     return 0;
 }

@@ -134,7 +134,7 @@ void TestDbfTable::cellRules() {
     DbfTable table;
     SilentProgress progress;
     QCOMPARE(ReadDbfTable(image, table, progress), 1);
-    QCOMPARE(table.cells, QStringList({QStringLiteral("one"), cell, QStringLiteral("zz")}));
+    QCOMPARE(table.cellTexts(), QStringList({QStringLiteral("one"), cell, QStringLiteral("zz")}));
 }
 
 void TestDbfTable::backlinkAreaGivesEmptyFields() {
@@ -149,10 +149,10 @@ void TestDbfTable::backlinkAreaGivesEmptyFields() {
     // The first extra descriptor begins with the terminator 0x0D, the others are all zeros.
     QCOMPARE(table.fieldNames[2], QStringLiteral("\r"));
     QCOMPARE(table.fieldNames.mid(3), QStringList(7, QString()));
-    QCOMPARE(table.cells.size(), 20);
-    QCOMPARE(table.cells.mid(0, 2),
+    QCOMPARE(table.cellCount(), 20);
+    QCOMPARE(table.cellTexts(0, 2),
              QStringList({QStringLiteral("00010001"), QStringLiteral("12.50")}));
-    QCOMPARE(table.cells.mid(2, 8), QStringList(8, QString()));
+    QCOMPARE(table.cellTexts(2, 8), QStringList(8, QString()));
     QCOMPARE(CellText(table, 2, QStringLiteral("LRH")), QStringLiteral("00010002"));
     QCOMPARE(CellText(table, 2, QStringLiteral("DJ")), QStringLiteral("0"));
     // A name the table lacks resolves to the last (empty) field.
@@ -192,7 +192,7 @@ void TestDbfTable::tableBoundToADatabase() {
     QCOMPARE(table.fieldNames.mid(0, 2),
              QStringList({QStringLiteral("LRH"), QStringLiteral("DJ")}));
     QVERIFY(table.fieldNames[2].startsWith(u'\r'));
-    QCOMPARE(table.cells, expected);
+    QCOMPARE(table.cellTexts(), expected);
     QCOMPARE(CellText(table, 16, QStringLiteral("DJ")), QStringLiteral("20.00"));
     QCOMPARE(CellText(table, 16, QStringLiteral("HJ")), QString()); // the last descriptor's
 }
@@ -247,7 +247,8 @@ void TestDbfTable::cellTextWithoutCell() {
     QCOMPARE(CellText(empty, 1, QStringLiteral("DJ")), QString());
     DbfTable table;
     table.fieldNames = {QStringLiteral("A"), QStringLiteral("B")};
-    table.cells = {QStringLiteral("a1"), QStringLiteral("b1"), QStringLiteral("a2")};
+    for (const char16_t* cell : {u"a1", u"b1", u"a2"})
+        table.appendCell(cell);
     QCOMPARE(CellText(table, 1, QStringLiteral("B")), QStringLiteral("b1"));
     QCOMPARE(CellText(table, 2, QStringLiteral("A")), QStringLiteral("a2"));
     QCOMPARE(CellText(table, 2, QStringLiteral("B")), QString()); // a stopped read
@@ -315,7 +316,7 @@ void TestDbfTable::damagedImages() {
     SilentProgress progress;
     QCOMPARE(ReadDbfTable(image, table, progress), records);
     QCOMPARE(table.recordCount, records);
-    QCOMPARE(table.cells, cells);
+    QCOMPARE(table.cellTexts(), cells);
 }
 
 void TestDbfTable::damagedHeaderLengthIsBounded() {
@@ -335,25 +336,27 @@ void TestDbfTable::damagedHeaderLengthIsBounded() {
     const qint64 records = ReadDbfTable(image, table, progress);
     QCOMPARE(table.fieldNames.size(), 2046);
     QVERIFY(records > 0);
-    QCOMPARE(table.cells.size(), records * 2046);
-    QVERIFY(table.cells.size() <= 9 * image.size() + 2046);
+    QCOMPARE(table.cellCount(), records * 2046);
+    QVERIFY(table.cellCount() <= 9 * image.size() + 2046);
 }
 
 void TestDbfTable::budgetEndsTheTable_data() {
     QTest::addColumn<qint64>("budget");
     QTest::addColumn<qint64>("records");
     QTest::addColumn<bool>("ranOut");
-    // The places of all cells are paid first, then the texts of each record's two cells.
-    const qint64 places = 10 * 2 * qint64(sizeof(QString));
-    const qint64 texts = 2 * ImportBudget::stringBytes(QStringLiteral("r01a").size());
-    QTest::newRow("enough for all") << places + 10 * texts << qint64(10) << false;
-    QTest::newRow("enough for three") << places + 3 * texts + 50 << qint64(3) << true;
-    QTest::newRow("places only") << 10 * 2 * qint64(sizeof(QString)) << qint64(0) << true;
+    // The places of all cells are paid first (where each cell ends), then the texts' buffer:
+    // room for the records' bytes at once when the budget has it, else room for one record at
+    // most (two cells of four bytes: 2 × (3 × 4 + 1)) at a time.
+    const qint64 places = 10 * 2 * qint64(sizeof(qsizetype));
+    const qint64 oneRecord = 2 * (3 * 4 + 1);
+    QTest::newRow("enough for all") << places + 1000 << qint64(10) << false;
+    QTest::newRow("room for one record") << places + oneRecord << qint64(1) << true;
+    QTest::newRow("places only") << places << qint64(0) << true;
     QTest::newRow("nothing") << qint64(0) << qint64(0) << true;
 }
 
 // With a budget the reader pays for the cells it makes; when the budget runs out, the table
-// ends with the last record paid for, and what it did not use is left.
+// ends with the last record paid for, and what it does not hold is left.
 void TestDbfTable::budgetEndsTheTable() {
     QFETCH(qint64, budget);
     QFETCH(qint64, records);
@@ -369,25 +372,25 @@ void TestDbfTable::budgetEndsTheTable() {
     SilentProgress progress;
     QCOMPARE(ReadDbfTable(image, table, progress, &allowance), records);
     QCOMPARE(table.recordCount, records);
-    QCOMPARE(table.cells.size(), 2 * records);
+    QCOMPARE(table.cellCount(), 2 * records);
     if (records > 0)
-        QCOMPARE(table.cells.last(), QStringLiteral("r%1b").arg(records, 2, 10, QLatin1Char('0')));
+        QCOMPARE(table.cellText(table.cellCount() - 1),
+                 QStringLiteral("r%1b").arg(records, 2, 10, QLatin1Char('0')));
     QCOMPARE(allowance.ranOut(), ranOut);
-    const qint64 record = 2 * qint64(sizeof(QString)) + 2 * ImportBudget::stringBytes(4);
-    QCOMPARE(allowance.left(), budget - records * record);
+    QCOMPARE(allowance.left(), budget - table.heldBytes());
 }
 
 void TestDbfTable::reportsProgress() {
     const QByteArray image = tableImage({{"A", 'C', 1}}, {{"x"}, {"y"}, {"z"}}, 263);
     DbfTable table;
-    table.cells << QStringLiteral("left over");
+    table.appendCell(u"left over");
     ScriptedProgress progress;
     QCOMPARE(ReadDbfTable(image, table, progress), 3);
     QCOMPARE(progress.statuses(), QStringList({QStringLiteral("读DBF数据"), QString()}));
     QCOMPARE(progress.maximum(), 3);
     QCOMPARE(progress.position(), 0);
     QCOMPARE(progress.pumps(), 4); // one per record and one at the end
-    QCOMPARE(table.cells.size(), 3 * 9);
+    QCOMPARE(table.cellCount(), 3 * 9);
 }
 
 void TestDbfTable::stopsWhenRequested_data() {
@@ -412,7 +415,7 @@ void TestDbfTable::stopsWhenRequested() {
     DbfTable table;
     QCOMPARE(ReadDbfTable(image, table, progress), 0);
     QCOMPARE(table.fieldNames.size(), fieldsRead);
-    QCOMPARE(table.cells.size(), cellsRead);
+    QCOMPARE(table.cellCount(), cellsRead);
 }
 
 QTEST_GUILESS_MAIN(TestDbfTable)

@@ -27,7 +27,7 @@ DbfTable makeTable(const Columns& columns) {
     }
     for (qsizetype j = 0; j < records; ++j)
         for (const auto& column : columns)
-            table.cells << column.second.value(j);
+            table.appendCell(column.second.value(j));
     table.recordCount = records;
     return table;
 }

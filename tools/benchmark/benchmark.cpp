@@ -248,7 +248,7 @@ int read(const QString& folder) {
         timer.start();
         for (const QByteArray& t : tables) {
             records += ReadDbfTable(t, table, progress);
-            cells += table.cells.size();
+            cells += table.cellCount();
         }
         best = qMin(best, timer.nsecsElapsed() / 1e9);
     }
