@@ -152,15 +152,20 @@ bool Connection::execute(const QString& sql) {
 }
 
 bool Connection::execute(const Statement& statement) {
-    return execute(statement.sql, statement.values, {});
+    SqlStatement* compiled = prepared(statement.sql);
+    if (!compiled)
+        return false;
+    if (!compiled->bindAll(statement.values))
+        return fail(compiled->lastError());
+    return run(*compiled);
 }
 
-bool Connection::execute(const QString& sql, const QList<SqlValue>& values,
-                         std::span<const SqlValue> more) {
+bool Connection::execute(const QString& sql, const StatementList& list, qsizetype row,
+                         std::span<const QByteArray> more) {
     SqlStatement* compiled = prepared(sql);
     if (!compiled)
         return false;
-    if (!compiled->bindAll(values, more))
+    if (!compiled->bindRow(list, row, more))
         return fail(compiled->lastError());
     return run(*compiled);
 }

@@ -2,6 +2,7 @@
 
 #include "sqlstatement.h"
 #include "statement.h"
+#include "statementlist.h"
 
 #include <QHash>
 #include <QList>
@@ -55,9 +56,10 @@ public:
     // lastError()). A command text "exec NAME" runs the stored query NAME.
     bool execute(const QString& sql);
     bool execute(const Statement& statement);
-    // The statement's values followed by more values for the parameters of sql (the
-    // statement's own text is not used).
-    bool execute(const QString& sql, const QList<SqlValue>& values, std::span<const SqlValue> more);
+    // A row of the list, its values followed by more texts, for the parameters of sql (the
+    // row's own text or one that takes the more texts too).
+    bool execute(const QString& sql, const StatementList& list, qsizetype row,
+                 std::span<const QByteArray> more = {});
     // Runs a text of several statements, one after the other, as they are (no command text,
     // no rewriting, no cache).
     bool executeScript(const QString& sql);

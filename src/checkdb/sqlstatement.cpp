@@ -4,7 +4,6 @@
 
 #include <sqlite3.h>
 
-#include <algorithm>
 #include <utility>
 
 namespace {
@@ -116,27 +115,29 @@ bool SqlStatement::bind(int parameter, const SqlValue& value) {
     return bindNull(parameter);
 }
 
-bool SqlStatement::bindAll(const QList<SqlValue>& values, std::span<const SqlValue> more) {
+bool SqlStatement::checkCount(qsizetype given) {
     if (!m_statement)
         return fail(NotOpen);
     const int parameters = sqlite3_bind_parameter_count(m_statement);
-    const qsizetype given = values.size() + static_cast<qsizetype>(more.size());
     if (parameters != given)
         return fail(QStringLiteral("语句有%1个参数，却给了%2个值").arg(parameters).arg(given));
+    return true;
+}
+
+bool SqlStatement::bindAll(const QList<SqlValue>& values) {
+    if (!checkCount(values.size()))
+        return false;
     // Every parameter is bound below, so nothing of an earlier run remains. The texts go into
     // one buffer, sized first so that it does not move while the statement points into it.
     qsizetype space = 1;
-    const auto measure = [&](const SqlValue& value) {
+    for (const SqlValue& value : values)
         if (value.kind == SqlValue::Kind::Text)
             space += m_utf8.requiredSpace(value.text.size());
-    };
-    std::for_each(values.begin(), values.end(), measure);
-    std::for_each(more.begin(), more.end(), measure);
     if (m_textBuffer.size() < space)
         m_textBuffer.resize(space);
     char* out = m_textBuffer.data();
-    for (int i = 0; i < parameters; ++i) {
-        const SqlValue& value = i < values.size() ? values[i] : more[i - values.size()];
+    for (int i = 0; i < values.size(); ++i) {
+        const SqlValue& value = values[i];
         int rc;
         if (value.kind == SqlValue::Kind::Text) {
             char* const end = m_utf8.appendToBuffer(out, value.text);
@@ -151,6 +152,38 @@ bool SqlStatement::bindAll(const QList<SqlValue>& values, std::span<const SqlVal
         if (!check(rc))
             return false;
     }
+    return true;
+}
+
+bool SqlStatement::bindRow(const StatementList& list, qsizetype row,
+                           std::span<const QByteArray> more) {
+    const qsizetype values = list.valueCount(row);
+    if (!checkCount(values + qsizetype(more.size())))
+        return false;
+    // Every parameter is bound below, so nothing of an earlier run remains.
+    const auto bindText = [this](int parameter, QByteArrayView utf8) {
+        return sqlite3_bind_text(m_statement, parameter, utf8.data() ? utf8.data() : "",
+                                 static_cast<int>(utf8.size()), SQLITE_STATIC);
+    };
+    for (qsizetype v = 0; v < values; ++v) {
+        const int parameter = int(v) + 1;
+        int rc;
+        switch (list.kind(row, v)) {
+        case StatementList::Kind::Text:
+            rc = bindText(parameter, list.text(row, v));
+            break;
+        case StatementList::Kind::Number:
+            rc = sqlite3_bind_double(m_statement, parameter, list.number(row, v));
+            break;
+        default:
+            rc = sqlite3_bind_null(m_statement, parameter);
+        }
+        if (!check(rc))
+            return false;
+    }
+    for (std::size_t m = 0; m < more.size(); ++m)
+        if (!check(bindText(int(values + qsizetype(m)) + 1, more[m])))
+            return false;
     return true;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "statement.h"
+#include "statementlist.h"
 
 #include <QByteArray>
 #include <QByteArrayView>
@@ -24,8 +25,8 @@ struct sqlite3_stmt;
 //
 // Parameters count from 1, columns from 0. Text values go to the engine as UTF-8 and are copied
 // by it, except through bindUtf8InPlace (read in place until the statement is next stepped or
-// reset) and bindAll (encoded into the statement's own buffer). The values of the current row's
-// columns are valid until the next step, reset or finalize.
+// reset), bindRow (read in place likewise) and bindAll (encoded into the statement's own buffer).
+// The values of the current row's columns are valid until the next step, reset or finalize.
 class SqlStatement {
 public:
     enum class Type : quint8 { Integer, Float, Text, Blob, Null };
@@ -62,9 +63,12 @@ public:
     bool bindNull(int parameter);
     // A SqlValue: text as text, a bare decimal literal as a number, any other bare value NULL.
     bool bind(int parameter, const SqlValue& value);
-    // Binds every parameter in order: the values, then the more values; together they must
-    // match the parameters.
-    bool bindAll(const QList<SqlValue>& values, std::span<const SqlValue> more = {});
+    // Binds every parameter in order; the values must match the parameters.
+    bool bindAll(const QList<SqlValue>& values);
+    // Binds every parameter in order: the row's values, then the more texts; together they must
+    // match the parameters. Texts are read in place: the list and the more texts stay unchanged
+    // until the statement has run.
+    bool bindRow(const StatementList& list, qsizetype row, std::span<const QByteArray> more = {});
     void clearBindings();
 
     // Runs the statement to its next row: true on a row; false when it has finished or failed
@@ -100,6 +104,8 @@ public:
 private:
     bool check(int rc);
     bool fail(const QString& message);
+    // Whether the statement is prepared and has that many parameters (else lastError() says).
+    bool checkCount(qsizetype given);
 
     sqlite3* m_db = nullptr;
     sqlite3_stmt* m_statement = nullptr;

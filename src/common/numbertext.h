@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArrayView>
 #include <QString>
 #include <QStringView>
 
@@ -18,6 +19,8 @@ QString floatText(float value);
 // Reads the longest decimal number at the start of the text after leading blanks, as C's
 // strtod does in the C locale: "12.5abc" -> 12.5, "abc" -> 0, " -3" -> -3.
 double parsePrefix(QStringView text);
+// The same on a UTF-8 text.
+double parsePrefix(QByteArrayView utf8);
 
 // True when the whole text is a plain decimal number literal: optional sign, digits with at
 // most one decimal point (at least one digit), optional exponent. No blanks, no "inf"/"nan".
@@ -27,5 +30,7 @@ bool isDecimalLiteral(QStringView text);
 // parsePrefix) and returns true; otherwise returns false and leaves value alone. Neither
 // check nor conversion allocates memory for literals of ordinary length.
 bool parseDecimalLiteral(QStringView text, double& value);
+// The same on a UTF-8 text.
+bool parseDecimalLiteral(QByteArrayView utf8, double& value);
 
 } // namespace NumberText

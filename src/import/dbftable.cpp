@@ -3,6 +3,7 @@
 #include "gbk.h"
 #include "importbudget.h"
 #include "progress.h"
+#include "utf8text.h"
 
 #include <QStringEncoder>
 
@@ -72,36 +73,39 @@ bool isBlank(QChar c) {
 // The UTF-8 form of ReplacedQuote.
 constexpr char ReplacedQuoteUtf8[] = "\xE2\x80\x99";
 
-// Appends ASCII bytes with every apostrophe and double quote replaced.
-void appendAscii(QByteArray& out, const char* p, qsizetype n) {
+// The cells are written at out, which has room for the most a cell can take (mostCellBytes);
+// each writer returns the end of what it wrote.
+
+// ASCII bytes with every apostrophe and double quote replaced.
+char* writeAscii(char* out, const char* p, qsizetype n) {
     qsizetype from = 0;
     for (qsizetype i = 0; i < n; ++i) {
         if (p[i] == '\'' || p[i] == '"') {
-            out.append(p + from, i - from);
-            out.append(ReplacedQuoteUtf8, 3);
+            std::memcpy(out, p + from, size_t(i - from));
+            out += i - from;
+            std::memcpy(out, ReplacedQuoteUtf8, 3);
+            out += 3;
             from = i + 1;
         }
     }
-    out.append(p + from, n - from);
+    std::memcpy(out, p + from, size_t(n - from));
+    return out + (n - from);
 }
 
-void appendUtf8(QByteArray& out, QStringView text) {
+char* writeUtf8(char* out, QStringView text) {
     thread_local QStringEncoder encoder(QStringEncoder::Utf8, QStringEncoder::Flag::Stateless);
-    const qsizetype size = out.size();
-    out.resize(size + encoder.requiredSpace(text.size()));
-    char* const end = encoder.appendToBuffer(out.data() + size, text);
-    out.resize(end - out.constData());
+    return encoder.appendToBuffer(out, text);
 }
 
 // Text cell: leading and trailing half- and full-width blanks removed.
-void appendTextCell(QByteArray& out, const char* p, qsizetype n) {
+char* writeTextCell(char* out, const char* p, qsizetype n) {
     qsizetype b = 0;
     qsizetype e = textLength(p, n);
     trimBlanks(p, b, e);
     if (b == e)
-        return;
+        return out;
     if (isAscii(p + b, e - b))
-        return appendAscii(out, p + b, e - b);
+        return writeAscii(out, p + b, e - b);
     QString text = Gbk::decode(QByteArrayView(p + b, e - b));
     qsizetype first = 0;
     qsizetype last = text.size();
@@ -110,44 +114,41 @@ void appendTextCell(QByteArray& out, const char* p, qsizetype n) {
     while (last > first && isBlank(text[last - 1]))
         --last;
     replaceQuotes(text);
-    appendUtf8(out, QStringView(text).sliced(first, last - first));
+    return writeUtf8(out, QStringView(text).sliced(first, last - first));
 }
 
 // Numeric cell: every half- and full-width blank removed; nothing left reads "0".
-void appendNumberCell(QByteArray& out, const char* p, qsizetype n) {
+char* writeNumberCell(char* out, const char* p, qsizetype n) {
     qsizetype b = 0;
     qsizetype e = textLength(p, n);
     trimBlanks(p, b, e);
     if (b == e) {
-        out.append('0');
-        return;
+        *out = '0';
+        return out + 1;
     }
     if (isAscii(p + b, e - b)) {
         if (!std::memchr(p + b, ' ', size_t(e - b)))
-            return appendAscii(out, p + b, e - b);
+            return writeAscii(out, p + b, e - b);
         char kept[256];
         qsizetype k = 0;
         for (qsizetype i = b; i < e; ++i)
             if (p[i] != ' ')
                 kept[k++] = p[i];
-        return appendAscii(out, kept, k);
+        return writeAscii(out, kept, k);
     }
     QString text = Gbk::decode(QByteArrayView(p + b, e - b));
     text.removeIf(isBlank);
     if (text.isEmpty()) {
-        out.append('0');
-        return;
+        *out = '0';
+        return out + 1;
     }
     replaceQuotes(text);
-    appendUtf8(out, text);
+    return writeUtf8(out, text);
 }
 
 // Memo cell: the block number as decimal text.
-void appendMemoCell(QByteArray& out, const char* p, qsizetype n) {
-    char digits[16];
-    const auto result =
-        std::to_chars(digits, digits + sizeof digits, LittleEndianValue(QByteArrayView(p, n)));
-    out.append(digits, result.ptr - digits);
+char* writeMemoCell(char* out, const char* p, qsizetype n) {
+    return std::to_chars(out, out + 11, LittleEndianValue(QByteArrayView(p, n))).ptr;
 }
 
 // The most UTF-8 bytes a field's cell can take: a byte becomes at most three (a GBK byte that
@@ -195,7 +196,7 @@ QStringList DbfTable::cellTexts(qsizetype first, qsizetype count) const {
 }
 
 void DbfTable::appendCell(QStringView text) {
-    appendUtf8(m_text, text);
+    AppendUtf8(m_text, text);
     m_ends.append(m_text.size());
 }
 
@@ -264,14 +265,16 @@ qint64 ReadDbfTable(QByteArrayView segment, DbfTable& table, Progress& progress,
     if (budget)
         budget->force((ends.capacity() - records * fieldCount) * qint64(sizeof(qsizetype)));
     // Room for the next record's texts, at most mostRecordBytes. The buffer starts at the size of
-    // the records' bytes (plain texts take no more) and doubles when a record may not fit.
+    // the records' bytes and room for one record more (plain texts never take more), and
+    // doubles when a record may not fit.
     const auto makeRoom = [&]() -> bool {
         const qint64 capacity = text.capacity();
         if (capacity - text.size() >= mostRecordBytes)
             return true;
         const qint64 least = text.size() + mostRecordBytes;
-        qint64 wanted =
-            qMax(least, capacity > 0 ? 2 * capacity : qMin(records * recordLength, heldAfterFlag));
+        qint64 wanted = capacity > 0
+                            ? qMax(least, 2 * capacity)
+                            : qMin(records * recordLength, heldAfterFlag) + mostRecordBytes;
         if (budget) {
             if (budget->left() < wanted - capacity)
                 wanted = least;
@@ -291,33 +294,39 @@ qint64 ReadDbfTable(QByteArrayView segment, DbfTable& table, Progress& progress,
             // Out of budget: the table ends before this record; the places of the records not
             // read go back.
             const qint64 reserved = ends.capacity();
-            ends.resize((j - 1) * fieldCount);
             ends.squeeze();
             budget->giveBack((reserved - ends.capacity()) * qint64(sizeof(qsizetype)));
             records = j - 1;
             break;
         }
+        // The record is written into the room made for it; the text ends where it ends.
+        const qsizetype used = text.size();
+        text.resize(used + mostRecordBytes);
+        char* const base = text.data();
+        char* out = base + used;
         ++position; // the flag byte; deleted records are read like the others
         for (const FieldLayout& field : fields) {
             const qint64 held = position < size ? qMin<qint64>(field.length, size - position) : 0;
             const char* p = data + qMin(position, size);
             switch (field.type) {
             case 'M':
-                appendMemoCell(text, p, held);
+                out = writeMemoCell(out, p, held);
                 break;
             case 'N':
-                appendNumberCell(text, p, held);
+                out = writeNumberCell(out, p, held);
                 break;
             default:
-                appendTextCell(text, p, held);
+                out = writeTextCell(out, p, held);
             }
-            ends.append(text.size());
+            ends.append(out - base);
             position += field.length;
             if (!progress.running()) {
+                text.resize(out - base);
                 table.recordCount = j - 1;
                 return 0;
             }
         }
+        text.resize(out - base);
         table.recordCount = j;
         progress.setPosition(j);
         progress.pump();

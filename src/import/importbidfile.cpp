@@ -80,16 +80,6 @@ void mapSegment(ImportContext& context, qsizetype index, const DbfTable& table, 
     }
 }
 
-// What a statement holds beyond its shared text: its values and their own texts.
-qint64 statementBytes(const Statement& statement) {
-    qint64 bytes =
-        qint64(sizeof(Statement)) + 32 + statement.values.capacity() * qint64(sizeof(SqlValue));
-    for (const SqlValue& value : statement.values)
-        if (value.text.data_ptr().isMutable())
-            bytes += ImportBudget::stringBytes(value.text.size());
-    return bytes;
-}
-
 // The most that mapping one record of the table can cost: at most 24 values per statement,
 // one statement per record (two for the unpriced materials; the project list's records are
 // unit projects, which later get four labelling updates each), and new texts made of the
@@ -99,8 +89,8 @@ qint64 recordCostBound(int number, const DbfTable& table, qint64 records) {
     const qint64 statements = number == 1 ? 5 : groupPlace(number) == 5 ? 2 : 1;
     qint64 text = 0;
     for (qsizetype k = 0; k < table.cellCount(); ++k)
-        text += ImportBudget::stringBytes(table.cell(k).size());
-    return statements * (qint64(sizeof(Statement)) + 32 + MostValues * qint64(sizeof(SqlValue))) +
+        text += table.cell(k).size();
+    return StatementList::bytesFor(statements, statements * MostValues, 0) +
            2 * text / qMax<qint64>(records, 1) + 64;
 }
 
@@ -125,14 +115,14 @@ void mapWithinBudget(ImportContext& context, qsizetype index, const DbfTable& ta
         records = qMax<qint64>(context.budget.left(), 0) / bound;
         context.budget.force(records * bound);
     }
-    // What the mapping pays for as it goes (memo texts) is counted below with the statements.
-    const qsizetype before = context.importStatements.size();
+    // What the mapping pays for as it goes (memo texts) is counted below with the statements:
+    // what the statement list holds more than before.
+    const qint64 before = context.importStatements.heldBytes();
     const qint64 left = context.budget.left();
     mapSegment(context, index, table, records, progress);
     context.budget.giveBack(records * bound + left - context.budget.left());
     qint64 made = number == 1 ? unitProjectBytes(context) : 0;
-    for (qsizetype k = before; k < context.importStatements.size(); ++k)
-        made += statementBytes(context.importStatements.at(k));
+    made += context.importStatements.heldBytes() - before;
     context.budget.force(made);
 }
 
@@ -365,15 +355,16 @@ Outcome WritePreparedBidFile(ImportContext& context, Connection& connection, Pro
 
     // The labelling updates, where they are needed, run before the file's last statement (the
     // tolerance note).
-    const qsizetype count = context.importStatements.size();
+    const StatementList& statements = context.importStatements;
+    const qsizetype count = statements.size();
     const qsizetype total = count + updates.size();
     const qsizetype split = qMax<qsizetype>(count - 1, 0);
-    const auto statementAt = [&](qsizetype k) -> const Statement& {
-        if (k < split)
-            return context.importStatements.at(k);
-        if (k < split + updates.size())
-            return updates.at(k - split);
-        return context.importStatements.at(k - updates.size());
+    const auto executeAt = [&](qsizetype k) {
+        if (k >= split && k < split + updates.size())
+            return connection.execute(updates.at(k - split));
+        const qsizetype row = k < split ? k : k - updates.size();
+        return labelInPlace ? labels.execute(connection, statements, row)
+                            : connection.execute(statements.sql(row), statements, row);
     };
     // The bar counts the labelling steps also where the rows are labelled as they are written
     // (they pass once the statements have run), so that it measures a file the same way.
@@ -383,13 +374,9 @@ Outcome WritePreparedBidFile(ImportContext& context, Connection& connection, Pro
     qint64 rejected = 0;
     QString firstError;
     for (qsizetype k = 0; k < steps; ++k) {
-        if (k < total) {
-            const Statement& statement = statementAt(k);
-            if (!(labelInPlace ? labels.execute(connection, statement)
-                               : connection.execute(statement))) {
-                if (rejected++ == 0)
-                    firstError = connection.lastError();
-            }
+        if (k < total && !executeAt(k)) {
+            if (rejected++ == 0)
+                firstError = connection.lastError();
         }
         progress.setPosition(k + 1);
         progress.pump();

@@ -1,9 +1,11 @@
 #pragma once
 
+#include "halfwidth.h"
 #include "importbudget.h"
-#include "statement.h"
+#include "statementlist.h"
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -26,7 +28,7 @@ struct UnitProject {
 // ImportBidFile.
 struct ImportContext {
     QList<Segment> selectedSegments;
-    QList<Statement> importStatements;
+    StatementList importStatements;
     QList<UnitProject> unitProjectList;
     QString unitCode;
     // The BidFile's name (the text after the last slash or backslash of its path), and whether
@@ -44,3 +46,12 @@ struct ImportContext {
 
     bool incomplete() const { return !incompleteReasons.isEmpty(); }
 };
+
+// Adds the half-width form (HalfWidth::fold) of a UTF-8 text as a text value. Full-width forms
+// are not ASCII, so a plain ASCII text is its own form.
+inline void AddFolded(StatementList& list, QByteArrayView utf8) {
+    for (char c : utf8)
+        if (static_cast<unsigned char>(c) >= 0x80)
+            return list.addText(QStringView(HalfWidth::fold(QString::fromUtf8(utf8))));
+    list.addText(utf8);
+}

@@ -9,6 +9,7 @@
 #include "tablecolumns.h"
 
 #include <array>
+#include <charconv>
 #include <cmath>
 
 namespace {
@@ -66,22 +67,20 @@ void mapPricedLines(const DbfTable& table, qint64 records, const QString& sql, Q
     const PricedLineColumns priced(columns);
     MemoTexts memoTexts(memo, &context.budget);
 
+    StatementList& list = context.importStatements;
     for (qint64 j = 1; j <= records; ++j) {
-        Statement statement;
-        statement.sql = sql;
-        statement.values.reserve(24);
-        statement.values << SqlValue::quoted(columns.text(j, lrh))
-                         << SqlValue::quoted(columns.text(j, debh) + columns.text(j, debhSuffix))
-                         << SqlValue::quoted(columns.text(j, demc))
-                         << SqlValue::quoted(columns.text(j, dedw));
+        list.add(sql);
+        list.addText(columns.cell(j, lrh));
+        list.addText({columns.cell(j, debh), columns.cell(j, debhSuffix)});
+        list.addText(columns.cell(j, demc));
+        list.addText(columns.cell(j, dedw));
         if (descriptionFromMemo)
-            statement.values << SqlValue::quoted(memoTexts.text(columns.text(j, sm)));
-        statement.values << SqlValue::bare(columns.text(j, gclgs));
+            list.addText(QStringView(memoTexts.text(columns.cell(j, sm))));
+        list.addBare(columns.cell(j, gclgs));
         for (int position : priced.unitPrices)
-            statement.values << SqlValue::bare(columns.text(j, position));
+            list.addBare(columns.cell(j, position));
         for (int position : priced.totals)
-            statement.values << SqlValue::bare(columns.text(j, position));
-        context.importStatements.append(std::move(statement));
+            list.addBare(columns.cell(j, position));
         progress.setPosition(j);
         progress.pump();
     }
@@ -92,23 +91,22 @@ void mapPricedLines(const DbfTable& table, qint64 records, const QString& sql, Q
 
 // The form shared by the items charged by coefficient and the measures of the first kind: a
 // source, a code and a name, then the total as unit price and as total, and its six parts.
-// Only where the source and the code come from differs.
-template <typename SourceOf, typename CodeOf>
-void mapLumpSums(const TableColumns& columns, qint64 records, const QString& sql, SourceOf sourceOf,
-                 CodeOf codeOf, ImportContext& context, Progress& progress) {
+// Only where the source and the code come from differs: addSourceAndCode adds both texts.
+template <typename AddSourceAndCode>
+void mapLumpSums(const TableColumns& columns, qint64 records, const QString& sql,
+                 AddSourceAndCode addSourceAndCode, ImportContext& context, Progress& progress) {
     const int mc = columns.position(QStringLiteral("MC"));
     const LumpSumColumns lump(columns);
+    StatementList& list = context.importStatements;
     for (qint64 j = 1; j <= records; ++j) {
-        const QString total = columns.text(j, lump.total);
-        Statement statement;
-        statement.sql = sql;
-        statement.values.reserve(11);
-        statement.values << SqlValue::quoted(sourceOf(j)) << SqlValue::quoted(codeOf(j))
-                         << SqlValue::quoted(columns.text(j, mc)) << SqlValue::bare(total)
-                         << SqlValue::bare(total);
+        const QByteArrayView total = columns.cell(j, lump.total);
+        list.add(sql);
+        addSourceAndCode(list, j);
+        list.addText(columns.cell(j, mc));
+        list.addBare(total);
+        list.addBare(total);
         for (int position : lump.parts)
-            statement.values << SqlValue::bare(columns.text(j, position));
-        context.importStatements.append(std::move(statement));
+            list.addBare(columns.cell(j, position));
         progress.setPosition(j);
         progress.pump();
     }
@@ -116,8 +114,15 @@ void mapLumpSums(const TableColumns& columns, qint64 records, const QString& sql
 }
 
 // A computed number as written into a statement ("%.13g").
-SqlValue computed(double value) {
-    return SqlValue::bare(NumberText::g13(value));
+void addComputed(StatementList& list, double value) {
+    list.addBare(QStringView(NumberText::g13(value)));
+}
+
+// A numbered code: the prefix (UTF-8) followed by the number in decimal.
+void addNumbered(StatementList& list, QByteArrayView prefix, qint64 number) {
+    char digits[24];
+    const auto end = std::to_chars(digits, digits + sizeof digits, number).ptr;
+    list.addText({prefix, QByteArrayView(digits, end - digits)});
 }
 
 } // namespace
@@ -162,10 +167,14 @@ void MapCoefficientItems(const DbfTable& table, qint64 records, ImportContext& c
         "(?,?,?,'元',1,?,?,?,?,?,?,?,?)");
 
     const TableColumns columns(table);
-    const QString source = context.unitCode;
+    const QByteArray source = context.unitCode.toUtf8();
+    const QByteArray code = QStringLiteral("系数项目").toUtf8();
     mapLumpSums(
-        columns, records, sql, [&](qint64) -> QString { return source; },
-        [](qint64 j) -> QString { return QStringLiteral("系数项目") + QString::number(j); },
+        columns, records, sql,
+        [&](StatementList& list, qint64 j) {
+            list.addText(source);
+            addNumbered(list, code, j);
+        },
         context, progress);
 }
 
@@ -191,51 +200,53 @@ void MapUnpricedMaterials(const DbfTable& table, qint64 records, ImportContext& 
     const std::array<int, 4> parts = {
         columns.position(QStringLiteral("HJ_ZC")), columns.position(QStringLiteral("HJ_SB")),
         columns.position(QStringLiteral("HJ_GF")), columns.position(QStringLiteral("HJ_LR"))};
-    const auto name = [&](qint64 j) -> QString {
-        return columns.text(j, mcgg) + QLatin1Char(' ') + columns.text(j, gg);
+    const auto addName = [&](StatementList& list, qint64 j) {
+        list.addText({columns.cell(j, mcgg), " ", columns.cell(j, gg)});
     };
+    const QByteArray source = context.unitCode.toUtf8();
+    const QByteArray code = QStringLiteral("单列未计价材").toUtf8();
+    StatementList& list = context.importStatements;
 
     // First walk: each material as a bill item. Its unit price is the total over the
     // quantity; without a quantity there is no unit price (NULL).
     for (qint64 j = 1; j <= records; ++j) {
-        const QString quantity = columns.text(j, hjl);
-        const QString total = columns.text(j, hj);
+        const QByteArrayView quantity = columns.cell(j, hjl);
+        const QByteArrayView total = columns.cell(j, hj);
         const double divisor = NumberText::parsePrefix(quantity);
-        Statement statement;
-        statement.sql = itemSql;
-        statement.values.reserve(12);
-        statement.values << SqlValue::quoted(context.unitCode)
-                         << SqlValue::quoted(QStringLiteral("单列未计价材") + QString::number(j))
-                         << SqlValue::quoted(name(j)) << SqlValue::quoted(columns.text(j, dw))
-                         << SqlValue::quoted(columns.text(j, lb)) << SqlValue::bare(quantity)
-                         << (divisor == 0 ? SqlValue::bare(QString())
-                                          : computed(NumberText::parsePrefix(total) / divisor))
-                         << SqlValue::bare(total);
+        list.add(itemSql);
+        list.addText(source);
+        addNumbered(list, code, j);
+        addName(list, j);
+        list.addText(columns.cell(j, dw));
+        list.addText(columns.cell(j, lb));
+        list.addBare(quantity);
+        if (divisor == 0)
+            list.addBare(QByteArrayView());
+        else
+            addComputed(list, NumberText::parsePrefix(total) / divisor);
+        list.addBare(total);
         for (int position : parts)
-            statement.values << SqlValue::bare(columns.text(j, position));
-        context.importStatements.append(std::move(statement));
+            list.addBare(columns.cell(j, position));
     }
 
     // Second walk: each material into the material list, priced with its purchase charge,
     // with the half-width forms of name and unit that the checks group by.
     for (qint64 j = 1; j <= records; ++j) {
-        const QString quantity = columns.text(j, hjl);
-        const double price = NumberText::parsePrefix(columns.text(j, dj)) +
-                             NumberText::parsePrefix(columns.text(j, cgf));
-        const QString material = name(j);
-        const QString unit = columns.text(j, dw);
-        Statement statement;
-        statement.sql = materialSql;
-        statement.values = {SqlValue::quoted(context.unitCode),
-                            SqlValue::quoted(material),
-                            SqlValue::quoted(columns.text(j, lb)),
-                            SqlValue::quoted(unit),
-                            SqlValue::quoted(HalfWidth::fold(material)),
-                            SqlValue::quoted(HalfWidth::fold(unit)),
-                            computed(price),
-                            SqlValue::bare(quantity),
-                            computed(price * NumberText::parsePrefix(quantity))};
-        context.importStatements.append(std::move(statement));
+        const QByteArrayView quantity = columns.cell(j, hjl);
+        const double price = NumberText::parsePrefix(columns.cell(j, dj)) +
+                             NumberText::parsePrefix(columns.cell(j, cgf));
+        const QString material = columns.text(j, mcgg) + QLatin1Char(' ') + columns.text(j, gg);
+        const QByteArrayView unit = columns.cell(j, dw);
+        list.add(materialSql);
+        list.addText(source);
+        addName(list, j);
+        list.addText(columns.cell(j, lb));
+        list.addText(unit);
+        list.addText(QStringView(HalfWidth::fold(material)));
+        AddFolded(list, unit);
+        addComputed(list, price);
+        list.addBare(quantity);
+        addComputed(list, price * NumberText::parsePrefix(quantity));
         progress.setPosition(j);
         progress.pump();
     }
@@ -255,7 +266,10 @@ void MapMeasuresOne(const DbfTable& table, qint64 records, ImportContext& contex
     const int debh = columns.position(QStringLiteral("DEBH"));
     const int debhSuffix = columns.position(QStringLiteral("DEBH_"));
     mapLumpSums(
-        columns, records, sql, [&](qint64 j) -> QString { return columns.text(j, lrh); },
-        [&](qint64 j) -> QString { return columns.text(j, debh) + columns.text(j, debhSuffix); },
+        columns, records, sql,
+        [&](StatementList& list, qint64 j) {
+            list.addText(columns.cell(j, lrh));
+            list.addText({columns.cell(j, debh), columns.cell(j, debhSuffix)});
+        },
         context, progress);
 }

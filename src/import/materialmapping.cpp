@@ -1,6 +1,5 @@
 #include "materialmapping.h"
 
-#include "halfwidth.h"
 #include "importcontext.h"
 #include "progress.h"
 #include "tablecolumns.h"
@@ -28,18 +27,17 @@ void mapResources(const DbfTable& table, qint64 records, const QString& sql, Key
     for (const char16_t* field : numberFields)
         numbers << columns.position(QString::fromUtf16(field));
 
+    StatementList& list = context.importStatements;
     for (qint64 j = 1; j <= records; ++j) {
-        Statement statement;
-        statement.sql = sql;
-        statement.values.reserve(6 + numbers.size());
+        list.add(sql);
         for (int position : texts)
-            statement.values << SqlValue::quoted(columns.text(j, position));
-        if (keys == Keys::Folded) // MCGG and DW
-            statement.values << SqlValue::quoted(HalfWidth::fold(columns.text(j, texts[1])))
-                             << SqlValue::quoted(HalfWidth::fold(columns.text(j, texts[3])));
+            list.addText(columns.cell(j, position));
+        if (keys == Keys::Folded) { // MCGG and DW
+            AddFolded(list, columns.cell(j, texts[1]));
+            AddFolded(list, columns.cell(j, texts[3]));
+        }
         for (int position : numbers)
-            statement.values << SqlValue::bare(columns.text(j, position));
-        context.importStatements.append(std::move(statement));
+            list.addBare(columns.cell(j, position));
         progress.setPosition(j);
         progress.pump();
     }

@@ -13,7 +13,15 @@ QString MemoTexts::endReading() {
 }
 
 QString MemoTexts::text(const QString& pointer) {
-    const double block = std::trunc(NumberText::parsePrefix(pointer));
+    return textAt(NumberText::parsePrefix(pointer));
+}
+
+QString MemoTexts::text(QByteArrayView pointer) {
+    return textAt(NumberText::parsePrefix(pointer));
+}
+
+QString MemoTexts::textAt(double pointer) {
+    const double block = std::trunc(pointer);
     if (!(block >= 0) || block * 64 + 8 >= static_cast<double>(m_memo.size()))
         return {};
     const qint64 start = static_cast<qint64>(block) * 64 + 8;

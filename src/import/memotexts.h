@@ -31,13 +31,16 @@ public:
     explicit MemoTexts(QByteArrayView memo, ImportBudget* budget = nullptr)
         : m_memo(memo), m_left(memo.size()), m_budget(budget) {}
 
-    // The text that the pointer (a block number as decimal text) addresses.
+    // The text that the pointer (a block number as decimal text, or its UTF-8 form) addresses.
     QString text(const QString& pointer);
+    QString text(QByteArrayView pointer);
 
     // Whether a text was cut short or read empty because the memo is damaged.
     bool overrun() const { return m_overrun; }
 
 private:
+    // The text at the block that the pointer read as.
+    QString textAt(double block);
     // No further text is read (all read empty): the memo is damaged.
     QString endReading();
 

@@ -38,26 +38,26 @@ void MapProjectList(const DbfTable& table, qint64 records, ImportContext& contex
         columns.position(QStringLiteral("GF_FD")),
     };
 
+    StatementList& list = context.importStatements;
     for (qint64 j = 1; j <= records; ++j) {
-        Statement statement;
         if (j == 1) {
-            statement.sql = projectSql;
-            statement.values = {
-                SqlValue::quoted(columns.text(j, gcmc)), SqlValue::quoted(columns.text(j, jsdw)),
-                SqlValue::quoted(columns.text(j, bzdw)), SqlValue::quoted(columns.text(j, bzrq)),
-                SqlValue::bare(columns.text(j, jzmj)),   SqlValue::bare(columns.text(j, jzmjSc)),
-            };
+            list.add(projectSql);
+            list.addText(columns.cell(j, gcmc));
+            list.addText(columns.cell(j, jsdw));
+            list.addText(columns.cell(j, bzdw));
+            list.addText(columns.cell(j, bzrq));
+            list.addBare(columns.cell(j, jzmj));
+            list.addBare(columns.cell(j, jzmjSc));
         } else {
-            UnitProject unit{columns.text(j, name), columns.text(j, zy), columns.text(j, gcmc)};
-            statement.sql = unitSql;
-            statement.values.reserve(12);
-            statement.values << SqlValue::quoted(unit.code) << SqlValue::quoted(unit.name)
-                             << SqlValue::quoted(unit.category);
+            list.add(unitSql);
+            list.addText(columns.cell(j, name));
+            list.addText(columns.cell(j, gcmc));
+            list.addText(columns.cell(j, zy));
             for (int position : parameters)
-                statement.values << SqlValue::quoted(columns.text(j, position));
-            context.unitProjectList.append(std::move(unit));
+                list.addText(columns.cell(j, position));
+            context.unitProjectList.append(
+                {columns.text(j, name), columns.text(j, zy), columns.text(j, gcmc)});
         }
-        context.importStatements.append(std::move(statement));
         progress.setPosition(j);
         progress.pump();
     }
@@ -88,20 +88,18 @@ void MapPriceSummary(const DbfTable& table, qint64 records, ImportContext& conte
         columns.position(QStringLiteral("HJ_SJ")), columns.position(QStringLiteral("HJ_QT")),
     };
 
+    StatementList& list = context.importStatements;
     for (qint64 j = 1; j <= records; ++j) {
-        QString name = columns.text(j, mc);
+        const QByteArrayView name = columns.cell(j, mc);
         if (!name.isEmpty()) {
-            Statement statement;
-            statement.sql = sql;
-            statement.values.reserve(17);
-            statement.values << SqlValue::quoted(columns.text(j, hc))
-                             << SqlValue::quoted(columns.text(j, zy))
-                             << SqlValue::quoted(std::move(name));
+            list.add(sql);
+            list.addText(columns.cell(j, hc));
+            list.addText(columns.cell(j, zy));
+            list.addText(name);
             // Amounts go through a number and back, so "12.50" is written as 12.5.
             for (int position : amounts)
-                statement.values << SqlValue::bare(
-                    NumberText::g13(NumberText::parsePrefix(columns.text(j, position))));
-            context.importStatements.append(std::move(statement));
+                list.addBare(QStringView(
+                    NumberText::g13(NumberText::parsePrefix(columns.cell(j, position)))));
         }
         progress.setPosition(j);
         progress.pump();

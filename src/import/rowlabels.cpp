@@ -32,12 +32,12 @@ qsizetype utf8Prefix(const char* text, qsizetype bytes, int n) {
 } // namespace
 
 RowLabels::RowLabels(const ImportContext& context)
-    : m_unclaimed{SqlValue::quoted(QString()), SqlValue::quoted(context.fileName)},
-      m_fileName(SqlValue::quoted(context.fileName)) {
+    : m_unclaimed{QByteArray(""), context.fileName.toUtf8()},
+      m_fileName(context.fileName.toUtf8()) {
     for (const UnitProject& unit : context.unitProjectList) {
         m_codes.append(unit.code.toUtf8());
-        m_labels.append({SqlValue::quoted(unit.category),
-                         SqlValue::quoted(context.fileName + QLatin1Char('\\') + unit.name)});
+        m_labels.append(
+            {unit.category.toUtf8(), (context.fileName + QLatin1Char('\\') + unit.name).toUtf8()});
     }
 }
 
@@ -54,17 +54,23 @@ bool RowLabels::TablesTakeThem(Connection& connection) {
     return true;
 }
 
-bool RowLabels::execute(Connection& connection, const Statement& statement) {
-    const Form& form = formOf(statement.sql);
+bool RowLabels::execute(Connection& connection, const StatementList& statements, qsizetype row) {
+    const Form& form = formOf(statements.sql(row));
     switch (form.kind) {
     case Kind::None:
-        return connection.execute(statement);
+        return connection.execute(statements.sql(row), statements, row);
     case Kind::FileName:
-        return connection.execute(form.sql, statement.values, {&m_fileName, 1});
-    case Kind::UnitProject:
-        return connection.execute(
-            form.sql, statement.values,
-            unitLabels(statement.values.isEmpty() ? SqlValue() : statement.values.first()));
+        return connection.execute(form.sql, statements, row, {&m_fileName, 1});
+    case Kind::UnitProject: {
+        // A statement without values has an empty source; a bare source claims no unit project.
+        const bool bare =
+            statements.valueCount(row) > 0 && statements.kind(row, 0) != StatementList::Kind::Text;
+        const QByteArrayView source =
+            statements.valueCount(row) > 0 ? statements.text(row, 0) : QByteArrayView("");
+        return connection.execute(form.sql, statements, row,
+                                  bare ? std::span<const QByteArray>(m_unclaimed)
+                                       : unitLabels(source));
+    }
     }
     return false;
 }
@@ -105,18 +111,12 @@ const RowLabels::Form& RowLabels::formOf(const QString& sql) {
     return *m_lastForm;
 }
 
-std::span<const SqlValue> RowLabels::unitLabels(const SqlValue& source) {
+std::span<const QByteArray> RowLabels::unitLabels(QByteArrayView source) const {
     // Left(来源, 4) of the text the row holds: the source's UTF-8 form, cut after four characters.
-    if (source.kind == SqlValue::Kind::Text && !m_codes.isEmpty()) {
-        const qsizetype space = m_encoder.requiredSpace(source.text.size());
-        if (m_utf8.size() < space)
-            m_utf8.resize(space);
-        const char* const end = m_encoder.appendToBuffer(m_utf8.data(), source.text);
-        const qsizetype left = utf8Prefix(m_utf8.constData(), end - m_utf8.constData(), 4);
-        for (qsizetype u = 0; u < m_codes.size(); ++u)
-            if (m_codes[u].size() == left &&
-                std::memcmp(m_codes[u].constData(), m_utf8.constData(), size_t(left)) == 0)
-                return m_labels[u];
-    }
+    const qsizetype left = utf8Prefix(source.data(), source.size(), 4);
+    for (qsizetype u = 0; u < m_codes.size(); ++u)
+        if (m_codes[u].size() == left &&
+            std::memcmp(m_codes[u].constData(), source.data(), size_t(left)) == 0)
+            return m_labels[u];
     return m_unclaimed;
 }

@@ -1,12 +1,11 @@
 #pragma once
 
-#include "statement.h"
+#include "statementlist.h"
 
 #include <QByteArray>
 #include <QHash>
 #include <QList>
 #include <QString>
-#include <QStringEncoder>
 
 #include <array>
 #include <span>
@@ -33,8 +32,8 @@ public:
     // labelled as they are written (a CheckDatabase made from the template has them).
     static bool TablesTakeThem(Connection& connection);
 
-    // Runs the statement with its row's labels.
-    bool execute(Connection& connection, const Statement& statement);
+    // Runs the statement of that row of the list with its row's labels.
+    bool execute(Connection& connection, const StatementList& statements, qsizetype row);
 
 private:
     enum class Kind : quint8 { None, FileName, UnitProject };
@@ -44,17 +43,15 @@ private:
     };
 
     const Form& formOf(const QString& sql);
-    std::span<const SqlValue> unitLabels(const SqlValue& source);
+    std::span<const QByteArray> unitLabels(QByteArrayView source) const;
 
-    // Each unit project's code in UTF-8, and its category and label.
+    // Each unit project's code, and its category and label; all texts in UTF-8.
     QList<QByteArray> m_codes;
-    QList<std::array<SqlValue, 2>> m_labels;
-    std::array<SqlValue, 2> m_unclaimed;
-    SqlValue m_fileName;
+    QList<std::array<QByteArray, 2>> m_labels;
+    std::array<QByteArray, 2> m_unclaimed;
+    QByteArray m_fileName;
 
     QHash<QString, Form> m_forms;
     QString m_lastSql;
     const Form* m_lastForm = nullptr;
-    QByteArray m_utf8;
-    QStringEncoder m_encoder{QStringEncoder::Utf8, QStringEncoder::Flag::Stateless};
 };

@@ -139,6 +139,8 @@ void TestCheckDbAccess::bindsValues_data() {
         << QString();
 }
 
+// The value bound from a Statement, and from a StatementList made from the same Statement and
+// from its UTF-8 text, the list's row followed by one more text: the same is stored each time.
 void TestCheckDbAccess::bindsValues() {
     QFETCH(SqlValue, value);
     QFETCH(QString, type);
@@ -146,17 +148,37 @@ void TestCheckDbAccess::bindsValues() {
 
     Connection connection;
     QVERIFY(connection.open(freshDatabase()));
-    // The column has no declared type, so what is stored is exactly what was bound.
-    QVERIFY(connection.execute(QStringLiteral("CREATE TABLE 值 (v)")));
-    QVERIFY2(
-        connection.execute(Statement{QStringLiteral("INSERT INTO 值 (v) VALUES (?)"), {value}}),
-        qPrintable(connection.lastError()));
+    // The columns have no declared type, so what is stored is exactly what was bound.
+    QVERIFY(connection.execute(QStringLiteral("CREATE TABLE 值 (v, w)")));
+    const QString sql = QStringLiteral("INSERT INTO 值 (v) VALUES (?)");
+    QVERIFY2(connection.execute(Statement{sql, {value}}), qPrintable(connection.lastError()));
+    StatementList list;
+    list.append(Statement{sql, {value}});
+    const QByteArray utf8 = value.text.toUtf8();
+    list.add(sql);
+    if (value.kind == SqlValue::Kind::Text)
+        list.addText(QByteArrayView(utf8));
+    else
+        list.addBare(QByteArrayView(utf8));
+    QCOMPARE(list.size(), 2);
+    const QByteArray more = QStringLiteral("更多").toUtf8();
+    for (qsizetype row = 0; row < list.size(); ++row)
+        QVERIFY2(connection.execute(QStringLiteral("INSERT INTO 值 (v, w) VALUES (?, ?)"), list,
+                                    row, {&more, 1}),
+                 qPrintable(connection.lastError()));
     RecordSet records;
     records.attach(&connection);
-    QVERIFY(records.open(QStringLiteral("SELECT typeof(v), v FROM 值")));
-    QCOMPARE(records.recordCount(), 1);
-    QCOMPARE(records.valueText(0), type);
-    QCOMPARE(records.valueText(1), text);
+    QVERIFY(records.open(QStringLiteral("SELECT typeof(v), v, w FROM 值 ORDER BY rowid")));
+    QCOMPARE(records.recordCount(), 3);
+    for (const QString& w : {QString(), QStringLiteral("更多"), QStringLiteral("更多")}) {
+        QCOMPARE(records.valueText(0), type);
+        QCOMPARE(records.valueText(1), text);
+        QCOMPARE(records.valueText(2), w);
+        records.moveNext();
+    }
+    // A row with fewer values than the text has places is refused, and says why.
+    QVERIFY(!connection.execute(QStringLiteral("INSERT INTO 值 (v, w) VALUES (?, ?)"), list, 0));
+    QCOMPARE(connection.lastError(), QStringLiteral("语句有2个参数，却给了1个值"));
     QVERIFY(records.open(QStringLiteral("SELECT count(*) FROM 主材表")));
 }
 

@@ -886,7 +886,7 @@ void TestImportBidFile::budgetEndsTheImport() {
     Fixture f;
     const QString path = f.write(QStringLiteral("甲.bsj"), twoUnitBid(QStringLiteral("甲")));
     ImportContext context;
-    context.budget = ImportBudget(20 * 1024);
+    context.budget = ImportBudget(8 * 1024);
     QCOMPARE(Shown(PrepareBidFile(path, context, f.settings, f.progress, f.decryptor), f.prompter),
              1);
     QVERIFY(context.budget.ranOut());

@@ -422,8 +422,8 @@ void TestMappings::statements() {
     runMapping(mapping, makeTable(columns), context, progress, memo);
 
     QStringList actual;
-    for (const Statement& statement : std::as_const(context.importStatements))
-        actual << spliced(statement);
+    for (qsizetype k = 0; k < context.importStatements.size(); ++k)
+        actual << spliced(context.importStatements.statement(k));
     QCOMPARE(actual, expected);
 }
 
@@ -614,9 +614,10 @@ void TestMappings::statementTextsAreShared() {
     ScriptedProgress progress;
     MapUnpricedMaterials(table, table.recordCount, context, progress);
     QCOMPARE(context.importStatements.size(), 4);
-    QVERIFY(sameText(context.importStatements.at(0), context.importStatements.at(1)));
-    QVERIFY(sameText(context.importStatements.at(2), context.importStatements.at(3)));
-    QVERIFY(!sameText(context.importStatements.at(1), context.importStatements.at(2)));
+    QVERIFY(sameText(context.importStatements.statement(0), context.importStatements.statement(1)));
+    QVERIFY(sameText(context.importStatements.statement(2), context.importStatements.statement(3)));
+    QVERIFY(
+        !sameText(context.importStatements.statement(1), context.importStatements.statement(2)));
 }
 
 QTEST_GUILESS_MAIN(TestMappings)
