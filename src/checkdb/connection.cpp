@@ -32,6 +32,19 @@ int askKeepRunning(void* connection) {
     return keepRunning() ? 0 : 1;
 }
 
+// The engine keeps no count of the memory it holds: counting makes every allocation and free
+// of every connection take one lock shared by all threads, which the run's threads (the writer,
+// the checks' counter, the analyses' pair workers) otherwise wait on. Set once, before the
+// engine starts (opening the first connection starts it); if something started it earlier, the
+// setting is refused and the count stays, which changes nothing but the speed.
+void configureEngine() {
+    static const bool configured = [] {
+        sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
+        return true;
+    }();
+    (void)configured;
+}
+
 } // namespace
 
 Connection::Connection() = default;
@@ -64,6 +77,7 @@ bool Connection::open(const QString& path, Mode mode) {
                "?mode=ro&immutable=1";
         break;
     }
+    configureEngine();
     sqlite3* db = nullptr;
     const int rc = sqlite3_open_v2(name.constData(), &db, flags, nullptr);
     m_db = db;
@@ -74,6 +88,7 @@ bool Connection::open(const QString& path, Mode mode) {
 bool Connection::openInMemory() {
     close();
     m_lastError.clear();
+    configureEngine();
     sqlite3* db = nullptr;
     const int rc = sqlite3_open_v2(":memory:", &db,
                                    SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE |

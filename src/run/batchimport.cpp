@@ -2,6 +2,7 @@
 
 #include "bidpath.h"
 #include "decryptor.h"
+#include "freedmemory.h"
 #include "importcontext.h"
 #include "progress.h"
 #include "taskthread.h"
@@ -73,6 +74,12 @@ void settleSideNotice(Outcome& outcome, const Decryptor& side, Decryptor& run) {
 
 BatchImportResult ImportBidFiles(const QStringList& bidFiles, const QString& checkDatabase,
                                  ImportEnvironment& env, const BatchImportEvents& events) {
+    // Each file's tables and statements are a few large blocks, allocated and freed file after
+    // file: kept by the allocator, they are reused instead of mapped afresh. Declared first, so
+    // that at the end, once the threads and files are gone, what the batch freed goes back to
+    // the system (the files were freed in the pools of two threads, which would otherwise keep
+    // the pages, and the analyses' data would come on top of them).
+    const ImportBlocks blocks;
     // Raised by this thread when its Progress says stop or the batch ends early; the preparing
     // thread then returns at its next test point.
     std::atomic_bool stop{false};

@@ -17,10 +17,6 @@
 
 #include <QFileInfo>
 
-#if defined(__GLIBC__)
-#include <malloc.h>
-#endif
-
 namespace {
 
 using Ending = CheckRunResult::Outcome;
@@ -121,15 +117,6 @@ private:
     const QStringList& m_files;
 };
 
-// Hands back to the system the memory the import has freed. The files were read on two threads
-// and freed in the allocator's pools of those threads, which keep the pages otherwise: the
-// analyses' data would come on top of them.
-void releaseFreedMemory() {
-#if defined(__GLIBC__)
-    malloc_trim(0);
-#endif
-}
-
 // The request with the reference, when there is one, as the last file to import.
 CheckRunRequest withReferenceLast(const CheckRunRequest& given) {
     CheckRunRequest request = given;
@@ -186,7 +173,6 @@ CheckRunResult RunCheck(const CheckRunRequest& given, const CheckRunPorts& ports
                                         }};
     const BatchImportResult imported =
         ImportBidFiles(request.bidFiles, database, import, batchEvents);
-    releaseFreedMemory();
     for (const qsizetype i : imported.incompleteFiles)
         result.incompleteFiles << request.bidFiles.at(i);
     if (imported.outcome.isStopped())
