@@ -63,6 +63,9 @@ check() {
 
 echo "shared-bill tender of 20 bidders: generating ..." >&2
 "$bench" generate "$work/bids20" 20 --shared-bill
+# The generated files reach the disk before anything is timed: their write-back would otherwise
+# fall into the first timed runs (and their syncs), which would then measure the generator.
+sync
 echo "veredo-cli check ..." >&2
 check "$work/bids20" "$work/check.mdb" "$work/check20"
 read -r check_wall check_cpu check_peak <"$work/check20"
@@ -83,6 +86,7 @@ for t in "${tables[@]}"; do
     sqlite3 -csv "$work/check.mdb" "SELECT * FROM $t" >"$work/csv/$t.csv"
     echo ".import --csv $work/csv/$t.csv $t" >>"$work/import.sql"
 done
+sync
 for pass in 1 2; do
     cp "$template" "$work/baseline.mdb"
     timed "$work/baseline.$pass" sqlite3 "$work/baseline.mdb" <"$work/import.sql"
@@ -114,6 +118,7 @@ for n in "${growth[@]}"; do
     else
         bids=$work/bids$n
         "$bench" generate "$bids" "$n" --shared-bill
+        sync
     fi
     check "$bids" "$work/growth.mdb" "$work/growth$n"
     read -r w c m <"$work/growth$n"
