@@ -35,6 +35,9 @@ seconds() { echo "$2 - $1" | bc -l; }
 
 echo "generating the tender ..." >&2
 "$bench" generate "$work/bids"
+# The generated files reach the disk before anything is timed: their write-back would otherwise
+# fall into the first timed runs (and their syncs), which would then measure the generator.
+sync
 
 echo "reading the tables ..." >&2
 "$bench" read "$work/bids" >"$work/reader.txt"
