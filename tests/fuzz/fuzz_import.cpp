@@ -56,9 +56,9 @@ const char16_t* const ImportTables[] = {u"工程项目简介表", u"专业工程
 // size, which lets a few mutated bytes of a record count make a million rows and take seconds to
 // write under the sanitizers. The largest seed (56 KB, 70 statements) needs between 32 and
 // 64 KB (a file's cells and statements are held in flat buffers, charged as they are); 128 KB
-// holds every seed whole and reaches the same code, including the end of the budget. With 4 MB the fuzzer drifted towards inputs of thousands of rows (each new power of
-// two of a loop's count is a feature to it), and the tenth of inputs that made them took half
-// of its time.
+// holds every seed whole and reaches the same code, including the end of the budget. With 4 MB the
+// fuzzer drifted towards inputs of thousands of rows (each new power of two of a loop's count is a
+// feature to it), and the tenth of inputs that made them took half of its time.
 constexpr qint64 FuzzAllowance = qint64(128) << 10;
 
 // A folder in memory for the bid when the machine has one, else the usual temporary folder.
