@@ -161,28 +161,24 @@ bool SqlStatement::bindRow(const StatementList& list, qsizetype row,
     if (!checkCount(values + qsizetype(more.size())))
         return false;
     // Every parameter is bound below, so nothing of an earlier run remains.
-    const auto bindText = [this](int parameter, QByteArrayView utf8) {
-        return sqlite3_bind_text(m_statement, parameter, utf8.data() ? utf8.data() : "",
-                                 static_cast<int>(utf8.size()), SQLITE_STATIC);
-    };
     for (qsizetype v = 0; v < values; ++v) {
         const int parameter = int(v) + 1;
-        int rc;
+        bool bound;
         switch (list.kind(row, v)) {
         case StatementList::Kind::Text:
-            rc = bindText(parameter, list.text(row, v));
+            bound = bindUtf8InPlace(parameter, list.text(row, v));
             break;
         case StatementList::Kind::Number:
-            rc = sqlite3_bind_double(m_statement, parameter, list.number(row, v));
+            bound = bindDouble(parameter, list.number(row, v));
             break;
         default:
-            rc = sqlite3_bind_null(m_statement, parameter);
+            bound = bindNull(parameter);
         }
-        if (!check(rc))
+        if (!bound)
             return false;
     }
     for (std::size_t m = 0; m < more.size(); ++m)
-        if (!check(bindText(int(values + qsizetype(m)) + 1, more[m])))
+        if (!bindUtf8InPlace(int(values + qsizetype(m)) + 1, more[m]))
             return false;
     return true;
 }

@@ -83,10 +83,8 @@ Statement StatementList::statement(qsizetype row) const {
 }
 
 qint64 StatementList::heldBytes() const {
-    qint64 bytes = m_rows.capacity() * qint64(sizeof(Row)) +
-                   m_values.capacity() * qint64(sizeof(Value)) + m_text.capacity() +
-                   m_sqls.capacity() * qint64(sizeof(QString));
-    return bytes;
+    return m_rows.capacity() * qint64(sizeof(Row)) + m_values.capacity() * qint64(sizeof(Value)) +
+           m_text.capacity() + m_sqls.capacity() * qint64(sizeof(QString));
 }
 
 void StatementList::clear() {

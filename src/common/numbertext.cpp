@@ -112,10 +112,7 @@ template <typename Char> bool parseShortDecimal(std::basic_string_view<Char> tex
 
 // The value of a literal as literalLength() measures it. Literals of ordinary length are
 // converted from a buffer on the stack; only an absurdly long one costs a heap allocation.
-template <typename Char> double parseLiteral(std::basic_string_view<Char> literal) {
-    double quick = 0;
-    if (parseShortDecimal(literal, quick))
-        return quick;
+template <typename Char> double parseGeneralLiteral(std::basic_string_view<Char> literal) {
     char stack[64];
     QByteArray heap;
     char* bytes = stack;
@@ -140,6 +137,12 @@ template <typename Char> double parseLiteral(std::basic_string_view<Char> litera
         return *begin == '-' ? -HUGE_VAL : HUGE_VAL;
     }
     return value;
+}
+
+// The same, trying the exact short-decimal reading first.
+template <typename Char> double parseLiteral(std::basic_string_view<Char> literal) {
+    double quick = 0;
+    return parseShortDecimal(literal, quick) ? quick : parseGeneralLiteral(literal);
 }
 
 } // namespace
@@ -174,7 +177,7 @@ bool parseDecimalLiteralOf(std::basic_string_view<Char> text, double& value) {
         return true;
     if (text.empty() || literalLength(text) != qsizetype(text.size()))
         return false;
-    value = parseLiteral(text);
+    value = parseGeneralLiteral(text);
     return true;
 }
 

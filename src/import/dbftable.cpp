@@ -5,8 +5,6 @@
 #include "progress.h"
 #include "utf8text.h"
 
-#include <QStringEncoder>
-
 #include <charconv>
 #include <cstring>
 
@@ -92,11 +90,6 @@ char* writeAscii(char* out, const char* p, qsizetype n) {
     return out + (n - from);
 }
 
-char* writeUtf8(char* out, QStringView text) {
-    thread_local QStringEncoder encoder(QStringEncoder::Utf8, QStringEncoder::Flag::Stateless);
-    return encoder.appendToBuffer(out, text);
-}
-
 // Text cell: leading and trailing half- and full-width blanks removed.
 char* writeTextCell(char* out, const char* p, qsizetype n) {
     qsizetype b = 0;
@@ -114,7 +107,7 @@ char* writeTextCell(char* out, const char* p, qsizetype n) {
     while (last > first && isBlank(text[last - 1]))
         --last;
     replaceQuotes(text);
-    return writeUtf8(out, QStringView(text).sliced(first, last - first));
+    return WriteUtf8(out, QStringView(text).sliced(first, last - first));
 }
 
 // Numeric cell: every half- and full-width blank removed; nothing left reads "0".
@@ -143,7 +136,7 @@ char* writeNumberCell(char* out, const char* p, qsizetype n) {
         return out + 1;
     }
     replaceQuotes(text);
-    return writeUtf8(out, text);
+    return WriteUtf8(out, text);
 }
 
 // Memo cell: the block number as decimal text.

@@ -32,8 +32,7 @@ qsizetype utf8Prefix(const char* text, qsizetype bytes, int n) {
 } // namespace
 
 RowLabels::RowLabels(const ImportContext& context)
-    : m_unclaimed{QByteArray(""), context.fileName.toUtf8()},
-      m_fileName(context.fileName.toUtf8()) {
+    : m_unclaimed{QByteArray(""), context.fileName.toUtf8()} {
     for (const UnitProject& unit : context.unitProjectList) {
         m_codes.append(unit.code.toUtf8());
         m_labels.append(
@@ -60,7 +59,7 @@ bool RowLabels::execute(Connection& connection, const StatementList& statements,
     case Kind::None:
         return connection.execute(statements.sql(row), statements, row);
     case Kind::FileName:
-        return connection.execute(form.sql, statements, row, {&m_fileName, 1});
+        return connection.execute(form.sql, statements, row, {&m_unclaimed[1], 1});
     case Kind::UnitProject: {
         // A statement without values has an empty source; a bare source claims no unit project.
         const bool bare =

@@ -48,8 +48,9 @@ private:
     // Each unit project's code, and its category and label; all texts in UTF-8.
     QList<QByteArray> m_codes;
     QList<std::array<QByteArray, 2>> m_labels;
+    // A row no unit project claims: an empty category and the file's name (which the summary
+    // rows get alone).
     std::array<QByteArray, 2> m_unclaimed;
-    QByteArray m_fileName;
 
     QHash<QString, Form> m_forms;
     QString m_lastSql;
