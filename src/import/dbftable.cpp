@@ -7,6 +7,7 @@
 
 #include <charconv>
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -207,8 +208,9 @@ qint64 ReadDbfTable(QByteArrayView segment, DbfTable& table, Progress& progress,
     const qint64 headerLength = LittleEndianValue(bytesAt(segment, 8, 2));
     const qint64 fieldCount = headerLength >= 33 ? (headerLength - 33) / 32 : 0;
 
-    QList<FieldLayout> fields;
-    fields.reserve(fieldCount);
+    std::vector<FieldLayout> fields;
+    fields.reserve(size_t(fieldCount));
+    table.fieldNames.reserve(fieldCount);
     qint64 recordLength = 1;
     qint64 mostRecordBytes = 0;
     // The descriptors end with the byte 0x0D. The header length also counts the area after it
@@ -226,9 +228,9 @@ qint64 ReadDbfTable(QByteArrayView segment, DbfTable& table, Progress& progress,
         const char type = !terminated && descriptor.size() > 11 ? descriptor[11] : '\0';
         const int length =
             !terminated && descriptor.size() > 16 ? static_cast<unsigned char>(descriptor[16]) : 0;
-        fields.append({type, length});
+        fields.push_back({type, length});
         recordLength += length;
-        mostRecordBytes += mostCellBytes(fields.last());
+        mostRecordBytes += mostCellBytes(fields.back());
         if (!progress.running())
             return 0;
     }

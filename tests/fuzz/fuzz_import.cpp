@@ -9,13 +9,19 @@
 // anew (or cut to nothing) at every input costs the disk a flush on some file systems, which
 // took longer than the import itself.
 //
-// Checked after every input: the database passes SQLite's integrity check; a file that failed
-// left no row behind and the tolerance note as it was; a file that was imported left every row
-// labelled with its file name and the tolerance note rewritten; the connection holds no
-// temporary table (no staging table is left); a file told to be incomplete was imported. The
-// counts are one statement prepared once. The integrity check is kept prepared too, but the
-// engine compiles a PRAGMA anew at each run; over the whole template it is the largest part of
-// what the checking costs.
+// Checked after every input: a file that failed left no row behind and the tolerance note as it
+// was; a file that was imported left every row labelled with its file name and the tolerance
+// note rewritten; the connection holds no temporary table (no staging table is left); a file
+// told to be incomplete was imported. The counts are one statement prepared once; they read
+// every row of the import's tables, and emptying the tables walks their pages again, so a
+// damaged table fails them at once.
+//
+// The database passes SQLite's integrity check after the first input and after every
+// IntegrityInterval-th one. A PRAGMA is compiled anew at every run, and with the tables' column
+// constraints the whole template's check cost a quarter of an input's time. The database is kept
+// from one input to the next, so damage done by any input is still there at the next check: a
+// failed check names the input it ran after, and the damaging one is among the interval's
+// inputs before it.
 
 #include "appstate.h"
 #include "connection.h"
@@ -61,6 +67,9 @@ const char16_t* const ImportTables[] = {u"工程项目简介表", u"专业工程
 // feature to it), and the tenth of inputs that made them took half of its time.
 constexpr qint64 FuzzAllowance = qint64(128) << 10;
 
+// Inputs from one integrity check of the whole database to the next.
+constexpr int IntegrityInterval = 64;
+
 // A folder in memory for the bid when the machine has one, else the usual temporary folder.
 QString fastTemporaryFolder() {
     const QFileInfo shared(QStringLiteral("/dev/shm"));
@@ -93,6 +102,8 @@ struct Workplace {
     Connection connection;
     // The catalogue's tolerance note as the template has it.
     QString templateNote;
+    // Inputs run so far.
+    qint64 inputs = 0;
     // Declared after the connection, so that they are finalized before it closes.
     SqlStatement integrity;
     SqlStatement counts;
@@ -170,7 +181,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     FUZZ_CHECK(connection.isOpen() && !connection.inTransaction());
     FUZZ_CHECK(imported || !incomplete);
-    FUZZ_CHECK(place.sound());
+    if (place.inputs++ % IntegrityInterval == 0)
+        FUZZ_CHECK(place.sound());
 
     SqlStatement& counts = place.counts;
     FUZZ_CHECK(counts.bindInt64(1, imported ? 0 : 1) && counts.next());
