@@ -21,7 +21,7 @@
 // constraints the whole template's check cost a quarter of an input's time. The database is kept
 // from one input to the next, so damage done by any input is still there at the next check: a
 // failed check names the input it ran after, and the damaging one is among the interval's
-// inputs before it.
+// inputs before it. The check runs once more when the fuzzer ends, for the last inputs.
 
 #include "appstate.h"
 #include "connection.h"
@@ -125,6 +125,9 @@ struct Workplace {
             connection, QStringLiteral("update 目录表 set 检查项目 = ? where ID=11"), true));
         FUZZ_CHECK(counts.bindText(2, templateNote) && restoreNote.bindText(1, templateNote));
     }
+
+    // At the end of the run, the last inputs' damage is looked for too.
+    ~Workplace() { FUZZ_CHECK(inputs == 0 || sound()); }
 
     // The input over the bid file's bytes. The file stays open and is never cut to nothing, so
     // that no file system takes its rewriting for a replaced file it must flush.
