@@ -56,6 +56,48 @@ void ClosingFiles::closeHeld() {
     }
 }
 
+namespace {
+
+// What one step of the early write-back writes and waits for.
+constexpr off_t FlushRange = off_t(8) << 20;
+
+} // namespace
+
+DatabaseFlush::DatabaseFlush(const QString& database) {
+#ifdef __linux__
+    m_file = ::open(QFile::encodeName(database).constData(),
+                    O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    struct stat opened {};
+    if (m_file < 0 || ::fstat(m_file, &opened) != 0 || !S_ISREG(opened.st_mode))
+        return;
+    try {
+        m_thread.emplace();
+        m_thread->start<void>([this, size = opened.st_size] {
+            for (off_t at = 0; at < size && !m_stop.load(); at += FlushRange) {
+                if (::sync_file_range(m_file, at, FlushRange,
+                                      SYNC_FILE_RANGE_WAIT_BEFORE | SYNC_FILE_RANGE_WRITE |
+                                          SYNC_FILE_RANGE_WAIT_AFTER) != 0)
+                    return;
+            }
+            // The disk's own cache too, which the last commit's sync would empty otherwise.
+            if (!m_stop.load())
+                ::fdatasync(m_file);
+        });
+    } catch (const std::system_error&) {
+        m_thread.reset();
+    }
+#else
+    (void)database;
+#endif
+}
+
+DatabaseFlush::~DatabaseFlush() {
+    m_stop.store(true);
+    m_thread.reset();
+    if (m_file >= 0)
+        ::close(m_file);
+}
+
 QString RemoveDatabaseFiles(const QString& database, ClosingFiles* closing) {
     if (closing)
         closing->hold(database);

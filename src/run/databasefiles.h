@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <atomic>
 #include <optional>
 #include <vector>
 
@@ -31,6 +32,27 @@ public:
 
 private:
     std::vector<int> m_held;
+    std::optional<TaskThread> m_thread;
+};
+
+// Writes a database file's pages to the disk on a thread of its own while the run goes on, so
+// that the sync of a later commit finds little left to write: a run's rows reach the file
+// unsynced, and the sync of its last commit would otherwise write them all while the caller
+// waits. The file is written range by range, then synced; destroying this stops after the
+// range being written (or the sync) and closes the file. It must be destroyed after every
+// connection of this process to the file is closed, since closing a file drops the locks the
+// process holds on it. Without a thread, or on a system that cannot write a file's ranges back,
+// nothing is written early.
+class DatabaseFlush {
+public:
+    explicit DatabaseFlush(const QString& database);
+    ~DatabaseFlush();
+    DatabaseFlush(const DatabaseFlush&) = delete;
+    DatabaseFlush& operator=(const DatabaseFlush&) = delete;
+
+private:
+    int m_file = -1;
+    std::atomic_bool m_stop{false};
     std::optional<TaskThread> m_thread;
 };
 
