@@ -21,7 +21,6 @@
 #include <QCloseEvent>
 #include <QDate>
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QItemSelectionModel>
@@ -366,7 +365,7 @@ void ReportBrowser::load(const QString& path, LoadPurpose purpose, bool dropFile
                 if (!result.outcome.isStopped())
                     m_unsaved = true;
                 if (dropFile)
-                    QFile::remove(path);
+                    RemoveDatabaseFiles(path, &m_droppedFiles);
             }
         });
 }

@@ -2,6 +2,7 @@
 
 #include "appstate.h"
 #include "backgroundjob.h"
+#include "databasefiles.h"
 #include "exportreports.h"
 #include "loadcheckdatabase.h"
 #include "savereports.h"
@@ -163,6 +164,9 @@ private:
     QMenu* m_editMenu = nullptr;
     QTimer m_finishedLineTimer;
 
+    // A run's file read and dropped: its space is given back on a thread of its own, since
+    // freeing a large file's blocks holds up the window for a while.
+    ClosingFiles m_droppedFiles;
     std::function<void()> m_pending; // a run's results that wait for the running operation
     bool m_closeWhenIdle = false;
 
