@@ -143,13 +143,13 @@ CheckRunResult RunCheck(const CheckRunRequest& given, const CheckRunPorts& ports
     CheckRunResult result;
     result.checkDatabase = database;
     ports.events.databaseReady(database);
-    // A run that does not finish leaves no database of its own behind: an unfinished one would
-    // read as a bid without findings. An explicit output file is the caller's to keep.
     // Writes the imported rows to the disk while the checks and analyses run (see step 4);
     // declared first, so that it closes the file after every connection of the run.
     std::optional<DatabaseFlush> flush;
     // Counts the checks of each bid while the import goes on (see step 3).
     std::optional<BidCheckCounter> checks;
+    // A run that does not finish leaves no database of its own behind: an unfinished one would
+    // read as a bid without findings. An explicit output file is the caller's to keep.
     const auto unfinished = [&](Ending outcome) {
         checks.reset(); // no connection of the run reads the database any longer
         result.outcome = outcome;
