@@ -318,15 +318,6 @@ void ReportBrowser::showRunResults(const QString& path, bool dropFile) {
 }
 
 void ReportBrowser::load(const QString& path, LoadPurpose purpose, bool dropFile) {
-    // A run's results replace what is shown at once: the tabs are rebuilt and the reports arrive
-    // when the worker has read them. An open keeps the shown reports until the new ones are read.
-    if (purpose == LoadPurpose::RunResults) {
-        auto empty = std::make_shared<ReportBook>();
-        BuildReportTabs(*empty);
-        // The old book stays until its views are gone: they read it while they go.
-        const std::shared_ptr<ReportBook> shown = std::exchange(m_book, std::move(empty));
-        showBook();
-    }
     const float tolerance = m_state.settings.priceTolerance;
     m_progressPanel->setTitle(QStringLiteral("正在打开文件"));
     runInBackground<Loaded>(
@@ -368,6 +359,16 @@ void ReportBrowser::load(const QString& path, LoadPurpose purpose, bool dropFile
                     RemoveDatabaseFiles(path, &m_droppedFiles);
             }
         });
+    // A run's results replace what is shown at once: the tabs are rebuilt (while the worker
+    // reads already) and the reports arrive when the worker has read them. An open keeps the
+    // shown reports until the new ones are read.
+    if (purpose == LoadPurpose::RunResults) {
+        auto empty = std::make_shared<ReportBook>();
+        BuildReportTabs(*empty);
+        // The old book stays until its views are gone: they read it while they go.
+        const std::shared_ptr<ReportBook> shown = std::exchange(m_book, std::move(empty));
+        showBook();
+    }
 }
 
 bool ReportBrowser::refusedWithoutReports() {

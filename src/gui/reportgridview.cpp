@@ -59,6 +59,7 @@ ReportGrid& ReportGridView::grid() const {
 void ReportGridView::reload() {
     clearSpans();
     m_model->reload();
+    m_fitted.reset();
     applyLayout();
 }
 
@@ -72,8 +73,13 @@ void ReportGridView::rememberWidths(const ReportViewSettings& settings, const QS
     applyLayout();
 }
 
-void ReportGridView::applyLayout() {
+const std::array<ReportLayout::FittedColumn, ReportGrid::ColumnCount>&
+ReportGridView::fittedColumns() {
+    const QFont headerFont = horizontalHeader()->font();
+    if (m_fitted && m_fittedCellFont == font() && m_fittedHeaderFont == headerFont)
+        return *m_fitted;
     ReportGrid& g = grid();
+    // The grid's own widths are the minimums the texts widen.
     for (int c = 1; c < ReportGrid::ColumnCount; ++c)
         g.column(c).width = m_minimums[static_cast<size_t>(c)];
     const QFontMetrics cells = fontMetrics();
@@ -82,7 +88,15 @@ void ReportGridView::applyLayout() {
         [&cells](const QString& text) { return cells.horizontalAdvance(text); },
         [&headers](const QString& text) { return headers.horizontalAdvance(text); }, cellPadding(),
         2 * style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, horizontalHeader()) + 6};
-    const auto fitted = ReportLayout::fitColumns(g, measure);
+    m_fitted = ReportLayout::fitColumns(g, measure);
+    m_fittedCellFont = font();
+    m_fittedHeaderFont = headerFont;
+    return *m_fitted;
+}
+
+void ReportGridView::applyLayout() {
+    ReportGrid& g = grid();
+    const auto& fitted = fittedColumns();
     m_applying = true;
     for (int c = 1; c < ReportGrid::ColumnCount; ++c) {
         const ReportLayout::FittedColumn& column = fitted[static_cast<size_t>(c)];

@@ -1,11 +1,14 @@
 #pragma once
 
 #include "reportgrid.h"
+#include "reportlayout.h"
 #include "reportviewsettings.h"
 
+#include <QFont>
 #include <QTableView>
 
 #include <array>
+#include <optional>
 
 class QMenu;
 class QTimer;
@@ -56,6 +59,7 @@ protected:
 
 private:
     void applyLayout();
+    const std::array<ReportLayout::FittedColumn, ReportGrid::ColumnCount>& fittedColumns();
     void columnResized(int section, int oldSize, int newSize);
 
     ReportGridModel* m_model;
@@ -63,6 +67,11 @@ private:
     QMenu& m_editMenu;
     std::array<int, ReportGrid::ColumnCount> m_minimums{}; // the grid's widths as laid out
     bool m_applying = false;
+    // The columns fitted to the grid's texts, and the fonts they were measured in: fitting reads
+    // every cell, so it runs again only for other fonts or after the grid was read again.
+    std::optional<std::array<ReportLayout::FittedColumn, ReportGrid::ColumnCount>> m_fitted;
+    QFont m_fittedCellFont;
+    QFont m_fittedHeaderFont;
     ReportViewSettings m_settings;
     QString m_caption;
     // Dragged widths waiting to be written (0: none). Kept here, not read from the grid: the
