@@ -15,7 +15,8 @@
 # ≤ 1.0); the longest time the window went without handling events during the run (goal
 # < 100 ms), and how soon a stop click is answered at six
 # points of the import (goal ≤ 200 ms). Whole runs are timed twice and the faster time is kept,
-# so that a neighbour's burst on a shared machine does not decide a ratio.
+# so that a neighbour's burst on a shared machine does not decide a ratio; the window and the
+# command line it is compared with are timed in three rounds side by side.
 #
 # Usage: tools/benchmark/run-benchmark.sh [BUILD_DIR]      (default: build)
 set -euo pipefail
@@ -92,39 +93,43 @@ mkdir -p "$work/program/生成的数据库" "$work/program/生成的分析表"
 cp -r "$build/bin/data" "$work/program/"
 printf '[设置]\r\n是否分析工料机=真\r\n是否剔除临时文件=真\r\n综合单价允许偏差=0.00\r\n' |
     iconv -f utf-8 -t gb18030 >"$work/program/data/设置.ini"
-# "files 20, run 3.1 s, event passes 2890, longest gap 28 ms, findings 3.9 s" -> seconds, gap and
-# seconds to the findings shown; best of two.
-window_run() {
-    local best="" gap=0 found="" line s g f
-    for _ in 1 2; do
-        line=$("$@" "$window" "$work/program" "$work/bids" 2>/dev/null | grep '^files')
-        s=$(echo "$line" | sed -E 's/.*run ([0-9.]+) s.*/\1/')
-        g=$(echo "$line" | sed -E 's/.*longest gap ([0-9]+) ms.*/\1/')
-        f=$(echo "$line" | sed -E 's/.*findings ([0-9.]+) s.*/\1/')
-        if [ -z "$best" ] || [ "$(echo "$s < $best" | bc -l)" = 1 ]; then best=$s; fi
-        if [ -z "$found" ] || [ "$(echo "$f < $found" | bc -l)" = 1 ]; then found=$f; fi
-        if [ "$g" -gt "$gap" ]; then gap=$g; fi
-    done
-    echo "$best $gap $found"
+# min A B: the smaller number; A may be empty (no figure yet).
+min() { if [ -z "$1" ] || [ "$(echo "$2 < $1" | bc -l)" = 1 ]; then echo "$2"; else echo "$1"; fi; }
+# The window against the command line, in rounds: each round runs `veredo-cli check` and
+# `veredo-cli report` (which reads every tab, as the report browser does), then the window
+# offscreen and under Xvfb (when xvfb-run is there); each figure keeps its best round. The two
+# sides are measured minutes apart otherwise, and a shared machine's slower minutes then decide
+# a ratio of two runs that take two seconds each.
+# "files 20, run 3.1 s, event passes 2890, longest gap 28 ms, findings 3.9 s" -> "3.1 28 3.9"
+window_line() {
+    "$@" "$window" "$work/program" "$work/bids" 2>/dev/null | grep '^files' |
+        sed -E 's/.*run ([0-9.]+) s.*longest gap ([0-9]+) ms.*findings ([0-9.]+) s.*/\1 \2 \3/'
 }
-# What the window's findings stand for on the command line: the check, then the report of its
-# tabs (veredo-cli report reads every tab, as the report browser does); best of two.
-echo "veredo-cli report ..." >&2
-report_wall=""
-for _ in 1 2; do
-    start=$(now)
-    "$cli" report "$work/check.mdb" >/dev/null 2>&1
-    s=$(seconds "$start" "$(now)")
-    if [ -z "$report_wall" ] || [ "$(echo "$s < $report_wall" | bc -l)" = 1 ]; then report_wall=$s; fi
-done
-report_wall=$(printf '%.2f' "$report_wall")
-echo "the window's run, offscreen ..." >&2
-read -r window_offscreen gap_offscreen findings_offscreen < <(window_run env QT_QPA_PLATFORM=offscreen)
+cli_wall="" report_wall=""
+window_offscreen="" gap_offscreen=0 findings_offscreen=""
 window_xvfb="" gap_xvfb="" findings_xvfb=""
-if command -v xvfb-run >/dev/null; then
-    echo "the window's run, under Xvfb ..." >&2
-    read -r window_xvfb gap_xvfb findings_xvfb < <(window_run xvfb-run -a -s "-screen 0 1280x800x24")
-fi
+for round in 1 2 3; do
+    echo "the window against the command line, round $round of 3 ..." >&2
+    start=$(now)
+    "$cli" check --labour --out "$work/round.mdb" "$work/bids" >/dev/null 2>&1
+    cli_wall=$(min "$cli_wall" "$(seconds "$start" "$(now)")")
+    start=$(now)
+    "$cli" report "$work/round.mdb" >/dev/null 2>&1
+    report_wall=$(min "$report_wall" "$(seconds "$start" "$(now)")")
+    rm -f "$work/round.mdb"
+    read -r s g f < <(window_line env QT_QPA_PLATFORM=offscreen)
+    window_offscreen=$(min "$window_offscreen" "$s")
+    findings_offscreen=$(min "$findings_offscreen" "$f")
+    gap_offscreen=$((g > gap_offscreen ? g : gap_offscreen))
+    if command -v xvfb-run >/dev/null; then
+        read -r s g f < <(window_line xvfb-run -a -s "-screen 0 1280x800x24")
+        window_xvfb=$(min "$window_xvfb" "$s")
+        findings_xvfb=$(min "$findings_xvfb" "$f")
+        gap_xvfb=$((g > ${gap_xvfb:-0} ? g : ${gap_xvfb:-0}))
+    fi
+done
+cli_wall=$(printf '%.2f' "$cli_wall")
+report_wall=$(printf '%.2f' "$report_wall")
 echo "stop clicks during the window's import ..." >&2
 QT_QPA_PLATFORM=offscreen "$window" "$work/program" "$work/bids" --stop >"$work/stops.txt" 2>/dev/null
 stop_worst=$(awk '/longest stop latency/ {print $4}' "$work/stops.txt")
@@ -152,16 +157,17 @@ printf '%-44s %s\n' \
     "ratio whole check run / baseline (goal <= 1.5)" "$(printf '%.2f' "$(echo "$check_wall / $baseline_seconds" | bc -l)")" \
     "peak memory of the check run (goal < 150 MB)" "$(printf '%.1f MB' "$(echo "$peak_kb / 1024" | bc -l)")" \
     "window's run offscreen: seconds" "$window_offscreen" \
-    "ratio window offscreen / veredo-cli (goal <= 1.2)" "$(printf '%.2f' "$(echo "$window_offscreen / $check_wall" | bc -l)")" \
+    "veredo-cli check beside the window: seconds" "$cli_wall" \
+    "ratio window offscreen / veredo-cli (goal <= 1.2)" "$(printf '%.2f' "$(echo "$window_offscreen / $cli_wall" | bc -l)")" \
     "veredo-cli report: seconds" "$report_wall" \
     "window offscreen, click to findings: seconds" "$findings_offscreen" \
-    "ratio to veredo-cli check + report (goal <= 1.0)" "$(printf '%.2f' "$(echo "$findings_offscreen / ($check_wall + $report_wall)" | bc -l)")"
+    "ratio to veredo-cli check + report (goal <= 1.0)" "$(printf '%.2f' "$(echo "$findings_offscreen / ($cli_wall + $report_wall)" | bc -l)")"
 if [ -n "$window_xvfb" ]; then
     printf '%-44s %s\n' \
         "window's run under Xvfb: seconds" "$window_xvfb" \
-        "ratio window Xvfb / veredo-cli (goal <= 1.2)" "$(printf '%.2f' "$(echo "$window_xvfb / $check_wall" | bc -l)")" \
+        "ratio window Xvfb / veredo-cli (goal <= 1.2)" "$(printf '%.2f' "$(echo "$window_xvfb / $cli_wall" | bc -l)")" \
         "window Xvfb, click to findings: seconds" "$findings_xvfb" \
-        "ratio to veredo-cli check + report (goal <= 1.0)" "$(printf '%.2f' "$(echo "$findings_xvfb / ($check_wall + $report_wall)" | bc -l)")"
+        "ratio to veredo-cli check + report (goal <= 1.0)" "$(printf '%.2f' "$(echo "$findings_xvfb / ($cli_wall + $report_wall)" | bc -l)")"
 fi
 printf '%-44s %s\n' \
     "longest gap between event passes (< 100 ms)" "${gap_offscreen} ms offscreen${gap_xvfb:+, ${gap_xvfb} ms Xvfb}" \

@@ -7,8 +7,8 @@
 #   - the whole `veredo-cli check --labour` of 20 bidders against the sqlite3 tool's `.import`
 #     of the very rows the check produced (CSV files of its seven import tables loaded into the
 #     empty template): wall seconds, processor seconds (user + system) and their ratios
-#     (goal ≤ 1.0); best of two runs each, so that a neighbour's burst does not decide a ratio;
-#     and the import alone (`veredo-benchmark import`) against the same baseline;
+#     (goal ≤ 1.0); best of three rounds that time both side by side, so that a neighbour's
+#     burst does not decide a ratio; and the import alone (`veredo-benchmark import`) against the same baseline;
 #   - the growth table: 5, 10, 20, 50 and 100 bidders checked, with the rows, wall and
 #     processor seconds and the peak memory of each, and the time of 100 bidders against 20
 #     (goal ≤ 5.5, linear growth) and their peak memory (flat);
@@ -67,8 +67,9 @@ echo "shared-bill tender of 20 bidders: generating ..." >&2
 # fall into the first timed runs (and their syncs), which would then measure the generator.
 sync
 echo "veredo-cli check ..." >&2
-check "$work/bids20" "$work/check.mdb" "$work/check20"
-read -r check_wall check_cpu check_peak <"$work/check20"
+# A first check gives the rows the baseline loads; the check and the baseline are then timed in
+# three rounds side by side (below).
+timed "$work/check20.0" "$cli" check --labour --out "$work/check.mdb" "$work/bids20" >/dev/null 2>&1
 rows=$(rows_of "$work/check.mdb")
 # The import alone (the files read, mapped and written, no checks or analyses), best of two.
 timed "$work/import.1" "$bench" import "$work/bids20" "$template" "$work/import.mdb" >/dev/null
@@ -86,15 +87,30 @@ for t in "${tables[@]}"; do
     sqlite3 -csv "$work/check.mdb" "SELECT * FROM $t" >"$work/csv/$t.csv"
     echo ".import --csv $work/csv/$t.csv $t" >>"$work/import.sql"
 done
-sync
-for pass in 1 2; do
+# Round by round, the check and then the baseline, each into a file of its own that is removed
+# (and the removal synced) before the next run: a shared machine's slower minutes fall on both
+# sides alike, and no run pays for freeing the blocks of the one before. Each side keeps its best
+# round (wall and processor time apart); the peak is the largest.
+read -r check_wall check_cpu check_peak <"$work/check20.0"
+base_wall="" base_cpu=""
+for round in 1 2 3; do
+    echo "check and baseline, round $round of 3 ..." >&2
+    rm -f "$work/round.mdb" "$work/baseline.mdb"
+    sync
+    timed "$work/check20.$round" "$cli" check --labour --out "$work/round.mdb" "$work/bids20" \
+        >/dev/null 2>&1
+    read -r w c m <"$work/check20.$round"
+    check_wall=$(best "$check_wall" "$w")
+    check_cpu=$(best "$check_cpu" "$c")
+    check_peak=$((m > check_peak ? m : check_peak))
+    rm -f "$work/round.mdb"
     cp "$template" "$work/baseline.mdb"
-    timed "$work/baseline.$pass" sqlite3 "$work/baseline.mdb" <"$work/import.sql"
+    sync
+    timed "$work/baseline.$round" sqlite3 "$work/baseline.mdb" <"$work/import.sql"
+    read -r w c _ <"$work/baseline.$round"
+    base_wall=$(best "${base_wall:-$w}" "$w")
+    base_cpu=$(best "${base_cpu:-$c}" "$c")
 done
-read -r bw1 bc1 _ <"$work/baseline.1"
-read -r bw2 bc2 _ <"$work/baseline.2"
-base_wall=$(best "$bw1" "$bw2")
-base_cpu=$(best "$bc1" "$bc2")
 base_rows=$(rows_of "$work/baseline.mdb")
 rm -rf "$work/csv" "$work/baseline.mdb"
 
