@@ -33,6 +33,8 @@ trap 'rm -rf "$work"' EXIT
 tables=(工程项目简介表 专业工程列表 总价汇总表 清单计价表 措施费表 主材表 工料机表)
 now() { date +%s.%N; }
 seconds() { echo "$2 - $1" | bc -l; }
+# min A B: the smaller number; A may be empty (no figure yet).
+min() { if [ -z "$1" ] || [ "$(echo "$2 < $1" | bc -l)" = 1 ]; then echo "$2"; else echo "$1"; fi; }
 
 echo "generating the tender ..." >&2
 "$bench" generate "$work/bids"
@@ -53,7 +55,7 @@ start=$(now)
 "$cli" check --labour --out "$work/check2.mdb" "$work/bids" >/dev/null 2>&1
 check_again=$(seconds "$start" "$(now)")
 rm -f "$work/check2.mdb"
-check_wall=$(printf '%.2f' "$(echo "if ($check_again < $check_wall) $check_again else $check_wall" | bc -l)")
+check_wall=$(printf '%.2f' "$(min "$check_wall" "$check_again")")
 peak_kb=$(awk -F': ' '/Maximum resident set size/ {print $2}' "$work/time.txt")
 rows=0
 for t in "${tables[@]}"; do
@@ -93,8 +95,6 @@ mkdir -p "$work/program/生成的数据库" "$work/program/生成的分析表"
 cp -r "$build/bin/data" "$work/program/"
 printf '[设置]\r\n是否分析工料机=真\r\n是否剔除临时文件=真\r\n综合单价允许偏差=0.00\r\n' |
     iconv -f utf-8 -t gb18030 >"$work/program/data/设置.ini"
-# min A B: the smaller number; A may be empty (no figure yet).
-min() { if [ -z "$1" ] || [ "$(echo "$2 < $1" | bc -l)" = 1 ]; then echo "$2"; else echo "$1"; fi; }
 # The window against the command line, in rounds: each round runs `veredo-cli check` and
 # `veredo-cli report` (which reads every tab, as the report browser does), then the window
 # offscreen and under Xvfb (when xvfb-run is there); each figure keeps its best round. The two

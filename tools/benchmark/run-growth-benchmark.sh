@@ -8,7 +8,8 @@
 #     of the very rows the check produced (CSV files of its seven import tables loaded into the
 #     empty template): wall seconds, processor seconds (user + system) and their ratios
 #     (goal ≤ 1.0); best of three rounds that time both side by side, so that a neighbour's
-#     burst does not decide a ratio; and the import alone (`veredo-benchmark import`) against the same baseline;
+#     burst does not decide a ratio; and the import alone (`veredo-benchmark import`) against
+#     the same baseline;
 #   - the growth table: 5, 10, 20, 50 and 100 bidders checked, with the rows, wall and
 #     processor seconds and the peak memory of each, and the time of 100 bidders against 20
 #     (goal ≤ 5.5, linear growth) and their peak memory (flat);
